@@ -194,7 +194,15 @@ Widget::Widget(QWidget *parent)
     connect(ui->checkBox_ostruz, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_ostruz);
 }
 
-Widget::~Widget() = default;
+Widget::~Widget()
+{
+    // QWidget deletes the children after this destructor has run; a focused
+    // field would then report its focus loss to a half-destroyed window.
+    for (QObject *child : findChildren<QObject *>()) {
+        child->removeEventFilter(this);
+        disconnect(child, nullptr, this, nullptr);
+    }
+}
 
 bool Widget::eventFilter(QObject *watched, QEvent *event)
 {

@@ -4,6 +4,7 @@
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>

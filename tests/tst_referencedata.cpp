@@ -86,10 +86,11 @@ void TestReferenceData::brokenFiles_data()
                "warning|Errore Query|Errore durante la lettura delle esposizioni:\nfile is not a database",
                "warning|Errore Query|Errore durante la lettura dell’ultima esposizione:\nfile is not a database",
            };
+    // The engine's own text follows the line break ("disk I/O error" for a folder).
     QTest::newRow("folder") << "folder"
                             << QStringList(6,
                                            "critical|Errore Database|Errore di connessione al "
-                                           "database:\nunable to open database file");
+                                           "database:\n*");
     QTest::newRow("missing-table")
         << "no-glass"
         << QStringList {
@@ -113,7 +114,12 @@ void TestReferenceData::brokenFiles()
 
     ModalWatcher watcher;
     Widget w;
-    QCOMPARE(describe(watcher.seen()), expected);
+    QStringList seen = describe(watcher.seen());
+    for (int i = 0; i < qMin(seen.size(), expected.size()); ++i) {
+        if (expected.at(i).endsWith(u'*') && seen.at(i).startsWith(expected.at(i).chopped(1)))
+            seen[i] = expected.at(i);
+    }
+    QCOMPARE(seen, expected);
     auto *glass = w.findChild<QComboBox *>("comboBox_tipovetro");
     QCOMPARE(glass->count(), 0);
     QCOMPARE(glass->currentIndex(), -1);

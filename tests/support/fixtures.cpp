@@ -98,8 +98,17 @@ void StdoutCapture::stop()
     ::dup2(m_saved, STDOUT_FILENO);
     ::close(m_saved);
     QFile file(m_file);
-    if (file.open(QIODevice::ReadOnly))
-        m_text = QString::fromUtf8(file.readAll());
+    if (file.open(QIODevice::ReadOnly)) {
+        // QtTest logs its own warnings to standard output too; keep only the program's lines.
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        QStringList kept;
+        for (const QString &line : lines) {
+            if (!line.startsWith(QLatin1String("QWARN ")) && !line.startsWith(QLatin1String("QDEBUG "))
+                && !line.startsWith(QLatin1String("QINFO ")))
+                kept.append(line);
+        }
+        m_text = kept.join(u'\n');
+    }
     file.remove();
 }
 

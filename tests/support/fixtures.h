@@ -33,7 +33,8 @@ private:
 // text in *error on failure.
 bool execSql(const QString &file, const QString &sql, QString *error = nullptr);
 
-// Everything written to standard output while the object lives.
+// Everything the program writes to standard output while the object lives
+// (QtTest's own log lines left out).
 class StdoutCapture {
 public:
     StdoutCapture();
