@@ -1,0 +1,503 @@
+#include "app/widget.h"
+
+#include "app/messages.h"
+#include "app/referencedata.h"
+#include "data/referencedb.h"
+#include "reports/stdoutnote.h"
+#include "ui_widget.h"
+
+#include <QFileInfo>
+#include <QIcon>
+
+using brisola::app::DecimalField;
+using brisola::app::DecimalFieldSettings;
+using brisola::app::MessageKind;
+using brisola::app::PickListSource;
+using brisola::app::showMessage;
+using brisola::reports::writeNote;
+
+namespace {
+
+const QString kSeleziona = QStringLiteral("Seleziona");
+const QString kOrizzontale = QStringLiteral("P-ORIZZONTALE");
+const QString kVertical = QStringLiteral("90.00");
+const QString kHorizontal = QStringLiteral("0.00");
+const QString kNoFactor = QStringLiteral("1.00");
+
+const PickListSource &provinceSource()
+{
+    static const PickListSource source {
+        QStringLiteral("SELECT PROV FROM Provincie"),
+        QStringLiteral("Errore durante la lettura delle province:"),
+        QStringLiteral("Errore durante la lettura dell’ultima provincia:"),
+    };
+    return source;
+}
+
+const PickListSource &glassSource()
+{
+    static const PickListSource source {
+        QStringLiteral("SELECT [Tipo di vetro] FROM [Tipo_vetro]"),
+        QStringLiteral("Errore durante la lettura del tipo di vetro:"),
+        QStringLiteral("Errore durante la lettura dell’ultimo tipo di vetro:"),
+    };
+    return source;
+}
+
+const PickListSource &exposureSource()
+{
+    static const PickListSource source {
+        QStringLiteral("SELECT [Esposizione] FROM [Esposizione]"),
+        QStringLiteral("Errore durante la lettura delle esposizioni:"),
+        QStringLiteral("Errore durante la lettura dell’ultima esposizione:"),
+    };
+    return source;
+}
+
+QString eerToolTip()
+{
+    const QString indent(8, u' ');
+    const QStringList lines {
+        QStringLiteral("Se non hai impianto di raffrescamento non hai necessità di usare Brisola. <br>"),
+        QStringLiteral("Puoi inserire il valore zero nel campo del risparmio di energia primaria da "
+                       "trasmettere ad Zepa.<br>"),
+        QStringLiteral("Se nei dati di targa dell'unità esterna non è riportato in modo esplicito il "
+                       "valore EER puoi ricavarlo <br>"),
+        QStringLiteral("dividendo la potenza termica erogata in raffreddamento (Cooling capacity) per "
+                       "la potenza elettrica assorbita."),
+    };
+    QString tip = QStringLiteral("\n");
+    for (const QString &line : lines)
+        tip += indent + line + u'\n';
+    return tip + indent;
+}
+
+} // namespace
+
+Widget::Widget(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::Widget>())
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Brisola 3.00"));
+    if (QFileInfo::exists(QStringLiteral("app_icon.png")))
+        setWindowIcon(QIcon(QStringLiteral("app_icon.png")));
+
+    const QString screenTip
+        = QStringLiteral("Per poter utilizzare il tasto compila i campi precedenti tranne gtot");
+    ui->pushButton_schermvert->setToolTip(screenTip);
+    ui->pushButton_scherminclin->setToolTip(screenTip);
+    ui->pushButton_schermorizz->setToolTip(screenTip);
+    ui->lineEdit_gtotmain->setToolTip(
+        QStringLiteral("Inserisci il valore del gtot fornito dal fabbricante.<br>Se non hai il "
+                       "valore usa i tasti seguenti per valutarlo con le norme UNI"));
+    ui->lineEdit_EER->setToolTip(eerToolTip());
+    ui->lineEdit_angolosupinclinata->setToolTip(
+        QStringLiteral("Inserisci un angolo compreso tra 15 e 75 gradi"));
+
+    SRisparmioAPPTERMKWHTOT = QString();
+
+    // The lists are filled before their handlers are connected, so start-up
+    // runs no selection handler and shows no latitude.
+    load_provinces();
+    load_tipovetro();
+    load_esposizione();
+
+    connect(ui->comboBox_Prov, &QComboBox::currentIndexChanged, this,
+            &Widget::on_combobox_selectPROV);
+    connect(ui->comboBox_tipovetro, &QComboBox::currentIndexChanged, this,
+            &Widget::on_combobox_selecttipovetro);
+    connect(ui->comboBox_esposizionesupvetr, &QComboBox::currentIndexChanged, this,
+            &Widget::on_combobox_selectesposizione);
+    connect(ui->checkBox_superficieinclinataang, &QCheckBox::stateChanged, this,
+            &Widget::update_line_edit_angoloincl);
+
+    const auto reset = [this] { resultReset(); };
+    m_eer = std::make_unique<DecimalField>(
+        ui->lineEdit_EER, this,
+        DecimalFieldSettings { 0.6, 8.0, 0.6, false, 8.0, false,
+                               QStringLiteral("Il valore deve essere compreso tra 0.6 e 8"),
+                               QStringLiteral("Errore di inserimento") },
+        reset);
+    m_sup = std::make_unique<DecimalField>(
+        ui->lineEdit_SUP, this,
+        DecimalFieldSettings {
+            0.0, 100.0, 0.0, true, 100.0, false,
+            QStringLiteral("Il valore deve essere maggiore di 0 e inferiore a 100"),
+            QStringLiteral("Errore di inserimento") },
+        reset);
+    m_gtot = std::make_unique<DecimalField>(
+        ui->lineEdit_gtotmain, this,
+        DecimalFieldSettings { 0.0, 0.7, 0.0, true, 0.7, false,
+                               QStringLiteral("Il valore deve essere compreso tra 0 e 0.7"),
+                               QStringLiteral("Errore di inserimento gtot") },
+        reset);
+    m_tilt = std::make_unique<DecimalField>(
+        ui->lineEdit_angolosupinclinata, this,
+        DecimalFieldSettings { 0.0, 100.0, 15.0, false, 75.0, false,
+                               QStringLiteral("Il valore deve essere compreso tra 15 e 75"),
+                               QStringLiteral("Errore di inserimento") },
+        [this] { tiltChangeRule(); });
+
+    ui->lineEdit_EER->installEventFilter(this);
+    ui->lineEdit_SUP->installEventFilter(this);
+    ui->lineEdit_gtotmain->installEventFilter(this);
+    ui->lineEdit_angolosupinclinata->installEventFilter(this);
+
+    connect(ui->lineEdit_EER, &QLineEdit::textChanged, this, &Widget::replace_commas_in_textEER);
+    connect(ui->lineEdit_EER, &QLineEdit::editingFinished, this, &Widget::check_inputEER);
+    connect(ui->lineEdit_EER, &QLineEdit::returnPressed, this, &Widget::check_inputEER);
+    connect(ui->lineEdit_SUP, &QLineEdit::textChanged, this, &Widget::replace_commas_in_textSUP);
+    connect(ui->lineEdit_SUP, &QLineEdit::editingFinished, this, &Widget::check_inputSUP);
+    connect(ui->lineEdit_SUP, &QLineEdit::returnPressed, this, &Widget::check_inputSUP);
+    connect(ui->lineEdit_gtotmain, &QLineEdit::textChanged, this,
+            &Widget::replace_commas_in_textGTOTMAIN);
+    connect(ui->lineEdit_gtotmain, &QLineEdit::editingFinished, this,
+            &Widget::check_inputGTOTMAIN);
+    connect(ui->lineEdit_gtotmain, &QLineEdit::returnPressed, this, &Widget::check_inputGTOTMAIN);
+    connect(ui->lineEdit_angolosupinclinata, &QLineEdit::textChanged, this,
+            &Widget::replace_commas_in_textANGINCLIN);
+    connect(ui->lineEdit_angolosupinclinata, &QLineEdit::editingFinished, this,
+            &Widget::check_inputANGINCLIN);
+    connect(ui->lineEdit_angolosupinclinata, &QLineEdit::returnPressed, this,
+            &Widget::check_inputANGINCLIN);
+
+    for (QLineEdit *factor :
+         { ui->lineEdit_GiugnoFobH, ui->lineEdit_LuglioFobH, ui->lineEdit_AgostoFobH,
+           ui->lineEdit_GiugnoFobV, ui->lineEdit_LuglioFobV, ui->lineEdit_AgostoFobV,
+           ui->lineEdit_GiugnoFobO, ui->lineEdit_LuglioFobO, ui->lineEdit_AgostoFobO })
+        factor->setText(kNoFactor);
+
+    connect(ui->lineEdit_angcaratt_aggoriz_main, &QLineEdit::textChanged, this,
+            &Widget::on_angcaratt_aggoriz_changed);
+    connect(ui->lineEdit_angcaratt_aggvert_main, &QLineEdit::textChanged, this,
+            &Widget::on_angcaratt_aggvert_changed);
+    connect(ui->lineEdit_angcaratt_ostr_main, &QLineEdit::textChanged, this,
+            &Widget::on_angcaratt_ostr_changed);
+    connect(ui->pushButton_HELPMAINAGGETTIOSTR, &QPushButton::clicked, this,
+            &Widget::Bottoneinfoaggostr);
+    connect(ui->pushButton_schermvert, &QPushButton::clicked, this, &Widget::provide_Schermvert);
+    connect(ui->pushButton_scherminclin, &QPushButton::clicked, this,
+            &Widget::provide_Schermincl);
+    connect(ui->pushButton_schermorizz, &QPushButton::clicked, this, &Widget::provide_Schermoriz);
+    connect(ui->pushButton_PULISCIMAIN, &QPushButton::clicked, this, &Widget::press_pulisci);
+    connect(ui->pushButton_SALVAMAIN, &QPushButton::clicked, this, &Widget::press_salva);
+    connect(ui->pushButton_CALCOLAMAIN, &QPushButton::clicked, this, &Widget::press_calcola);
+    connect(ui->radioButton_NOPRESENAAGGOSTR, &QRadioButton::toggled, this,
+            &Widget::toggled_radioButton_NOPRESENAAGGOSTR);
+    connect(ui->radioButton_SIPRESENAAGGOSTR, &QRadioButton::toggled, this,
+            &Widget::toggled_radioButton_SIPRESENAAGGOSTR);
+    connect(ui->checkBox_aggoriz, &QCheckBox::stateChanged, this,
+            &Widget::gestisci_checkBox_aggoriz);
+    connect(ui->checkBox_aggvert, &QCheckBox::stateChanged, this,
+            &Widget::gestisci_checkBox_aggvert);
+    connect(ui->checkBox_ostruz, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_ostruz);
+}
+
+Widget::~Widget() = default;
+
+bool Widget::eventFilter(QObject *watched, QEvent *event)
+{
+    for (DecimalField *field : { m_eer.get(), m_sup.get(), m_gtot.get(), m_tilt.get() }) {
+        if (field && field->filterEvent(watched, event))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Reference data and pick lists
+
+std::unique_ptr<brisola::data::Database> Widget::get_db_connection()
+{
+    return brisola::app::connectOrWarn(this);
+}
+
+QStringList Widget::get_provinces()
+{
+    return brisola::app::readPickEntries(this, provinceSource());
+}
+
+std::optional<QString> Widget::get_last_province()
+{
+    return brisola::app::readLastPickEntry(this, provinceSource());
+}
+
+void Widget::load_provinces()
+{
+    brisola::app::loadPickList(this, ui->comboBox_Prov, provinceSource());
+}
+
+QStringList Widget::get_tipovetro()
+{
+    return brisola::app::readPickEntries(this, glassSource());
+}
+
+std::optional<QString> Widget::get_last_tipovetro()
+{
+    return brisola::app::readLastPickEntry(this, glassSource());
+}
+
+void Widget::load_tipovetro()
+{
+    brisola::app::loadPickList(this, ui->comboBox_tipovetro, glassSource());
+}
+
+QStringList Widget::get_esposizione()
+{
+    return brisola::app::readPickEntries(this, exposureSource());
+}
+
+std::optional<QString> Widget::get_last_esposizione()
+{
+    return brisola::app::readLastPickEntry(this, exposureSource());
+}
+
+void Widget::load_esposizione()
+{
+    brisola::app::loadPickList(this, ui->comboBox_esposizionesupvetr, exposureSource());
+}
+
+void Widget::showProvinceLatitude()
+{
+    const QString province = ui->comboBox_Prov->currentText();
+    if (province.isEmpty()) {
+        ui->lineEdit_Latitudine->clear();
+        return;
+    }
+    if (auto db = get_db_connection()) {
+        brisola::data::QueryResult result = db->query(
+            QStringLiteral("SELECT Latitudine FROM TABLATITUDINE WHERE Sigla = ?"), { province });
+        db.reset();
+        if (!result.ok) {
+            showMessage(this, MessageKind::Critical, QStringLiteral("Errore"),
+                        QStringLiteral("Errore nella query:\n") + result.error);
+        } else if (!result.rows.empty() && !result.rows.front().empty()) {
+            ui->lineEdit_Latitudine->setText(brisola::data::cellToText(result.rows.front().front()));
+        } else {
+            ui->lineEdit_Latitudine->clear();
+            showMessage(this, MessageKind::Information, QStringLiteral("Info"),
+                        QStringLiteral("Nessuna latitudine trovata per ") + province);
+        }
+    }
+    writeNote(QStringLiteral("Hai selezionato: ") + province);
+}
+
+// Form rules
+
+void Widget::resultReset()
+{
+    ui->lineEdit_Risparmio->clear();
+    ui->pushButton_SALVAMAIN->setEnabled(false);
+}
+
+void Widget::tiltChangeRule()
+{
+    ui->lineEdit_Risparmio->clear();
+    ui->lineEdit_gtotmain->clear();
+    ui->pushButton_SALVAMAIN->setEnabled(false);
+    ui->radioButton_NOPRESENAAGGOSTR->setChecked(true);
+    controllo_chkeckboxSIAGGOSTR();
+}
+
+void Widget::shadingElementReset()
+{
+    for (QCheckBox *box : { ui->checkBox_aggoriz, ui->checkBox_aggvert, ui->checkBox_ostruz }) {
+        box->setChecked(false);
+        box->setEnabled(false);
+    }
+    for (QLineEdit *factor :
+         { ui->lineEdit_GiugnoFobH, ui->lineEdit_LuglioFobH, ui->lineEdit_AgostoFobH,
+           ui->lineEdit_GiugnoFobV, ui->lineEdit_LuglioFobV, ui->lineEdit_AgostoFobV,
+           ui->lineEdit_GiugnoFobO, ui->lineEdit_LuglioFobO, ui->lineEdit_AgostoFobO })
+        factor->setText(kNoFactor);
+    ui->lineEdit_angcaratt_aggoriz_main->clear();
+    ui->lineEdit_angcaratt_aggvert_main->clear();
+    ui->lineEdit_esposizioneaggvertmain->clear();
+    ui->lineEdit_angcaratt_ostr_main->clear();
+}
+
+void Widget::on_combobox_selectPROV(int)
+{
+    ui->radioButton_NOPRESENAAGGOSTR->setChecked(true);
+    controllo_chkeckboxSIAGGOSTR();
+    resultReset();
+    showProvinceLatitude();
+}
+
+void Widget::on_combobox_selecttipovetro(int)
+{
+    ui->lineEdit_Risparmio->clear();
+    ui->lineEdit_gtotmain->clear();
+    ui->pushButton_SALVAMAIN->setEnabled(false);
+    const QString glass = ui->comboBox_tipovetro->currentText();
+    if (!glass.isEmpty())
+        writeNote(QStringLiteral("Hai selezionato: ") + glass);
+}
+
+void Widget::on_combobox_selectesposizione(int)
+{
+    ui->lineEdit_Risparmio->clear();
+    ui->lineEdit_gtotmain->clear();
+    ui->pushButton_SALVAMAIN->setEnabled(false);
+    ui->radioButton_NOPRESENAAGGOSTR->setChecked(true);
+    controllo_chkeckboxSIAGGOSTR();
+    const QString exposure = ui->comboBox_esposizionesupvetr->currentText();
+    if (!exposure.isEmpty())
+        writeNote(QStringLiteral("Hai selezionato: ") + exposure);
+
+    // The tilt text first, then the box: unticking a ticked box sets the
+    // same text again and changes nothing more.
+    QCheckBox *tiltBox = ui->checkBox_superficieinclinataang;
+    setTiltFromExposure();
+    tiltBox->setChecked(false);
+    tiltBox->setEnabled(exposure != kSeleziona && exposure != kOrizzontale);
+}
+
+void Widget::setTiltFromExposure()
+{
+    const QString exposure = ui->comboBox_esposizionesupvetr->currentText();
+    if (exposure == kSeleziona)
+        ui->lineEdit_angolosupinclinata->clear();
+    else if (exposure == kOrizzontale)
+        ui->lineEdit_angolosupinclinata->setText(kHorizontal);
+    else
+        ui->lineEdit_angolosupinclinata->setText(kVertical);
+}
+
+void Widget::update_line_edit_angoloincl()
+{
+    ui->lineEdit_gtotmain->clear();
+    if (ui->checkBox_superficieinclinataang->isChecked()) {
+        ui->lineEdit_angolosupinclinata->clear();
+        ui->lineEdit_angolosupinclinata->setEnabled(true);
+    } else {
+        ui->lineEdit_angolosupinclinata->setEnabled(false);
+        setTiltFromExposure();
+    }
+}
+
+void Widget::controllo_chkeckboxSIAGGOSTR()
+{
+    if (ui->comboBox_Prov->currentText() == kSeleziona
+        || ui->lineEdit_angolosupinclinata->text() != kVertical) {
+        ui->radioButton_NOPRESENAAGGOSTR->setChecked(true);
+        ui->radioButton_SIPRESENAAGGOSTR->setEnabled(false);
+        return;
+    }
+    ui->radioButton_SIPRESENAAGGOSTR->setEnabled(true);
+}
+
+void Widget::toggled_radioButton_SIPRESENAAGGOSTR(bool checked)
+{
+    if (!checked)
+        return;
+    for (QCheckBox *box : { ui->checkBox_aggoriz, ui->checkBox_aggvert, ui->checkBox_ostruz }) {
+        box->setChecked(false);
+        box->setEnabled(true);
+    }
+    resultReset();
+}
+
+void Widget::toggled_radioButton_NOPRESENAAGGOSTR(bool checked)
+{
+    if (checked)
+        shadingElementReset();
+}
+
+void Widget::gestisci_checkBox_aggoriz()
+{
+    resultReset();
+    if (ui->checkBox_aggoriz->isChecked()) {
+        openOverhangDialog();
+        return;
+    }
+    writeNote(QStringLiteral("Checkbox aggoriz non spuntata."));
+    ui->lineEdit_GiugnoFobH->setText(kNoFactor);
+    ui->lineEdit_LuglioFobH->setText(kNoFactor);
+    ui->lineEdit_AgostoFobH->setText(kNoFactor);
+    ui->lineEdit_angcaratt_aggoriz_main->clear();
+}
+
+void Widget::gestisci_checkBox_aggvert()
+{
+    resultReset();
+    if (ui->checkBox_aggvert->isChecked()) {
+        openFinDialog();
+        return;
+    }
+    writeNote(QStringLiteral("Checkbox aggvert non spuntata."));
+    ui->lineEdit_esposizioneaggvertmain->clear();
+    ui->lineEdit_GiugnoFobV->setText(kNoFactor);
+    ui->lineEdit_LuglioFobV->setText(kNoFactor);
+    ui->lineEdit_AgostoFobV->setText(kNoFactor);
+    ui->lineEdit_angcaratt_aggvert_main->clear();
+}
+
+void Widget::gestisci_checkBox_ostruz()
+{
+    resultReset();
+    if (ui->checkBox_ostruz->isChecked()) {
+        openObstructionDialog();
+        return;
+    }
+    ui->lineEdit_GiugnoFobO->setText(kNoFactor);
+    ui->lineEdit_LuglioFobO->setText(kNoFactor);
+    ui->lineEdit_AgostoFobO->setText(kNoFactor);
+    ui->lineEdit_angcaratt_ostr_main->clear();
+}
+
+void Widget::Bottoneinfoaggostr()
+{
+    const QStringList lines {
+        QStringLiteral("Un aggetto orizzontale è ad es. un balcone al piano superiore;"),
+        QStringLiteral("Un aggetto verticale è ad es. una parete verticale esterna accanto ad una "
+                       "finestra;"),
+        QStringLiteral("Un'ostruzione è ad es. un edificio di fronte alla superficie vetrata "
+                       "protetta."),
+        QString(),
+        QStringLiteral("Nel caso di più aggetti dello stesso tipo, considerare l'aggetto con minori "
+                       "fattori di riduzione per ombreggiatura."),
+        QStringLiteral("Ad es. se sono presenti due aggetti orizzontali considerane solo uno, "
+                       "l'aggetto con minori fattori di ombreggiatura."),
+    };
+    showMessage(this, MessageKind::Information, QStringLiteral("Nota"), lines.join(u'\n'));
+}
+
+void Widget::press_pulisci()
+{
+    brisola::app::selectEntry(ui->comboBox_Prov, kSeleziona);
+    brisola::app::selectEntry(ui->comboBox_tipovetro, kSeleziona);
+    brisola::app::selectEntry(ui->comboBox_esposizionesupvetr, kSeleziona);
+
+    ui->lineEdit_EER->clear();
+    ui->lineEdit_SUP->clear();
+    ui->lineEdit_gtotmain->clear();
+    ui->lineEdit_Risparmio->clear();
+    ui->lineEdit_angolosupinclinata->clear();
+
+    ui->lineEdit_gtotmain->setStyleSheet(QStringLiteral("background-color: white;"));
+
+    // "Si" then "No", whatever "Si" allows: the element boxes are reset even
+    // when "No" was already selected.
+    ui->radioButton_SIPRESENAAGGOSTR->setChecked(true);
+    ui->radioButton_NOPRESENAAGGOSTR->setChecked(true);
+
+    ui->pushButton_SALVAMAIN->setEnabled(false);
+    ui->checkBox_superficieinclinataang->setChecked(false);
+    ui->checkBox_superficieinclinataang->setEnabled(false);
+}
+
+// Decimal input fields: the named handlers delegate to the shared field logic.
+
+void Widget::replace_commas_in_textEER(const QString &text) { m_eer->replaceCommas(text); }
+void Widget::check_inputEER() { m_eer->checkInput(); }
+void Widget::show_errorEER(const QString &message) { m_eer->showError(message); }
+void Widget::replace_commas_in_textSUP(const QString &text) { m_sup->replaceCommas(text); }
+void Widget::check_inputSUP() { m_sup->checkInput(); }
+void Widget::show_errorSUP(const QString &message) { m_sup->showError(message); }
+void Widget::replace_commas_in_textGTOTMAIN(const QString &text) { m_gtot->replaceCommas(text); }
+void Widget::check_inputGTOTMAIN() { m_gtot->checkInput(); }
+void Widget::show_errorGTOTMAIN(const QString &message) { m_gtot->showError(message); }
+void Widget::replace_commas_in_textANGINCLIN(const QString &text) { m_tilt->replaceCommas(text); }
+void Widget::check_inputANGINCLIN() { m_tilt->checkInput(); }
+void Widget::show_errorANGINCLIN(const QString &message) { m_tilt->showError(message); }

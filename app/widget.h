@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/decimalfield.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class Widget;
+}
+
+namespace brisola::data {
+class Database;
+}
+
+// The main window: the inputs of one glazed surface, the shading elements, the
+// saving and its report.
+//
+// Handlers whose names begin with "on_" are plain member functions rather than
+// slots, so that the form's automatic connection by name never looks at them;
+// every connection is made explicitly in the constructor.
+class Widget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Widget(QWidget *parent = nullptr);
+    ~Widget() override;
+
+    // Summer reduction of solar heat gain [kWh/anno] of the last successful
+    // calculation, as text; read only by the savings report.
+    QString SRisparmioAPPTERMKWHTOT;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Reference data and pick lists.
+    std::unique_ptr<brisola::data::Database> get_db_connection();
+    QStringList get_provinces();
+    std::optional<QString> get_last_province();
+    void load_provinces();
+    QStringList get_tipovetro();
+    std::optional<QString> get_last_tipovetro();
+    void load_tipovetro();
+    QStringList get_esposizione();
+    std::optional<QString> get_last_esposizione();
+    void load_esposizione();
+
+    void on_combobox_selectPROV(int index);
+    void on_combobox_selecttipovetro(int index);
+    void on_combobox_selectesposizione(int index);
+    void on_angcaratt_aggoriz_changed(const QString &text);
+    void on_angcaratt_aggvert_changed(const QString &text);
+    void on_angcaratt_ostr_changed(const QString &text);
+
+    void controllo_chkeckboxSIAGGOSTR();
+
+public slots:
+    void update_line_edit_angoloincl();
+
+    void replace_commas_in_textEER(const QString &text);
+    void check_inputEER();
+    void show_errorEER(const QString &message);
+    void replace_commas_in_textSUP(const QString &text);
+    void check_inputSUP();
+    void show_errorSUP(const QString &message);
+    void replace_commas_in_textGTOTMAIN(const QString &text);
+    void check_inputGTOTMAIN();
+    void show_errorGTOTMAIN(const QString &message);
+    void replace_commas_in_textANGINCLIN(const QString &text);
+    void check_inputANGINCLIN();
+    void show_errorANGINCLIN(const QString &message);
+
+    void Bottoneinfoaggostr();
+    void provide_Schermvert();
+    void provide_Schermincl();
+    void provide_Schermoriz();
+    void press_pulisci();
+    void press_salva();
+    void press_calcola();
+    void toggled_radioButton_NOPRESENAAGGOSTR(bool checked);
+    void toggled_radioButton_SIPRESENAAGGOSTR(bool checked);
+    void gestisci_checkBox_aggoriz();
+    void gestisci_checkBox_aggvert();
+    void gestisci_checkBox_ostruz();
+
+private:
+    void resultReset();
+    void tiltChangeRule();
+    void shadingElementReset();
+    void showProvinceLatitude();
+    void setTiltFromExposure();
+
+    // The ticked branches of the element boxes: each opens its angle dialog.
+    void openOverhangDialog();
+    void openFinDialog();
+    void openObstructionDialog();
+
+    std::unique_ptr<Ui::Widget> ui;
+    std::unique_ptr<brisola::app::DecimalField> m_eer;
+    std::unique_ptr<brisola::app::DecimalField> m_sup;
+    std::unique_ptr<brisola::app::DecimalField> m_gtot;
+    std::unique_ptr<brisola::app::DecimalField> m_tilt;
+};

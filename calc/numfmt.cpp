@@ -1,0 +1,121 @@
+#include "calc/numfmt.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace brisola::calc {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::optional<double> parseDecimal(std::string_view text)
+{
+    text = trimmed(text);
+    std::string_view body = text;
+    if (!body.empty() && (body.front() == '+' || body.front() == '-'))
+        body.remove_prefix(1);
+    int digits = 0;
+    int points = 0;
+    for (char c : body) {
+        if (isDigit(c))
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1)
+        return std::nullopt;
+
+    // from_chars takes neither a leading '+' nor a lone sign, and refuses
+    // ".5" on some library versions; feed it a normalised copy.
+    std::string normal;
+    normal.reserve(text.size() + 2);
+    if (text.front() == '-')
+        normal.push_back('-');
+    if (body.front() == '.')
+        normal.push_back('0');
+    normal.append(body);
+    if (normal.back() == '.')
+        normal.push_back('0');
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value,
+                                           std::chars_format::fixed);
+    if (ec != std::errc() || end != normal.data() + normal.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string formatFixed2(double value)
+{
+    std::array<char, 400> buffer {};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, 2);
+    return std::string(buffer.data(), result.ptr);
+}
+
+std::string formatTotal2(double value)
+{
+    if (!std::isfinite(value))
+        return formatFixed2(value);
+
+    std::array<char, 400> buffer {};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed);
+    std::string text(buffer.data(), result.ptr);
+
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.erase(0, 1);
+    std::string::size_type point = text.find('.');
+    if (point == std::string::npos) {
+        point = text.size();
+        text.push_back('.');
+    }
+    while (text.size() < point + 4)
+        text.push_back('0');
+
+    // Keep the integer part and two decimals; the third decimal decides.
+    const bool roundUp = text[point + 3] >= '5';
+    std::string kept = text.substr(0, point) + text.substr(point + 1, 2);
+    if (roundUp) {
+        int i = static_cast<int>(kept.size()) - 1;
+        while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') {
+            kept[static_cast<std::size_t>(i)] = '0';
+            --i;
+        }
+        if (i < 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[static_cast<std::size_t>(i)];
+    }
+    std::string out = negative ? "-" : "";
+    out += kept.substr(0, kept.size() - 2);
+    out += '.';
+    out += kept.substr(kept.size() - 2);
+    return out;
+}
+
+} // namespace brisola::calc

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brisola::calc {
+
+// Reads a decimal number written with a point: an optional sign, digits with at
+// most one point and digits on at least one side of it. Blanks around the number
+// are allowed; anything else (exponents, "inf", "nan", grouping) is refused.
+std::optional<double> parseDecimal(std::string_view text);
+
+// Two decimals in fixed notation, rounded on the exact value the double holds,
+// exact ties to the even digit: 0.125 gives "0.12", 0.375 gives "0.38".
+// Used for every value shown or handed between windows.
+std::string formatFixed2(double value);
+
+// Two decimals for the saving totals: the shortest text that reads back as the
+// same double is rounded half away from zero, so the double nearest to 2.675
+// gives "2.68". A negative value keeps its sign even when it rounds to zero.
+std::string formatTotal2(double value);
+
+} // namespace brisola::calc

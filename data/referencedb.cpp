@@ -1,0 +1,52 @@
+#include "data/referencedb.h"
+
+#include <QFileInfo>
+
+namespace brisola::data {
+
+Connection connectReference(const QString &fileName)
+{
+    Connection connection;
+    if (!QFileInfo::exists(fileName)) {
+        connection.failure = ConnectFailure::Missing;
+        return connection;
+    }
+    auto db = std::make_unique<Database>(fileName);
+    if (!db->isOpen()) {
+        connection.failure = ConnectFailure::OpenFailed;
+        connection.error = db->openError();
+        return connection;
+    }
+    connection.db = std::move(db);
+    return connection;
+}
+
+TextsRead readFirstColumn(const Database &db, const QString &select)
+{
+    TextsRead read;
+    QueryResult result = db.query(select);
+    if (!result.ok) {
+        read.error = result.error;
+        return read;
+    }
+    read.ok = true;
+    for (const Row &row : result.rows)
+        read.texts.append(row.empty() ? QString() : cellToText(row.front()));
+    return read;
+}
+
+LastTextRead readLastRow(const Database &db, const QString &select)
+{
+    LastTextRead read;
+    QueryResult result = db.query(select + QStringLiteral(" ORDER BY rowid DESC LIMIT 1"));
+    if (!result.ok) {
+        read.error = result.error;
+        return read;
+    }
+    read.ok = true;
+    if (!result.rows.empty() && !result.rows.front().empty())
+        read.text = cellToText(result.rows.front().front());
+    return read;
+}
+
+} // namespace brisola::data

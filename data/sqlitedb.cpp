@@ -1,0 +1,136 @@
+#include "data/sqlitedb.h"
+
+#include "calc/numfmt.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <charconv>
+#include <memory>
+
+namespace brisola::data {
+
+Database::Database(const QString &path)
+{
+    const QByteArray name = path.toUtf8();
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        m_openError = db ? QString::fromUtf8(sqlite3_errmsg(db))
+                         : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return;
+    }
+    m_db = db;
+}
+
+Database::~Database()
+{
+    sqlite3_close(m_db);
+}
+
+QueryResult Database::query(const QString &sql, const QStringList &params) const
+{
+    QueryResult result;
+    if (!m_db) {
+        result.error = m_openError;
+        return result;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &raw, nullptr)
+        != SQLITE_OK) {
+        result.error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(raw);
+        return result;
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(raw, sqlite3_finalize);
+    if (!statement) {
+        result.error = QStringLiteral("empty statement");
+        return result;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QByteArray value = params.at(i).toUtf8();
+        sqlite3_bind_text(statement.get(), i + 1, value.constData(),
+                          static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    }
+    const int columns = sqlite3_column_count(statement.get());
+    for (;;) {
+        const int rc = sqlite3_step(statement.get());
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            result.error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            result.rows.clear();
+            return result;
+        }
+        Row row;
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(statement.get(), c)) {
+            case SQLITE_INTEGER:
+                row.emplace_back(static_cast<qint64>(sqlite3_column_int64(statement.get(), c)));
+                break;
+            case SQLITE_FLOAT:
+                row.emplace_back(sqlite3_column_double(statement.get(), c));
+                break;
+            case SQLITE_TEXT: {
+                const auto *chars
+                    = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), c));
+                const int size = sqlite3_column_bytes(statement.get(), c);
+                row.emplace_back(QString::fromUtf8(chars, size));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement.get(), c));
+                const int size = sqlite3_column_bytes(statement.get(), c);
+                row.emplace_back(Blob { QByteArray(bytes, size) });
+                break;
+            }
+            default:
+                row.emplace_back(std::monostate {});
+                break;
+            }
+        }
+        result.rows.push_back(std::move(row));
+    }
+    result.ok = true;
+    return result;
+}
+
+bool isNull(const Cell &cell)
+{
+    return std::holds_alternative<std::monostate>(cell);
+}
+
+std::optional<double> cellToNumber(const Cell &cell)
+{
+    if (const auto *i = std::get_if<qint64>(&cell))
+        return static_cast<double>(*i);
+    if (const auto *r = std::get_if<double>(&cell))
+        return *r;
+    if (const auto *t = std::get_if<QString>(&cell))
+        return calc::parseDecimal(t->toStdString());
+    return std::nullopt;
+}
+
+QString cellToText(const Cell &cell)
+{
+    if (const auto *i = std::get_if<qint64>(&cell))
+        return QString::number(*i);
+    if (const auto *r = std::get_if<double>(&cell)) {
+        std::array<char, 64> buffer {};
+        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *r).ptr;
+        QString text = QString::fromLatin1(buffer.data(), static_cast<int>(end - buffer.data()));
+        if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n'))
+            text += QStringLiteral(".0");
+        return text;
+    }
+    if (const auto *t = std::get_if<QString>(&cell))
+        return *t;
+    if (const auto *b = std::get_if<Blob>(&cell))
+        return QString::fromUtf8(b->bytes);
+    return QString();
+}
+
+} // namespace brisola::data

@@ -1,0 +1,134 @@
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace brisola::test {
+
+WorkDir::WorkDir()
+    : m_previous(QDir::currentPath())
+{
+    QDir::setCurrent(m_dir.path());
+}
+
+WorkDir::~WorkDir()
+{
+    QDir::setCurrent(m_previous);
+}
+
+bool WorkDir::installReference(const QString &extraSql) const
+{
+    const QString target = filePath(QStringLiteral("data.sqlite"));
+    QFile::remove(target);
+    if (!QFile::copy(QStringLiteral(BRISOLA_REFERENCE_DB), target))
+        return false;
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    if (extraSql.isEmpty())
+        return true;
+    QString error;
+    if (!execSql(target, extraSql, &error)) {
+        qWarning("fixture SQL failed: %s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+bool WorkDir::installDatabase(const QString &sql) const
+{
+    const QString target = filePath(QStringLiteral("data.sqlite"));
+    QFile::remove(target);
+    QString error;
+    if (!execSql(target, sql, &error)) {
+        qWarning("fixture SQL failed: %s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+bool WorkDir::installFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile file(filePath(name));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool execSql(const QString &file, const QString &sql, QString *error)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray name = file.toUtf8();
+    int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    char *message = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK && error)
+        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+StdoutCapture::StdoutCapture()
+{
+    std::fflush(stdout);
+    m_file = QDir::temp().filePath(QStringLiteral("brisola-stdout-%1.txt").arg(getpid()));
+    const int fd = ::open(m_file.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    m_saved = ::dup(STDOUT_FILENO);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    stop();
+}
+
+void StdoutCapture::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    std::fflush(stdout);
+    ::dup2(m_saved, STDOUT_FILENO);
+    ::close(m_saved);
+    QFile file(m_file);
+    if (file.open(QIODevice::ReadOnly))
+        m_text = QString::fromUtf8(file.readAll());
+    file.remove();
+}
+
+QString StdoutCapture::text()
+{
+    stop();
+    return m_text;
+}
+
+} // namespace brisola::test
+
+namespace brisola::test {
+
+QString mainListsSql()
+{
+    return QStringLiteral(R"(
+CREATE TABLE Provincie (PROV TEXT);
+INSERT INTO Provincie VALUES ('MI'), ('RM'), ('TO'), ('XX'), ('Seleziona');
+CREATE TABLE TABLATITUDINE (Sigla TEXT, Latitudine, Latarrotondata REAL);
+INSERT INTO TABLATITUDINE VALUES ('MI', 45.0, 45.5), ('RM', 41, 41.9), ('TO', '45°04''', 45.1),
+    ('Seleziona', '', NULL);
+CREATE TABLE Tipo_vetro ([Tipo di vetro] TEXT);
+INSERT INTO Tipo_vetro VALUES ('Vetro singolo chiaro'), ('Vetro doppio chiaro'),
+    ('Vetro doppio chiaro con rivestimento a bassa emissività'),
+    ('Triplo vetro con rivestimento a bassa emissività'), ('Seleziona');
+CREATE TABLE Esposizione (Esposizione TEXT);
+INSERT INTO Esposizione VALUES ('SUD'), ('EST'), ('OVEST'), ('SUD-EST'), ('SUD-OVEST'),
+    ('P-ORIZZONTALE'), ('Seleziona');
+)");
+}
+
+} // namespace brisola::test

@@ -1,0 +1,92 @@
+#include "support/modalwatcher.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+
+namespace brisola::test {
+
+ModalWatcher::ModalWatcher(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setInterval(5);
+    connect(&m_timer, &QTimer::timeout, this, &ModalWatcher::poll);
+    m_timer.start();
+}
+
+QList<ModalWatcher::Seen> ModalWatcher::boxes() const
+{
+    QList<Seen> out;
+    for (const Seen &s : m_seen) {
+        if (s.kind == u"information" || s.kind == u"warning" || s.kind == u"critical"
+            || s.kind == u"question")
+            out.append(s);
+    }
+    return out;
+}
+
+void ModalWatcher::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    for (const QPointer<QWidget> &done : std::as_const(m_handled)) {
+        if (done == modal)
+            return;
+    }
+    m_handled.append(modal);
+
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        QString kind;
+        switch (box->icon()) {
+        case QMessageBox::Information:
+            kind = QStringLiteral("information");
+            break;
+        case QMessageBox::Warning:
+            kind = QStringLiteral("warning");
+            break;
+        case QMessageBox::Critical:
+            kind = QStringLiteral("critical");
+            break;
+        default:
+            kind = QStringLiteral("question");
+            break;
+        }
+        m_seen.append({ kind, box->windowTitle(), box->text() });
+        QPointer<QMessageBox> guarded(box);
+        QMetaObject::invokeMethod(
+            this,
+            [guarded] {
+                if (!guarded)
+                    return;
+                if (QAbstractButton *button = guarded->defaultButton())
+                    button->click();
+                else if (QAbstractButton *ok = guarded->button(QMessageBox::Ok))
+                    ok->click();
+                else
+                    guarded->accept();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+
+    if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        m_seen.append({ QString::fromLatin1(dialog->metaObject()->className()),
+                        dialog->windowTitle(), QString() });
+        QPointer<QDialog> guarded(dialog);
+        QMetaObject::invokeMethod(
+            this,
+            [this, guarded] {
+                if (!guarded)
+                    return;
+                if (m_handler)
+                    m_handler(guarded);
+                else
+                    guarded->reject();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+} // namespace brisola::test

@@ -1,0 +1,209 @@
+// The reference file as the main window meets it: the connection rule, the
+// pick lists and the latitude of the chosen province.
+#include "app/widget.h"
+#include "support/fixtures.h"
+#include "support/guitestmain.h"
+#include "support/modalwatcher.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+
+using brisola::test::ModalWatcher;
+using brisola::test::StdoutCapture;
+using brisola::test::WorkDir;
+
+namespace {
+
+
+QStringList entries(QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+QStringList describe(const QList<ModalWatcher::Seen> &seen)
+{
+    QStringList out;
+    for (const auto &s : seen)
+        out << s.kind + u'|' + s.title + u'|' + s.text;
+    return out;
+}
+
+} // namespace
+
+class TestReferenceData : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listsOpenOnLastRow();
+    void brokenFiles_data();
+    void brokenFiles();
+    void emptyAndRepeatedRows();
+    void latitude_data();
+    void latitude();
+    void latitudeQueryError();
+};
+
+void TestReferenceData::listsOpenOnLastRow()
+{
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
+    ModalWatcher watcher;
+    StdoutCapture out;
+    Widget w;
+    auto *prov = w.findChild<QComboBox *>("comboBox_Prov");
+    auto *glass = w.findChild<QComboBox *>("comboBox_tipovetro");
+    auto *exposure = w.findChild<QComboBox *>("comboBox_esposizionesupvetr");
+    QCOMPARE(entries(prov), QStringList({ "MI", "RM", "TO", "XX", "Seleziona" }));
+    QCOMPARE(prov->currentText(), QString("Seleziona"));
+    QCOMPARE(glass->count(), 5);
+    QCOMPARE(glass->currentIndex(), 4);
+    QCOMPARE(exposure->currentText(), QString("Seleziona"));
+    // Filling the lists runs no handler: no latitude, no note, no box.
+    QVERIFY(w.findChild<QLineEdit *>("lineEdit_Latitudine")->text().isEmpty());
+    QCOMPARE(out.text(), QString());
+    QVERIFY(watcher.seen().isEmpty());
+}
+
+void TestReferenceData::brokenFiles_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString missing = "warning|Attenzione|Il database 'data.sqlite' non esiste.";
+    QTest::newRow("missing") << "none" << QStringList(6, missing);
+
+    QTest::newRow("not-a-database")
+        << "garbage"
+        << QStringList {
+               "warning|Errore Query|Errore durante la lettura delle province:\nfile is not a database",
+               "warning|Errore Query|Errore durante la lettura dell’ultima provincia:\nfile is not a database",
+               "warning|Errore Query|Errore durante la lettura del tipo di vetro:\nfile is not a database",
+               "warning|Errore Query|Errore durante la lettura dell’ultimo tipo di vetro:\nfile is not a database",
+               "warning|Errore Query|Errore durante la lettura delle esposizioni:\nfile is not a database",
+               "warning|Errore Query|Errore durante la lettura dell’ultima esposizione:\nfile is not a database",
+           };
+    QTest::newRow("folder") << "folder"
+                            << QStringList(6,
+                                           "critical|Errore Database|Errore di connessione al "
+                                           "database:\nunable to open database file");
+    QTest::newRow("missing-table")
+        << "no-glass"
+        << QStringList {
+               "warning|Errore Query|Errore durante la lettura del tipo di vetro:\nno such table: Tipo_vetro",
+               "warning|Errore Query|Errore durante la lettura dell’ultimo tipo di vetro:\nno such table: Tipo_vetro",
+           };
+}
+
+void TestReferenceData::brokenFiles()
+{
+    QFETCH(QString, setup);
+    QFETCH(QStringList, expected);
+    WorkDir dir;
+    if (setup == "garbage")
+        QVERIFY(dir.installFile("data.sqlite", QByteArray(4096, 'x')));
+    else if (setup == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("data.sqlite"));
+    else if (setup == "no-glass")
+        QVERIFY(dir.installDatabase(brisola::test::mainListsSql()
+                                    + "DROP TABLE Tipo_vetro;"));
+
+    ModalWatcher watcher;
+    Widget w;
+    QCOMPARE(describe(watcher.seen()), expected);
+    auto *glass = w.findChild<QComboBox *>("comboBox_tipovetro");
+    QCOMPARE(glass->count(), 0);
+    QCOMPARE(glass->currentIndex(), -1);
+    if (setup == "no-glass")
+        QCOMPARE(w.findChild<QComboBox *>("comboBox_Prov")->currentText(), QString("Seleziona"));
+}
+
+void TestReferenceData::emptyAndRepeatedRows()
+{
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(brisola::test::mainListsSql() + R"(
+        DELETE FROM Esposizione;
+        DELETE FROM Tipo_vetro;
+        INSERT INTO Tipo_vetro VALUES ('A'), ('Seleziona'), ('B'), ('Seleziona');
+    )"));
+    ModalWatcher watcher;
+    Widget w;
+    auto *exposure = w.findChild<QComboBox *>("comboBox_esposizionesupvetr");
+    QCOMPARE(exposure->count(), 0);
+    QCOMPARE(exposure->currentText(), QString());
+    auto *glass = w.findChild<QComboBox *>("comboBox_tipovetro");
+    QCOMPARE(glass->currentIndex(), 1); // the first of the repeated last rows
+    QVERIFY(watcher.seen().isEmpty());
+}
+
+void TestReferenceData::latitude_data()
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("real") << "MI" << "45.0" << QStringList();
+    QTest::newRow("integer") << "RM" << "41" << QStringList();
+    QTest::newRow("text") << "TO" << "45°04'" << QStringList();
+    QTest::newRow("no-row") << "XX" << ""
+                            << QStringList { "information|Info|Nessuna latitudine trovata per XX" };
+    // The placeholder is looked up like any code; its row holds an empty text.
+    QTest::newRow("placeholder") << "Seleziona" << "" << QStringList();
+}
+
+void TestReferenceData::latitude()
+{
+    QFETCH(QString, province);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, boxes);
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
+    ModalWatcher watcher;
+    Widget w;
+    auto *prov = w.findChild<QComboBox *>("comboBox_Prov");
+    auto *latitude = w.findChild<QLineEdit *>("lineEdit_Latitudine");
+    prov->setCurrentText("MI");
+    if (province == "MI")
+        prov->setCurrentText("RM");
+    latitude->setText("stale");
+    watcher.clear();
+
+    StdoutCapture out;
+    prov->setCurrentText(province);
+    QCOMPARE(latitude->text(), shown);
+    QCOMPARE(describe(watcher.seen()), boxes);
+    QCOMPARE(out.text(), "Hai selezionato: " + province + "\n");
+}
+
+void TestReferenceData::latitudeQueryError()
+{
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
+    ModalWatcher watcher;
+    Widget w;
+    auto *latitude = w.findChild<QLineEdit *>("lineEdit_Latitudine");
+    w.findChild<QComboBox *>("comboBox_Prov")->setCurrentText("MI");
+    QCOMPARE(latitude->text(), QString("45.0"));
+
+    QVERIFY(brisola::test::execSql(dir.filePath("data.sqlite"), "DROP TABLE TABLATITUDINE;"));
+    StdoutCapture out;
+    w.findChild<QComboBox *>("comboBox_Prov")->setCurrentText("RM");
+    QCOMPARE(describe(watcher.seen()),
+             QStringList { "critical|Errore|Errore nella query:\nno such table: TABLATITUDINE" });
+    QCOMPARE(latitude->text(), QString("45.0")); // kept after a failed lookup
+    QCOMPARE(out.text(), QString("Hai selezionato: RM\n"));
+
+    // Without the file only the connection warning shows, and the note still comes.
+    QVERIFY(QFile::remove(dir.filePath("data.sqlite")));
+    watcher.clear();
+    StdoutCapture out2;
+    w.findChild<QComboBox *>("comboBox_Prov")->setCurrentText("TO");
+    QCOMPARE(describe(watcher.seen()),
+             QStringList { "warning|Attenzione|Il database 'data.sqlite' non esiste." });
+    QCOMPARE(out2.text(), QString("Hai selezionato: TO\n"));
+}
+
+BRISOLA_GUI_TEST_MAIN(TestReferenceData)
+#include "tst_referencedata.moc"
