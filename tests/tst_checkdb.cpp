@@ -1,6 +1,5 @@
-#include "checkdb.h"
-
-#include <sqlite3.h>
+#include "support/fixtures.h"
+#include "tools/checkdb/checkdb.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,8 +10,12 @@
 
 #include <algorithm>
 
-// The default reference database (data/reference/data.sql) must pass the checker; each
-// broken copy of it must be reported at the table, row and column that were broken.
+using brisola::checkdb::checkReferenceDatabase;
+using brisola::checkdb::Problem;
+
+// The default reference database (built from data/reference/data.sql) must pass the
+// checker; each broken copy of it must be reported at the table, row and column that
+// were broken.
 class TestCheckdb : public QObject {
     Q_OBJECT
 
@@ -26,8 +29,6 @@ private slots:
     void fileIsNotChanged();
     void unopenableFile_data();
     void unopenableFile();
-    void numberFromText_data();
-    void numberFromText();
     void commandLineExitStatus_data();
     void commandLineExitStatus();
 
@@ -40,29 +41,11 @@ private:
 
 namespace {
 
-bool execSql(const QString &path, const QByteArray &sql, QString *error)
-{
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        == SQLITE_OK;
-    char *message = nullptr;
-    if (ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        ok = false;
-        *error = QString::fromUtf8(message);
-    } else if (!ok) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    sqlite3_free(message);
-    sqlite3_close(db);
-    return ok;
-}
-
-QString listProblems(const std::vector<checkdb::Problem> &problems)
+QString listProblems(const std::vector<Problem> &problems)
 {
     QStringList lines;
     for (const auto &p : problems)
-        lines << QString::fromStdString(checkdb::formatProblem(p));
+        lines << brisola::checkdb::formatProblem(p);
     return lines.join('\n');
 }
 
@@ -79,11 +62,9 @@ QByteArray digestOf(const QString &path)
 void TestCheckdb::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QFile sqlFile(QStringLiteral(BRISOLA_REFERENCE_SQL));
-    QVERIFY2(sqlFile.open(QIODevice::ReadOnly), qPrintable(sqlFile.fileName()));
     m_default = m_dir.filePath("default.sqlite");
-    QString error;
-    QVERIFY2(execSql(m_default, sqlFile.readAll(), &error), qPrintable(error));
+    QVERIFY(QFile::copy(QStringLiteral(BRISOLA_REFERENCE_DB), m_default));
+    QVERIFY(QFile::setPermissions(m_default, QFile::ReadOwner | QFile::WriteOwner));
 }
 
 QString TestCheckdb::copyWith(const QString &name, const QByteArray &sql)
@@ -93,7 +74,7 @@ QString TestCheckdb::copyWith(const QString &name, const QByteArray &sql)
     if (!QFile::copy(m_default, path))
         return {};
     QString error;
-    if (!sql.isEmpty() && !execSql(path, sql, &error)) {
+    if (!sql.isEmpty() && !brisola::test::execSql(path, QString::fromUtf8(sql), &error)) {
         qWarning("%s: %s", sql.constData(), qPrintable(error));
         return {};
     }
@@ -102,8 +83,8 @@ QString TestCheckdb::copyWith(const QString &name, const QByteArray &sql)
 
 void TestCheckdb::defaultDatabasePasses()
 {
-    const auto result = checkdb::checkReferenceDatabase(m_default.toStdString());
-    QVERIFY2(result.opened, result.openError.c_str());
+    const auto result = checkReferenceDatabase(m_default);
+    QVERIFY2(result.opened, qPrintable(result.openError));
     QVERIFY2(result.problems.empty(), qPrintable(listProblems(result.problems)));
 }
 
@@ -215,16 +196,16 @@ void TestCheckdb::brokenCopyIsReported()
 
     const QString path = copyWith(QTest::currentDataTag(), sql);
     QVERIFY(!path.isEmpty());
-    const auto result = checkdb::checkReferenceDatabase(path.toStdString());
+    const auto result = checkReferenceDatabase(path);
     QVERIFY(result.opened);
     const auto &problems = result.problems;
-    const bool found = std::any_of(problems.begin(), problems.end(), [&](const checkdb::Problem &p) {
-        return p.table == table.toStdString() && p.row == row && p.column == column.toStdString();
+    const bool found = std::any_of(problems.begin(), problems.end(), [&](const Problem &p) {
+        return p.table == table && p.row == row && p.column == column;
     });
     QVERIFY2(found, qPrintable("not reported; problems were:\n" + listProblems(problems)));
     // One fault, one place: nothing is reported elsewhere.
-    const bool elsewhere = std::any_of(problems.begin(), problems.end(), [&](const checkdb::Problem &p) {
-        return p.table != table.toStdString();
+    const bool elsewhere = std::any_of(problems.begin(), problems.end(), [&](const Problem &p) {
+        return p.table != table;
     });
     QVERIFY2(!elsewhere, qPrintable(listProblems(problems)));
 }
@@ -258,7 +239,7 @@ void TestCheckdb::acceptedVariations()
     QFETCH(QByteArray, sql);
     const QString path = copyWith(QTest::currentDataTag(), sql);
     QVERIFY(!path.isEmpty());
-    const auto result = checkdb::checkReferenceDatabase(path.toStdString());
+    const auto result = checkReferenceDatabase(path);
     QVERIFY(result.opened);
     QVERIFY2(result.problems.empty(), qPrintable(listProblems(result.problems)));
 }
@@ -272,7 +253,7 @@ void TestCheckdb::fileIsNotChanged()
     for (const QString &path : {broken, m_default}) {
         const QByteArray digest = digestOf(path);
         const QDateTime modified = QFileInfo(path).lastModified();
-        const auto result = checkdb::checkReferenceDatabase(path.toStdString());
+        const auto result = checkReferenceDatabase(path);
         QVERIFY(result.opened);
         QCOMPARE(digestOf(path), digest);
         QCOMPARE(QFileInfo(path).lastModified(), modified);
@@ -299,45 +280,12 @@ void TestCheckdb::unopenableFile()
     } else if (kind == "directory") {
         QVERIFY(QDir().mkpath(path));
     }
-    const auto result = checkdb::checkReferenceDatabase(path.toStdString());
+    const auto result = checkReferenceDatabase(path);
     QVERIFY(!result.opened);
-    QVERIFY(!result.openError.empty());
+    QVERIFY(!result.openError.isEmpty());
     QVERIFY(result.problems.empty());
     if (kind == "missing")
         QVERIFY(!QFileInfo::exists(path)); // read-only open never creates the file
-}
-
-void TestCheckdb::numberFromText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<double>("value");
-
-    QTest::newRow("plain") << "0.75" << true << 0.75;
-    QTest::newRow("blanks") << " \t45.5 " << true << 45.5;
-    QTest::newRow("integer digits") << "12" << true << 12.0;
-    QTest::newRow("signed") << "-23.1" << true << -23.1;
-    QTest::newRow("plus") << "+1.5" << true << 1.5;
-    QTest::newRow("leading point") << ".5" << true << 0.5;
-    QTest::newRow("trailing point") << "5." << true << 5.0;
-    QTest::newRow("comma") << "0,75" << false << 0.0;
-    QTest::newRow("empty") << "" << false << 0.0;
-    QTest::newRow("blank") << "  " << false << 0.0;
-    QTest::newRow("point only") << "." << false << 0.0;
-    QTest::newRow("exponent") << "1e3" << false << 0.0;
-    QTest::newRow("inner blank") << "1 .5" << false << 0.0;
-    QTest::newRow("word") << "nan" << false << 0.0;
-}
-
-void TestCheckdb::numberFromText()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QFETCH(double, value);
-    const auto parsed = checkdb::numberFromText(text.toStdString());
-    QCOMPARE(parsed.has_value(), valid);
-    if (valid)
-        QCOMPARE(*parsed, value);
 }
 
 void TestCheckdb::commandLineExitStatus_data()

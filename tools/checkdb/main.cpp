@@ -1,4 +1,4 @@
-#include "checkdb.h"
+#include "tools/checkdb/checkdb.h"
 
 #include <iostream>
 
@@ -12,19 +12,19 @@ int main(int argc, char **argv)
                      "Controlla un file di dati di riferimento (SQLite) senza modificarlo.\n";
         return 2;
     }
-    const std::string path = argv[1];
-    const checkdb::CheckResult result = checkdb::checkReferenceDatabase(path);
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const auto result = brisola::checkdb::checkReferenceDatabase(path);
     if (!result.opened) {
-        std::cerr << "Impossibile aprire '" << path << "' come database SQLite: " << result.openError
-                  << "\n";
+        std::cerr << "Impossibile aprire '" << argv[1]
+                  << "' come database SQLite: " << result.openError.toStdString() << "\n";
         return 2;
     }
     if (result.problems.empty()) {
-        std::cout << "Nessun problema: '" << path << "' è utilizzabile da tutti i calcoli.\n";
+        std::cout << "Nessun problema: '" << argv[1] << "' è utilizzabile da tutti i calcoli.\n";
         return 0;
     }
     for (const auto &problem : result.problems)
-        std::cout << checkdb::formatProblem(problem) << "\n";
+        std::cout << brisola::checkdb::formatProblem(problem).toStdString() << "\n";
     std::cout << result.problems.size()
               << (result.problems.size() == 1 ? " problema trovato" : " problemi trovati")
               << " (righe numerate da 0 nell'ordine di rowid).\n";
