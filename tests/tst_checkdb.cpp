@@ -1,0 +1,335 @@
+#include "support/fixtures.h"
+#include "tools/checkdb/checkdb.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+using brisola::checkdb::checkReferenceDatabase;
+using brisola::checkdb::Problem;
+
+// The default reference database (built from data/reference/data.sql) must pass the
+// checker; each broken copy of it must be reported at the table, row and column that
+// were broken.
+class TestCheckdb : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void defaultDatabasePasses();
+    void brokenCopyIsReported_data();
+    void brokenCopyIsReported();
+    void acceptedVariations_data();
+    void acceptedVariations();
+    void fileIsNotChanged();
+    void unopenableFile_data();
+    void unopenableFile();
+    void commandLineExitStatus_data();
+    void commandLineExitStatus();
+
+private:
+    QString copyWith(const QString &name, const QByteArray &sql);
+
+    QTemporaryDir m_dir;
+    QString m_default;
+};
+
+namespace {
+
+QString listProblems(const std::vector<Problem> &problems)
+{
+    QStringList lines;
+    for (const auto &p : problems)
+        lines << brisola::checkdb::formatProblem(p);
+    return lines.join('\n');
+}
+
+QByteArray digestOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+void TestCheckdb::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_default = m_dir.filePath("default.sqlite");
+    QVERIFY(QFile::copy(QStringLiteral(BRISOLA_REFERENCE_DB), m_default));
+    QVERIFY(QFile::setPermissions(m_default, QFile::ReadOwner | QFile::WriteOwner));
+}
+
+QString TestCheckdb::copyWith(const QString &name, const QByteArray &sql)
+{
+    const QString path = m_dir.filePath(name + ".sqlite");
+    QFile::remove(path);
+    if (!QFile::copy(m_default, path))
+        return {};
+    QString error;
+    if (!sql.isEmpty() && !brisola::test::execSql(path, QString::fromUtf8(sql), &error)) {
+        qWarning("%s: %s", sql.constData(), qPrintable(error));
+        return {};
+    }
+    return path;
+}
+
+void TestCheckdb::defaultDatabasePasses()
+{
+    const auto result = checkReferenceDatabase(m_default);
+    QVERIFY2(result.opened, qPrintable(result.openError));
+    QVERIFY2(result.problems.empty(), qPrintable(listProblems(result.problems)));
+}
+
+void TestCheckdb::brokenCopyIsReported_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("column");
+
+    // Structure.
+    QTest::newRow("table dropped") << QByteArray("DROP TABLE TABOSTRLUG") << "TABOSTRLUG" << -1 << "";
+    QTest::newRow("view instead of table")
+        << QByteArray("ALTER TABLE TABFsh RENAME TO old; CREATE VIEW TABFsh AS SELECT * FROM old")
+        << "TABFsh" << -1 << "";
+    QTest::newRow("column dropped")
+        << QByteArray("ALTER TABLE TABFsh DROP COLUMN EST") << "TABFsh" << -1 << "EST";
+    QTest::newRow("column with blanks renamed")
+        << QByteArray("ALTER TABLE Tipo_vetro RENAME COLUMN [Tipo di vetro] TO Tipo_di_vetro")
+        << "Tipo_vetro" << -1 << "Tipo di vetro";
+
+    // Pick lists.
+    QTest::newRow("placeholder not last")
+        << QByteArray("INSERT INTO Colore VALUES ('grigio')") << "Colore" << 5 << "Coloreschermatura";
+    QTest::newRow("province placeholder missing")
+        << QByteArray("DELETE FROM Provincie WHERE PROV = 'Seleziona'") << "Provincie" << 106 << "PROV";
+    QTest::newRow("exposure text changed")
+        << QByteArray("UPDATE Esposizione SET Esposizione = 'SUD EST' WHERE Esposizione = 'SUD-EST'")
+        << "Esposizione" << -1 << "Esposizione";
+    QTest::newRow("position apostrophe-like typo")
+        << QByteArray("UPDATE Posizione_scherm SET Posizione = 'Veneziana interna con alette a 45'"
+                      " WHERE rowid = 4")
+        << "Posizione_scherm" << -1 << "Posizione";
+    QTest::newRow("glass types swapped")
+        << QByteArray("UPDATE Tipo_vetro SET [Tipo di vetro] = 'Vetro doppio chiaro' WHERE rowid = 1;"
+                      "UPDATE Tipo_vetro SET [Tipo di vetro] = 'Vetro singolo chiaro' WHERE rowid = 2")
+        << "Tipo_vetro" << 0 << "Tipo di vetro";
+
+    // Links between tables.
+    QTest::newRow("latitude row missing")
+        << QByteArray("DELETE FROM TABLATITUDINE WHERE Sigla = 'MI'") << "TABLATITUDINE" << -1 << "Sigla";
+    QTest::newRow("latitude null")
+        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = NULL WHERE Sigla = 'RM'")
+        << "TABLATITUDINE" << 79 << "Latarrotondata";
+    QTest::newRow("placeholder latitude text")
+        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 'n.d.' WHERE Sigla = 'Seleziona'")
+        << "TABLATITUDINE" << 107 << "Latarrotondata";
+    QTest::newRow("irradiation one row short")
+        << QByteArray("DELETE FROM RadsolarePORIZZ WHERE rowid = (SELECT max(rowid) FROM RadsolarePORIZZ)")
+        << "RadsolarePORIZZ" << -1 << "";
+    QTest::newRow("diffuse ratio one row short")
+        << QByteArray("DELETE FROM RapportoProspetto6 WHERE rowid = 50")
+        << "RapportoProspetto6" << -1 << "";
+    QTest::newRow("fifth glass type without parameters")
+        << QByteArray("DELETE FROM Tipo_vetro WHERE rowid = 5;"
+                      "INSERT INTO Tipo_vetro VALUES ('Vetro stratificato'), ('Seleziona')")
+        << "TABVETROPARAM" << -1 << "";
+    QTest::newRow("glass parameters short")
+        << QByteArray("DELETE FROM TABVETROPARAM WHERE rowid = 4") << "TABVETROPARAM" << -1 << "";
+    QTest::newRow("declination seven rows")
+        << QByteArray("DELETE FROM Declinazionemediamensile WHERE rowid > 7")
+        << "Declinazionemediamensile" << -1 << "";
+    QTest::newRow("fsh four rows") << QByteArray("DELETE FROM TABFsh WHERE rowid > 4") << "TABFsh" << -1 << "";
+    QTest::newRow("fw triple four rows")
+        << QByteArray("DELETE FROM TABFWVETROTRIPLO WHERE rowid IN (3, 6)") << "TABFWVETROTRIPLO" << -1 << "";
+    QTest::newRow("obstruction seven rows")
+        << QByteArray("DELETE FROM TABOSTRAGO WHERE rowid = 8") << "TABOSTRAGO" << -1 << "";
+
+    // Cells read as numbers.
+    QTest::newRow("decimal comma")
+        << QByteArray("UPDATE RadsolarePORIZZ SET LUG = '700,5' WHERE rowid = 3")
+        << "RadsolarePORIZZ" << 2 << "LUG";
+    QTest::newRow("zero irradiation")
+        << QByteArray("UPDATE RadsolarePORIZZ SET GIU = 0 WHERE rowid = 1") << "RadsolarePORIZZ" << 0 << "GIU";
+    QTest::newRow("diffuse ratio above one")
+        << QByteArray("UPDATE RapportoProspetto6 SET AGO = 1.5 WHERE rowid = 107")
+        << "RapportoProspetto6" << 106 << "AGO";
+    QTest::newRow("g as word")
+        << QByteArray("UPDATE TABVETROPARAM SET g = 'abc' WHERE rowid = 3") << "TABVETROPARAM" << 2 << "g";
+    QTest::newRow("Ug zero")
+        << QByteArray("UPDATE TABVETROPARAM SET Ug = 0 WHERE rowid = 1") << "TABVETROPARAM" << 0 << "Ug";
+    QTest::newRow("declination of July null")
+        << QByteArray("UPDATE Declinazionemediamensile SET Declinazionemediamensile = NULL WHERE rowid = 7")
+        << "Declinazionemediamensile" << 6 << "Declinazionemediamensile";
+    QTest::newRow("hour angle empty text")
+        << QByteArray("UPDATE AngOrarioMedioMensile SET colonna11 = '' WHERE rowid = 8")
+        << "AngOrarioMedioMensile" << 7 << "colonna11";
+    QTest::newRow("fsh August negative")
+        << QByteArray("UPDATE TABFsh SET SOI = -0.1 WHERE rowid = 5") << "TABFsh" << 4 << "SOI";
+    QTest::newRow("fw horizontal blob")
+        << QByteArray("UPDATE TABFWTUTTIVETRIDOPPI SET PORIZZ = x'00' WHERE rowid = 3")
+        << "TABFWTUTTIVETRIDOPPI" << 2 << "PORIZZ";
+    QTest::newRow("fin factor above one")
+        << QByteArray("UPDATE TABAGGVERTGIU SET L3NE_NO = 1.2 WHERE rowid = 4")
+        << "TABAGGVERTGIU" << 3 << "L3NE_NO";
+    QTest::newRow("overhang last class text")
+        << QByteArray("UPDATE TABAGGORIZZAGO SET L6N = '0.7x' WHERE rowid = 6")
+        << "TABAGGORIZZAGO" << 5 << "L6N";
+    QTest::newRow("obstruction infinite")
+        << QByteArray("UPDATE TABOSTRGIU SET L1S = 1e999 WHERE rowid = 1") << "TABOSTRGIU" << 0 << "L1S";
+}
+
+void TestCheckdb::brokenCopyIsReported()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(QString, table);
+    QFETCH(int, row);
+    QFETCH(QString, column);
+
+    const QString path = copyWith(QTest::currentDataTag(), sql);
+    QVERIFY(!path.isEmpty());
+    const auto result = checkReferenceDatabase(path);
+    QVERIFY(result.opened);
+    const auto &problems = result.problems;
+    const bool found = std::any_of(problems.begin(), problems.end(), [&](const Problem &p) {
+        return p.table == table && p.row == row && p.column == column;
+    });
+    QVERIFY2(found, qPrintable("not reported; problems were:\n" + listProblems(problems)));
+    // One fault, one place: nothing is reported elsewhere.
+    const bool elsewhere = std::any_of(problems.begin(), problems.end(), [&](const Problem &p) {
+        return p.table != table;
+    });
+    QVERIFY2(!elsewhere, qPrintable(listProblems(problems)));
+}
+
+void TestCheckdb::acceptedVariations_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+
+    QTest::newRow("number as text with point and blanks")
+        << QByteArray("UPDATE RadsolarePORIZZ SET LUG = ' 700.5 ' WHERE rowid = 3");
+    QTest::newRow("integer factor") << QByteArray("UPDATE TABOSTRLUG SET L2E_O = 1 WHERE rowid = 1");
+    QTest::newRow("integer latitude")
+        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 45 WHERE Sigla = 'MI'");
+    QTest::newRow("latitude text of a number")
+        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = '41.9' WHERE Sigla = 'RM'");
+    QTest::newRow("no placeholder latitude row")
+        << QByteArray("DELETE FROM TABLATITUDINE WHERE Sigla = 'Seleziona'");
+    QTest::newRow("exposures reordered")
+        << QByteArray("DELETE FROM Esposizione;"
+                      "INSERT INTO Esposizione VALUES ('P-ORIZZONTALE'), ('SUD-OVEST'), ('SUD-EST'),"
+                      " ('OVEST'), ('EST'), ('SUD'), ('Seleziona')");
+    QTest::newRow("unread fsh row and column")
+        << QByteArray("UPDATE TABFsh SET SUDI = 'x' WHERE rowid = 1; UPDATE TABFsh SET EST = NULL");
+    QTest::newRow("unread declination rows")
+        << QByteArray("DELETE FROM Declinazionemediamensile WHERE rowid > 8");
+    QTest::newRow("extra class rows") << QByteArray("INSERT INTO TABAGGORIZZGIU (L1S) VALUES ('x')");
+}
+
+void TestCheckdb::acceptedVariations()
+{
+    QFETCH(QByteArray, sql);
+    const QString path = copyWith(QTest::currentDataTag(), sql);
+    QVERIFY(!path.isEmpty());
+    const auto result = checkReferenceDatabase(path);
+    QVERIFY(result.opened);
+    QVERIFY2(result.problems.empty(), qPrintable(listProblems(result.problems)));
+}
+
+void TestCheckdb::fileIsNotChanged()
+{
+    // A file with problems and a clean one: the check touches neither file nor directory.
+    const QString broken = copyWith("unchanged", "UPDATE TABFsh SET SUDI = 'x' WHERE rowid = 3");
+    QVERIFY(!broken.isEmpty());
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files, QDir::Name);
+    for (const QString &path : {broken, m_default}) {
+        const QByteArray digest = digestOf(path);
+        const QDateTime modified = QFileInfo(path).lastModified();
+        const auto result = checkReferenceDatabase(path);
+        QVERIFY(result.opened);
+        QCOMPARE(digestOf(path), digest);
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+    }
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files, QDir::Name), before);
+}
+
+void TestCheckdb::unopenableFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("not a database") << "text";
+    QTest::newRow("directory") << "directory";
+}
+
+void TestCheckdb::unopenableFile()
+{
+    QFETCH(QString, kind);
+    QString path = m_dir.filePath("unopenable-" + kind);
+    if (kind == "text") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Questo non è un database SQLite, ma un file di testo abbastanza lungo.\n");
+    } else if (kind == "directory") {
+        QVERIFY(QDir().mkpath(path));
+    }
+    const auto result = checkReferenceDatabase(path);
+    QVERIFY(!result.opened);
+    QVERIFY(!result.openError.isEmpty());
+    QVERIFY(result.problems.empty());
+    if (kind == "missing")
+        QVERIFY(!QFileInfo::exists(path)); // read-only open never creates the file
+}
+
+void TestCheckdb::commandLineExitStatus_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("firstLine");
+
+    QTest::newRow("default") << QStringList{"DEFAULT"} << 0 << "Nessun problema";
+    QTest::newRow("broken") << QStringList{"BROKEN"} << 1 << "TABFsh, riga 2, colonna SUDI: ";
+    QTest::newRow("missing file") << QStringList{"MISSING"} << 2 << "";
+    QTest::newRow("no argument") << QStringList{} << 2 << "";
+    QTest::newRow("two arguments") << QStringList{"DEFAULT", "DEFAULT"} << 2 << "";
+}
+
+void TestCheckdb::commandLineExitStatus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, firstLine);
+
+    const QString broken = copyWith("cli-broken", "UPDATE TABFsh SET SUDI = '0,5' WHERE rowid = 3");
+    QVERIFY(!broken.isEmpty());
+    for (QString &a : arguments) {
+        if (a == "DEFAULT")
+            a = m_default;
+        else if (a == "BROKEN")
+            a = broken;
+        else if (a == "MISSING")
+            a = m_dir.filePath("does-not-exist.sqlite");
+    }
+    QProcess process;
+    process.start(QStringLiteral(BRISOLA_CHECKDB_EXE), arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    if (firstLine.isEmpty()) {
+        QVERIFY(out.isEmpty());
+        QVERIFY(!process.readAllStandardError().isEmpty());
+    } else {
+        QVERIFY2(out.startsWith(firstLine), qPrintable(out));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCheckdb)
+#include "tst_checkdb.moc"

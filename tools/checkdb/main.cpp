@@ -1,0 +1,32 @@
+#include "tools/checkdb/checkdb.h"
+
+#include <iostream>
+
+// brisola-checkdb PATH: checks a reference file against everything the program relies on.
+// Exit status: 0 the file is usable by every calculation, 1 problems found,
+// 2 wrong usage or a file that cannot be opened as an SQLite database.
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::cerr << "Uso: brisola-checkdb PERCORSO_DEL_FILE\n"
+                     "Controlla un file di dati di riferimento (SQLite) senza modificarlo.\n";
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const auto result = brisola::checkdb::checkReferenceDatabase(path);
+    if (!result.opened) {
+        std::cerr << "Impossibile aprire '" << argv[1]
+                  << "' come database SQLite: " << result.openError.toStdString() << "\n";
+        return 2;
+    }
+    if (result.problems.empty()) {
+        std::cout << "Nessun problema: '" << argv[1] << "' è utilizzabile da tutti i calcoli.\n";
+        return 0;
+    }
+    for (const auto &problem : result.problems)
+        std::cout << brisola::checkdb::formatProblem(problem).toStdString() << "\n";
+    std::cout << result.problems.size()
+              << (result.problems.size() == 1 ? " problema trovato" : " problemi trovati")
+              << " (righe numerate da 0 nell'ordine di rowid).\n";
+    return 1;
+}
