@@ -98,6 +98,12 @@ private:
     void openFinDialog();
     void openObstructionDialog();
 
+    // Saving calculation and savings report (widget_calcola.cpp).
+
+    // Shading factors and angle dialogs (widget_shading.cpp).
+
+    // Screen dialogs (widget_screens.cpp).
+
     std::unique_ptr<Ui::Widget> ui;
     std::unique_ptr<brisola::app::DecimalField> m_eer;
     std::unique_ptr<brisola::app::DecimalField> m_sup;

@@ -56,12 +56,18 @@ void ModalWatcher::poll()
         }
         m_seen.append({ kind, box->windowTitle(), box->text() });
         QPointer<QMessageBox> guarded(box);
+        const int answer = m_answer;
         QMetaObject::invokeMethod(
             this,
-            [guarded] {
+            [guarded, answer] {
                 if (!guarded)
                     return;
-                if (QAbstractButton *button = guarded->defaultButton())
+                QAbstractButton *chosen
+                    = answer ? guarded->button(static_cast<QMessageBox::StandardButton>(answer))
+                             : nullptr;
+                if (chosen)
+                    chosen->click();
+                else if (QAbstractButton *button = guarded->defaultButton())
                     button->click();
                 else if (QAbstractButton *ok = guarded->button(QMessageBox::Ok))
                     ok->click();

@@ -29,6 +29,9 @@ public:
     explicit ModalWatcher(QObject *parent = nullptr);
 
     void setDialogHandler(std::function<void(QDialog *)> handler) { m_handler = std::move(handler); }
+    // The button to press on boxes that have it (for instance Yes on the save
+    // dialog's replace question); other boxes get their default button.
+    void setBoxAnswer(int standardButton) { m_answer = standardButton; }
     const QList<Seen> &seen() const { return m_seen; }
     QList<Seen> boxes() const; // message boxes only
     void clear() { m_seen.clear(); }
@@ -40,6 +43,7 @@ private:
     QList<Seen> m_seen;
     QList<QPointer<QWidget>> m_handled;
     std::function<void(QDialog *)> m_handler;
+    int m_answer = 0;
 };
 
 } // namespace brisola::test
