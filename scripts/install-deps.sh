@@ -1,0 +1,26 @@
+#!/bin/sh
+# Installs, with apt-get, the Debian packages that building, running and
+# testing Brisola need and that are not installed yet. Needs root (or sudo).
+set -eu
+
+packages="cmake ninja-build g++ pkg-config
+qt6-base-dev qt6-base-dev-tools libqt6core6 libqt6gui6 libqt6widgets6 libqt6test6
+qt6-qpa-plugins
+libsqlite3-dev libsqlite3-0 tzdata fonts-dejavu-core"
+if [ "${1:-}" = "--bench" ]; then
+    packages="$packages libbenchmark-dev"
+fi
+
+missing=""
+for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+sudo_cmd=""
+[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+$sudo_cmd apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends $missing
