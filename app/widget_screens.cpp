@@ -62,8 +62,8 @@ void Widget::provide_Schermoriz()
     const QString tilt = ui->lineEdit_angolosupinclinata->text();
     if (glass == kSeleziona || exposure == kSeleziona || tilt != QStringLiteral("90.00")) {
         showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
-                    QStringLiteral("Per poter utilizzare il pulsante Schermatura orizzontale bisogna "
-                                   "inserire il tipo di vetro e un'opportuna esposizione."));
+                    QStringLiteral("Per poter utilizzare il pulsante Schermatura orizzontale "
+                                   "bisogna inserire il tipo di vetro e un'opportuna esposizione."));
         return;
     }
     InfoDialog_Schermoriz dialog(ui->lineEdit_gtotmain, this);

@@ -151,7 +151,8 @@ void InfoDialog_Schermincl::BottoneCALCOLA()
     const double g = read.g[static_cast<std::size_t>(sceltavetro)];
 
     const QString opacity = ui->comboBox_opacscherincl->currentText();
-    fattore = brisola::calc::inclinedFactor(opacity.toStdString(), fattore_opaco, fattore_semitrasp);
+    fattore
+        = brisola::calc::inclinedFactor(opacity.toStdString(), fattore_opaco, fattore_semitrasp);
     if (opacity == kSeleziona) {
         showMessage(this, MessageKind::Information, QStringLiteral("Attenzione"),
                     QStringLiteral("Seleziona l'opacità della schermatura."));
@@ -194,7 +195,8 @@ void InfoDialog_Schermincl::BottoneREPORT()
 {
     using brisola::reports::ScreenVariant;
     // Taken when the button is pressed, however long the save dialog stays open.
-    const QString stamp = brisola::reports::reportTimestamp(brisola::reports::StampNote::ScreenReport);
+    const QString stamp
+        = brisola::reports::reportTimestamp(brisola::reports::StampNote::ScreenReport);
     const brisola::app::ReportSaveSettings settings {
         brisola::reports::screenReportCaption(ScreenVariant::Inclined),
         brisola::reports::screenReportFileName(ScreenVariant::Inclined),
@@ -202,7 +204,9 @@ void InfoDialog_Schermincl::BottoneREPORT()
         QString(),
         QStringLiteral("Impossibile salvare il file:"),
         QStringLiteral("Salvataggio completato"),
-        [](const QString &path) { return QStringLiteral("Report salvato con successo in:\n") + path; },
+        [](const QString &path) {
+            return QStringLiteral("Report salvato con successo in:\n") + path;
+        },
     };
     brisola::app::saveReport(this, settings, [this, stamp] {
         brisola::reports::ScreenReportTexts texts;

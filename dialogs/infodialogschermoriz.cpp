@@ -211,7 +211,8 @@ void InfoDialog_Schermoriz::BottoneREPORT()
 {
     using brisola::reports::ScreenVariant;
     // Taken when the button is pressed, however long the save dialog stays open.
-    const QString stamp = brisola::reports::reportTimestamp(brisola::reports::StampNote::ScreenReport);
+    const QString stamp
+        = brisola::reports::reportTimestamp(brisola::reports::StampNote::ScreenReport);
     const brisola::app::ReportSaveSettings settings {
         brisola::reports::screenReportCaption(ScreenVariant::Horizontal),
         brisola::reports::screenReportFileName(ScreenVariant::Horizontal),
@@ -219,7 +220,9 @@ void InfoDialog_Schermoriz::BottoneREPORT()
         QString(),
         QStringLiteral("Impossibile salvare il file:"),
         QStringLiteral("Salvataggio completato"),
-        [](const QString &path) { return QStringLiteral("Report salvato con successo in:\n") + path; },
+        [](const QString &path) {
+            return QStringLiteral("Report salvato con successo in:\n") + path;
+        },
     };
     brisola::app::saveReport(this, settings, [this, stamp] {
         brisola::reports::ScreenReportTexts texts;

@@ -280,7 +280,8 @@ void InfoDialog_Schermvert::BottoneREPORT()
 {
     using brisola::reports::ScreenVariant;
     // Taken when the button is pressed, however long the save dialog stays open.
-    const QString stamp = brisola::reports::reportTimestamp(brisola::reports::StampNote::ScreenReport);
+    const QString stamp
+        = brisola::reports::reportTimestamp(brisola::reports::StampNote::ScreenReport);
     const brisola::app::ReportSaveSettings settings {
         brisola::reports::screenReportCaption(ScreenVariant::Parallel),
         brisola::reports::screenReportFileName(ScreenVariant::Parallel),
@@ -288,7 +289,9 @@ void InfoDialog_Schermvert::BottoneREPORT()
         QString(),
         QStringLiteral("Impossibile salvare il file:"),
         QStringLiteral("Salvataggio completato"),
-        [](const QString &path) { return QStringLiteral("Report salvato con successo in:\n") + path; },
+        [](const QString &path) {
+            return QStringLiteral("Report salvato con successo in:\n") + path;
+        },
     };
     brisola::app::saveReport(this, settings, [this, stamp] {
         brisola::reports::ScreenReportTexts texts;

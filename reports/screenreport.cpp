@@ -41,7 +41,8 @@ QStringList screenReportLines(ScreenVariant variant, const ScreenReportTexts &t)
           << QStringLiteral("Tipo di schermatura:") << screenType << QStringLiteral("Esposizione:")
           << exposure << QStringLiteral("Opacità:") << t.opacita << QStringLiteral("Colore:")
           << colour << QStringLiteral("Posizione:") << position << blank
-          << QStringLiteral("Controllo degli apporti solari – Trasmittanza totale di energia solare")
+          << QStringLiteral(
+                 "Controllo degli apporti solari – Trasmittanza totale di energia solare")
           << blank << underscores << QStringLiteral("Fattore di    |")
           << QStringLiteral("trasmissione  |            Tipo di vetro")
           << QStringLiteral("solare totale |") << underscores
