@@ -1,0 +1,220 @@
+#include "dialogs/infodialogschermincl.h"
+
+#include "app/messages.h"
+#include "app/referencedata.h"
+#include "app/reportsave.h"
+#include "calc/numfmt.h"
+#include "calc/screens.h"
+#include "data/glassreads.h"
+#include "reports/screenreport.h"
+#include "reports/timestamp.h"
+#include "ui_infodialogschermincl.h"
+
+#include <QFileInfo>
+#include <QIcon>
+
+using brisola::app::MessageKind;
+using brisola::app::PickListSource;
+using brisola::app::showMessage;
+using brisola::calc::GtotStatus;
+
+namespace {
+
+const QString kSeleziona = QStringLiteral("Seleziona");
+
+// Row index used for a glass type outside the four: the table's fifth row.
+constexpr int kOtherGlassRow = 4;
+
+const PickListSource &opacitySource()
+{
+    static const PickListSource source {
+        QStringLiteral("SELECT Opacitainclinate FROM Opacitainclinate"),
+        QStringLiteral("Errore durante la lettura delle opacita:"),
+        QStringLiteral("Errore durante la lettura dell’ultima opacita:"),
+    };
+    return source;
+}
+
+} // namespace
+
+InfoDialog_Schermincl::InfoDialog_Schermincl(QLineEdit *target, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::InfoDialog_Schermincl>())
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Schermatura obliqua"));
+    if (QFileInfo::exists(QStringLiteral("app_icon.png")))
+        setWindowIcon(QIcon(QStringLiteral("app_icon.png")));
+    target_line_edit_principale = target;
+
+    // Filled before the handler is connected: the initial selection clears nothing.
+    load_opacitas();
+
+    connect(ui->comboBox_opacscherincl, &QComboBox::currentIndexChanged, this,
+            &InfoDialog_Schermincl::on_combobox_selectOPAC);
+    connect(ui->pushButton_PULISCIschrincl, &QPushButton::clicked, this,
+            &InfoDialog_Schermincl::BottonePULISCI);
+    connect(ui->pushButton_SALVAESCIscherincl, &QPushButton::clicked, this,
+            &InfoDialog_Schermincl::BottoneESCI);
+    connect(ui->pushButton_CALCOLAGTOTscherincl, &QPushButton::clicked, this,
+            &InfoDialog_Schermincl::BottoneCALCOLA);
+    connect(ui->pushButton_REPORTscherincl, &QPushButton::clicked, this,
+            &InfoDialog_Schermincl::BottoneREPORT);
+
+    initialize_defaults();
+}
+
+InfoDialog_Schermincl::~InfoDialog_Schermincl()
+{
+    // The children outlive this destructor; none may call into the half-destroyed dialog.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
+
+void InfoDialog_Schermincl::initialize_defaults()
+{
+    // Reduction factors of an inclined external screen (UNI EN 14500).
+    fattore_opaco = 0.25;
+    fattore_semitrasp = 0.35;
+    fattore = brisola::calc::kNoFactor;
+    sceltavetro = kOtherGlassRow;
+}
+
+void InfoDialog_Schermincl::setGlassType(const QString &glassType)
+{
+    ui->lineEdit_tipovetroschermincl->setText(glassType);
+}
+
+void InfoDialog_Schermincl::setExposure(const QString &exposure)
+{
+    ui->lineEdit_esposizioneschermincl->setText(exposure);
+}
+
+std::unique_ptr<brisola::data::Database> InfoDialog_Schermincl::get_db_connection()
+{
+    return brisola::app::connectOrWarn(this);
+}
+
+QStringList InfoDialog_Schermincl::get_opacitas()
+{
+    return brisola::app::readPickEntries(this, opacitySource());
+}
+
+std::optional<QString> InfoDialog_Schermincl::get_last_opacitas()
+{
+    return brisola::app::readLastPickEntry(this, opacitySource());
+}
+
+void InfoDialog_Schermincl::load_opacitas()
+{
+    brisola::app::loadPickList(this, ui->comboBox_opacscherincl, opacitySource());
+}
+
+void InfoDialog_Schermincl::clearResult()
+{
+    ui->pushButton_REPORTscherincl->setEnabled(false);
+    ui->lineEdit_gtotschermincl->clear();
+}
+
+void InfoDialog_Schermincl::on_combobox_selectOPAC(int)
+{
+    clearResult();
+}
+
+void InfoDialog_Schermincl::BottoneCALCOLA()
+{
+    const int row = brisola::data::glassRowIndex(ui->lineEdit_tipovetroschermincl->text());
+    sceltavetro = row < 0 ? kOtherGlassRow : row;
+
+    brisola::data::GlassGRead read;
+    {
+        const auto db = get_db_connection();
+        if (!db)
+            return;
+        read = brisola::data::readGlassG(*db);
+    }
+    if (read.failure == brisola::data::GlassReadFailure::Query) {
+        showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
+                    QStringLiteral("Errore durante l'esecuzione della query:\n") + read.error);
+        return;
+    }
+    if (read.failure != brisola::data::GlassReadFailure::None)
+        return; // an unreadable g ends the press without a message
+
+    if (static_cast<std::size_t>(sceltavetro) >= read.g.size()) {
+        showMessage(this, MessageKind::Warning, QStringLiteral("Errore Dati"),
+                    QStringLiteral("Errore: indice 'sceltavetro' (%1) non valido per i dati Gsolov "
+                                   "recuperati.")
+                        .arg(sceltavetro));
+        return;
+    }
+    const double g = read.g[static_cast<std::size_t>(sceltavetro)];
+
+    const QString opacity = ui->comboBox_opacscherincl->currentText();
+    fattore
+        = brisola::calc::inclinedFactor(opacity.toStdString(), fattore_opaco, fattore_semitrasp);
+    if (opacity == kSeleziona) {
+        showMessage(this, MessageKind::Information, QStringLiteral("Attenzione"),
+                    QStringLiteral("Seleziona l'opacità della schermatura."));
+        return;
+    }
+
+    const brisola::calc::GtotResult gtot = brisola::calc::factorGtot(g, fattore);
+    if (gtot.status != GtotStatus::Ok) {
+        // No reduction factor for this opacity: no number is shown or handed
+        // back rather than 1000 × g.
+        clearResult();
+        showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
+                    QStringLiteral("Con le selezioni fatte non è possibile calcolare il gtot: "
+                                   "nessun fattore di riduzione si applica all'opacità scelta."));
+        return;
+    }
+    ui->lineEdit_gtotschermincl->setText(
+        QString::fromStdString(brisola::calc::formatFixed2(gtot.value)));
+    ui->pushButton_REPORTscherincl->setEnabled(true);
+}
+
+void InfoDialog_Schermincl::BottonePULISCI()
+{
+    brisola::app::selectEntry(ui->comboBox_opacscherincl, kSeleziona);
+    clearResult();
+}
+
+void InfoDialog_Schermincl::BottoneESCI()
+{
+    const QString gtot = ui->lineEdit_gtotschermincl->text().trimmed();
+    if (gtot.isEmpty() || !target_line_edit_principale) {
+        reject();
+        return;
+    }
+    target_line_edit_principale->setText(gtot);
+    accept();
+}
+
+void InfoDialog_Schermincl::BottoneREPORT()
+{
+    using brisola::reports::ScreenVariant;
+    // Taken when the button is pressed, however long the save dialog stays open.
+    const QString stamp
+        = brisola::reports::reportTimestamp(brisola::reports::StampNote::ScreenReport);
+    const brisola::app::ReportSaveSettings settings {
+        brisola::reports::screenReportCaption(ScreenVariant::Inclined),
+        brisola::reports::screenReportFileName(ScreenVariant::Inclined),
+        QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
+        QString(),
+        QStringLiteral("Impossibile salvare il file:"),
+        QStringLiteral("Salvataggio completato"),
+        [](const QString &path) {
+            return QStringLiteral("Report salvato con successo in:\n") + path;
+        },
+    };
+    brisola::app::saveReport(this, settings, [this, stamp] {
+        brisola::reports::ScreenReportTexts texts;
+        texts.opacita = ui->comboBox_opacscherincl->currentText();
+        texts.esposizione = ui->lineEdit_esposizioneschermincl->text();
+        texts.gtot = ui->lineEdit_gtotschermincl->text();
+        texts.tipoVetro = ui->lineEdit_tipovetroschermincl->text();
+        texts.dataOra = stamp;
+        return brisola::reports::screenReportLines(ScreenVariant::Inclined, texts);
+    });
+}

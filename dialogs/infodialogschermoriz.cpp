@@ -1,0 +1,236 @@
+#include "dialogs/infodialogschermoriz.h"
+
+#include "app/messages.h"
+#include "app/referencedata.h"
+#include "app/reportsave.h"
+#include "calc/numfmt.h"
+#include "calc/screens.h"
+#include "data/glassreads.h"
+#include "reports/screenreport.h"
+#include "reports/timestamp.h"
+#include "ui_infodialogschermoriz.h"
+
+#include <QFileInfo>
+#include <QIcon>
+
+using brisola::app::MessageKind;
+using brisola::app::PickListSource;
+using brisola::app::showMessage;
+using brisola::calc::GtotStatus;
+
+namespace {
+
+const QString kSeleziona = QStringLiteral("Seleziona");
+
+// Row index used for a glass type outside the four: the table's fifth row.
+constexpr int kOtherGlassRow = 4;
+
+const PickListSource &opacitySource()
+{
+    static const PickListSource source {
+        QStringLiteral("SELECT Opacitainclinate FROM Opacitainclinate"),
+        QStringLiteral("Errore durante la lettura delle opacita:"),
+        QStringLiteral("Errore durante la lettura dell’ultima opacita:"),
+    };
+    return source;
+}
+
+} // namespace
+
+InfoDialog_Schermoriz::InfoDialog_Schermoriz(QLineEdit *target, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::InfoDialog_Schermoriz>())
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Schermatura orizzontale"));
+    if (QFileInfo::exists(QStringLiteral("app_icon.png")))
+        setWindowIcon(QIcon(QStringLiteral("app_icon.png")));
+    target_line_edit_principale = target;
+    initialize_values();
+
+    // Filled before the handler is connected: the initial selection clears nothing.
+    load_opacitas();
+
+    connect(ui->comboBox_opacscheroriz, &QComboBox::currentIndexChanged, this,
+            &InfoDialog_Schermoriz::on_combobox_selectOPAC);
+    connect(ui->pushButton_PULISCIscheroriz, &QPushButton::clicked, this,
+            &InfoDialog_Schermoriz::BottonePULISCI);
+    connect(ui->pushButton_SALVAESCIscheroriz, &QPushButton::clicked, this,
+            &InfoDialog_Schermoriz::BottoneESCI);
+    connect(ui->pushButton_CALCOLAGTOTscheroriz, &QPushButton::clicked, this,
+            &InfoDialog_Schermoriz::BottoneCALCOLA);
+    connect(ui->pushButton_REPORTscheroriz, &QPushButton::clicked, this,
+            &InfoDialog_Schermoriz::BottoneREPORT);
+}
+
+InfoDialog_Schermoriz::~InfoDialog_Schermoriz()
+{
+    // The children outlive this destructor; none may call into the half-destroyed dialog.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
+
+void InfoDialog_Schermoriz::initialize_values()
+{
+    // Reduction factors of a horizontal external screen (UNI EN 14500).
+    const brisola::calc::HorizontalFactors defaults;
+    fattore_opaco_sud = defaults.opacoSud;
+    fattore_opaco_est_ovest = defaults.opacoEstOvest;
+    fattore_opaco_sudest_sudovest = defaults.opacoSudEstOvest;
+    fattore_semitrasp_sud = defaults.semitraspSud;
+    fattore_semitrasp_est_ovest = defaults.semitraspEstOvest;
+    fattore_semitrasp_sudest_sudovest = defaults.semitraspSudEstOvest;
+    fattore = brisola::calc::kNoFactor;
+    sceltavetro = kOtherGlassRow;
+}
+
+void InfoDialog_Schermoriz::setGlassType(const QString &glassType)
+{
+    ui->lineEdit_tipodivetroschermoriz->setText(glassType);
+}
+
+void InfoDialog_Schermoriz::setExposure(const QString &exposure)
+{
+    ui->lineEdit_esposizioneschermoriz->setText(exposure);
+}
+
+std::unique_ptr<brisola::data::Database> InfoDialog_Schermoriz::get_db_connection()
+{
+    return brisola::app::connectOrWarn(this);
+}
+
+QStringList InfoDialog_Schermoriz::get_opacitas()
+{
+    return brisola::app::readPickEntries(this, opacitySource());
+}
+
+std::optional<QString> InfoDialog_Schermoriz::get_last_opacitas()
+{
+    return brisola::app::readLastPickEntry(this, opacitySource());
+}
+
+void InfoDialog_Schermoriz::load_opacitas()
+{
+    brisola::app::loadPickList(this, ui->comboBox_opacscheroriz, opacitySource());
+}
+
+void InfoDialog_Schermoriz::clearResult()
+{
+    ui->pushButton_REPORTscheroriz->setEnabled(false);
+    ui->lineEdit_gtotschermoriz->clear();
+}
+
+void InfoDialog_Schermoriz::on_combobox_selectOPAC(int)
+{
+    clearResult();
+}
+
+void InfoDialog_Schermoriz::BottoneCALCOLA()
+{
+    const QString glass = ui->lineEdit_tipodivetroschermoriz->text();
+    const int row = brisola::data::glassRowIndex(glass);
+    sceltavetro = row < 0 ? kOtherGlassRow : row;
+
+    brisola::data::GlassGRead read;
+    {
+        const auto db = get_db_connection();
+        if (!db)
+            return;
+        read = brisola::data::readGlassG(*db);
+    }
+    if (read.failure == brisola::data::GlassReadFailure::Query) {
+        showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
+                    QStringLiteral("Errore nel recupero dati:\n") + read.error);
+        return;
+    }
+    if (read.failure != brisola::data::GlassReadFailure::None) {
+        // A NULL g ends the press without a message; a text that is no number is told.
+        if (!read.nullValue)
+            showMessage(this, MessageKind::Critical, QStringLiteral("Errore Dati"),
+                        QStringLiteral("Errore nella conversione di un valore 'g' dal database."));
+        return;
+    }
+
+    if (static_cast<std::size_t>(sceltavetro) >= read.g.size()) {
+        showMessage(this, MessageKind::Warning, QStringLiteral("Errore Dati"),
+                    QStringLiteral("Tipo di vetro '%1' non trovato o indice (sceltavetro=%2) non "
+                                   "valido per i dati del database.")
+                        .arg(glass)
+                        .arg(sceltavetro));
+        return;
+    }
+    const double g = read.g[static_cast<std::size_t>(sceltavetro)];
+
+    const QString opacity = ui->comboBox_opacscheroriz->currentText();
+    const brisola::calc::HorizontalFactors factors {
+        fattore_opaco_sud,     fattore_opaco_est_ovest,     fattore_opaco_sudest_sudovest,
+        fattore_semitrasp_sud, fattore_semitrasp_est_ovest, fattore_semitrasp_sudest_sudovest,
+    };
+    fattore = brisola::calc::horizontalFactor(
+        opacity.toStdString(), ui->lineEdit_esposizioneschermoriz->text().toStdString(), factors);
+    if (opacity == kSeleziona) {
+        showMessage(this, MessageKind::Information, QStringLiteral("Attenzione"),
+                    QStringLiteral("Seleziona l'opacità della schermatura."));
+        return;
+    }
+
+    const brisola::calc::GtotResult gtot = brisola::calc::factorGtot(g, fattore);
+    if (gtot.status != GtotStatus::Ok) {
+        // No reduction factor for this opacity and exposure: no number is shown
+        // or handed back rather than 1000 × g.
+        clearResult();
+        showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
+                    QStringLiteral("Con le selezioni fatte non è possibile calcolare il gtot: "
+                                   "nessun fattore di riduzione si applica all'opacità e "
+                                   "all'esposizione scelte."));
+        return;
+    }
+    ui->lineEdit_gtotschermoriz->setText(
+        QString::fromStdString(brisola::calc::formatFixed2(gtot.value)));
+    ui->pushButton_REPORTscheroriz->setEnabled(true);
+}
+
+void InfoDialog_Schermoriz::BottonePULISCI()
+{
+    brisola::app::selectEntry(ui->comboBox_opacscheroriz, kSeleziona);
+    clearResult();
+}
+
+void InfoDialog_Schermoriz::BottoneESCI()
+{
+    const QString gtot = ui->lineEdit_gtotschermoriz->text().trimmed();
+    if (gtot.isEmpty() || !target_line_edit_principale) {
+        reject();
+        return;
+    }
+    target_line_edit_principale->setText(gtot);
+    accept();
+}
+
+void InfoDialog_Schermoriz::BottoneREPORT()
+{
+    using brisola::reports::ScreenVariant;
+    // Taken when the button is pressed, however long the save dialog stays open.
+    const QString stamp
+        = brisola::reports::reportTimestamp(brisola::reports::StampNote::ScreenReport);
+    const brisola::app::ReportSaveSettings settings {
+        brisola::reports::screenReportCaption(ScreenVariant::Horizontal),
+        brisola::reports::screenReportFileName(ScreenVariant::Horizontal),
+        QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
+        QString(),
+        QStringLiteral("Impossibile salvare il file:"),
+        QStringLiteral("Salvataggio completato"),
+        [](const QString &path) {
+            return QStringLiteral("Report salvato con successo in:\n") + path;
+        },
+    };
+    brisola::app::saveReport(this, settings, [this, stamp] {
+        brisola::reports::ScreenReportTexts texts;
+        texts.opacita = ui->comboBox_opacscheroriz->currentText();
+        texts.esposizione = ui->lineEdit_esposizioneschermoriz->text();
+        texts.gtot = ui->lineEdit_gtotschermoriz->text();
+        texts.tipoVetro = ui->lineEdit_tipodivetroschermoriz->text();
+        texts.dataOra = stamp;
+        return brisola::reports::screenReportLines(ScreenVariant::Horizontal, texts);
+    });
+}

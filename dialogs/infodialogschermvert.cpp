@@ -1,0 +1,306 @@
+#include "dialogs/infodialogschermvert.h"
+
+#include "app/messages.h"
+#include "app/referencedata.h"
+#include "app/reportsave.h"
+#include "calc/numfmt.h"
+#include "data/glassreads.h"
+#include "reports/screenreport.h"
+#include "reports/timestamp.h"
+#include "ui_infodialogschermvert.h"
+
+#include <QFileInfo>
+#include <QIcon>
+
+using brisola::app::MessageKind;
+using brisola::app::PickListSource;
+using brisola::app::showMessage;
+using brisola::calc::GtotStatus;
+
+namespace {
+
+const QString kSeleziona = QStringLiteral("Seleziona");
+
+const PickListSource &opacitySource()
+{
+    static const PickListSource source {
+        QStringLiteral("SELECT Opacita FROM Opacita"),
+        QStringLiteral("Errore durante la lettura delle opacita:"),
+        QStringLiteral("Errore durante la lettura dell’ultima opacita:"),
+    };
+    return source;
+}
+
+const PickListSource &colourSource()
+{
+    static const PickListSource source {
+        QStringLiteral("SELECT Coloreschermatura FROM Colore"),
+        QStringLiteral("Errore durante la lettura dei colori:"),
+        QStringLiteral("Errore durante la lettura dell’ultimo colore:"),
+    };
+    return source;
+}
+
+const PickListSource &positionSource()
+{
+    static const PickListSource source {
+        QStringLiteral("SELECT Posizione FROM Posizione_scherm"),
+        QStringLiteral("Errore durante la lettura delle posizioni:"),
+        QStringLiteral("Errore durante la lettura dell’ultima posizione:"),
+    };
+    return source;
+}
+
+} // namespace
+
+InfoDialog_Schermvert::InfoDialog_Schermvert(QLineEdit *target, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::InfoDialog_Schermvert>())
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Schermatura verticale o parallela"));
+    if (QFileInfo::exists(QStringLiteral("app_icon.png")))
+        setWindowIcon(QIcon(QStringLiteral("app_icon.png")));
+    target_line_edit_principale = target;
+
+    const brisola::calc::Conductances defaults;
+    G1 = defaults.G1;
+    G2 = defaults.G2;
+    G3 = defaults.G3;
+    G4 = defaults.G4;
+
+    // Filled before the handlers are connected: the initial selections clear nothing.
+    load_opacitas();
+    load_colori();
+    load_posizioni();
+
+    connect(ui->comboBox_opacschervert, &QComboBox::currentIndexChanged, this,
+            &InfoDialog_Schermvert::on_combobox_selectOPAC);
+    connect(ui->comboBox_coloreschervert, &QComboBox::currentIndexChanged, this,
+            &InfoDialog_Schermvert::on_combobox_selectCOLORE);
+    connect(ui->comboBox_posizioneschervert, &QComboBox::currentIndexChanged, this,
+            &InfoDialog_Schermvert::on_combobox_selectPOSIZ);
+    connect(ui->pushButton_PULISCIschervert, &QPushButton::clicked, this,
+            &InfoDialog_Schermvert::BottonePULISCI);
+    connect(ui->pushButton_CALCOLAGTOTschervert, &QPushButton::clicked, this,
+            &InfoDialog_Schermvert::BottoneCALCOLA);
+    connect(ui->pushButton_SALVAESCIschervert, &QPushButton::clicked, this,
+            &InfoDialog_Schermvert::BottoneESCI);
+    connect(ui->pushButton_REPORTschervert, &QPushButton::clicked, this,
+            &InfoDialog_Schermvert::BottoneREPORT);
+}
+
+InfoDialog_Schermvert::~InfoDialog_Schermvert()
+{
+    // The children outlive this destructor; none may call into the half-destroyed dialog.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
+
+void InfoDialog_Schermvert::setGlassType(const QString &glassType)
+{
+    ui->lineEdit_tipodivetroschermvert->setText(glassType);
+}
+
+std::unique_ptr<brisola::data::Database> InfoDialog_Schermvert::get_db_connection()
+{
+    return brisola::app::connectOrWarn(this);
+}
+
+QStringList InfoDialog_Schermvert::get_opacitas()
+{
+    return brisola::app::readPickEntries(this, opacitySource());
+}
+
+std::optional<QString> InfoDialog_Schermvert::get_last_opacitas()
+{
+    return brisola::app::readLastPickEntry(this, opacitySource());
+}
+
+void InfoDialog_Schermvert::load_opacitas()
+{
+    brisola::app::loadPickList(this, ui->comboBox_opacschervert, opacitySource());
+}
+
+QStringList InfoDialog_Schermvert::get_colori()
+{
+    return brisola::app::readPickEntries(this, colourSource());
+}
+
+std::optional<QString> InfoDialog_Schermvert::get_last_colori()
+{
+    return brisola::app::readLastPickEntry(this, colourSource());
+}
+
+void InfoDialog_Schermvert::load_colori()
+{
+    brisola::app::loadPickList(this, ui->comboBox_coloreschervert, colourSource());
+}
+
+QStringList InfoDialog_Schermvert::get_posizioni()
+{
+    return brisola::app::readPickEntries(this, positionSource());
+}
+
+std::optional<QString> InfoDialog_Schermvert::get_last_posizioni()
+{
+    return brisola::app::readLastPickEntry(this, positionSource());
+}
+
+void InfoDialog_Schermvert::load_posizioni()
+{
+    brisola::app::loadPickList(this, ui->comboBox_posizioneschervert, positionSource());
+}
+
+int InfoDialog_Schermvert::scelta_vetro(const QString &glassType) const
+{
+    return brisola::data::glassRowIndex(glassType);
+}
+
+brisola::calc::Conductances InfoDialog_Schermvert::conductances() const
+{
+    return { G1, G2, G3, G4 };
+}
+
+void InfoDialog_Schermvert::clearResult()
+{
+    ui->pushButton_REPORTschervert->setEnabled(false);
+    ui->lineEdit_gtotschermvert->clear();
+}
+
+void InfoDialog_Schermvert::on_combobox_selectOPAC(int)
+{
+    clearResult();
+}
+
+void InfoDialog_Schermvert::on_combobox_selectCOLORE(int)
+{
+    clearResult();
+}
+
+void InfoDialog_Schermvert::on_combobox_selectPOSIZ(int)
+{
+    clearResult();
+}
+
+void InfoDialog_Schermvert::BottoneCALCOLA()
+{
+    const int row = scelta_vetro(ui->lineEdit_tipodivetroschermvert->text());
+
+    brisola::data::GlassParamsRead read;
+    {
+        const auto db = get_db_connection();
+        if (!db)
+            return;
+        read = brisola::data::readGlassParams(*db);
+    }
+    switch (read.failure) {
+    case brisola::data::GlassReadFailure::None:
+        break;
+    case brisola::data::GlassReadFailure::Query:
+        showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
+                    QStringLiteral("Impossibile leggere i dati da TABVETROPARAM: ") + read.error);
+        return;
+    case brisola::data::GlassReadFailure::Empty:
+        showMessage(this, MessageKind::Critical, QStringLiteral("Errore Database"),
+                    QStringLiteral("La tabella TABVETROPARAM è vuota. Nessun dato da caricare."));
+        return;
+    case brisola::data::GlassReadFailure::NotNumeric:
+        showMessage(this, MessageKind::Critical, QStringLiteral("Errore Dati Database"),
+                    QStringLiteral("Valore non numerico trovato in TABVETROPARAM:\n"
+                                   "Ug='%1', g='%2'.\nImpossibile continuare.\n(%3)")
+                        .arg(read.ugText, read.gText, read.reason));
+        return;
+    }
+
+    if (row < 0 || static_cast<std::size_t>(row) >= read.rows.size()) {
+        showMessage(this, MessageKind::Warning, QStringLiteral("Errore Vetro"),
+                    QStringLiteral("Tipo di vetro non riconosciuto o dati non trovati nel database."));
+        return;
+    }
+    const double g = read.rows[static_cast<std::size_t>(row)].g;
+    const double Ug = read.rows[static_cast<std::size_t>(row)].Ug;
+
+    const QString opacity = ui->comboBox_opacschervert->currentText();
+    const QString colour = ui->comboBox_coloreschervert->currentText();
+    const QString position = ui->comboBox_posizioneschervert->currentText();
+    const double Teb = brisola::calc::screenTeb(opacity.toStdString());
+    if (opacity == kSeleziona || colour == kSeleziona || position == kSeleziona) {
+        showMessage(this, MessageKind::Information, QStringLiteral("Attenzione"),
+                    QStringLiteral("Mancano alcune selezioni"));
+        return;
+    }
+    const double Roeb = brisola::calc::screenRoeb(colour.toStdString(), opacity.toStdString());
+
+    const brisola::calc::GtotResult gtot = brisola::calc::parallelGtot(
+        brisola::calc::screenPosition(position.toStdString()), Ug, g, Teb, Roeb, conductances());
+    switch (gtot.status) {
+    case GtotStatus::Ok:
+        ui->lineEdit_gtotschermvert->setText(
+            QString::fromStdString(brisola::calc::formatFixed2(gtot.value)));
+        ui->pushButton_REPORTschervert->setEnabled(true);
+        return;
+    case GtotStatus::DivisionByZero:
+        showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Calcolo"),
+                    QStringLiteral("Divisione per zero nel calcolo di GM. Controllare i valori di "
+                                   "ug, G1, G2, G3, G4."));
+        return;
+    case GtotStatus::NoMethod:
+        // A position outside the method has no formula: no number is shown or
+        // handed back rather than a meaningless 0.00.
+        clearResult();
+        showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
+                    QStringLiteral("Con le selezioni fatte non è possibile calcolare il gtot: "
+                                   "nessun metodo semplificato si applica alla posizione "
+                                   "della schermatura."));
+        return;
+    }
+}
+
+void InfoDialog_Schermvert::BottonePULISCI()
+{
+    brisola::app::selectEntry(ui->comboBox_coloreschervert, kSeleziona);
+    brisola::app::selectEntry(ui->comboBox_opacschervert, kSeleziona);
+    brisola::app::selectEntry(ui->comboBox_posizioneschervert, kSeleziona);
+    clearResult();
+}
+
+void InfoDialog_Schermvert::BottoneESCI()
+{
+    const QString gtot = ui->lineEdit_gtotschermvert->text().trimmed();
+    if (gtot.isEmpty() || !target_line_edit_principale) {
+        reject();
+        return;
+    }
+    target_line_edit_principale->setText(gtot);
+    accept();
+}
+
+void InfoDialog_Schermvert::BottoneREPORT()
+{
+    using brisola::reports::ScreenVariant;
+    // Taken when the button is pressed, however long the save dialog stays open.
+    const QString stamp
+        = brisola::reports::reportTimestamp(brisola::reports::StampNote::ScreenReport);
+    const brisola::app::ReportSaveSettings settings {
+        brisola::reports::screenReportCaption(ScreenVariant::Parallel),
+        brisola::reports::screenReportFileName(ScreenVariant::Parallel),
+        QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
+        QString(),
+        QStringLiteral("Impossibile salvare il file:"),
+        QStringLiteral("Salvataggio completato"),
+        [](const QString &path) {
+            return QStringLiteral("Report salvato con successo in:\n") + path;
+        },
+    };
+    brisola::app::saveReport(this, settings, [this, stamp] {
+        brisola::reports::ScreenReportTexts texts;
+        texts.opacita = ui->comboBox_opacschervert->currentText();
+        texts.colore = ui->comboBox_coloreschervert->currentText();
+        texts.posizione = ui->comboBox_posizioneschervert->currentText();
+        texts.gtot = ui->lineEdit_gtotschermvert->text();
+        texts.tipoVetro = ui->lineEdit_tipodivetroschermvert->text();
+        texts.dataOra = stamp;
+        return brisola::reports::screenReportLines(ScreenVariant::Parallel, texts);
+    });
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace brisola::reports {
+
+// The gtot declaration written by each screen dialog.
+enum class ScreenVariant { Parallel, Inclined, Horizontal };
+
+// The texts copied into the report, unchanged. `colore` and `posizione` serve
+// the parallel screen only, `esposizione` the inclined and horizontal ones.
+struct ScreenReportTexts {
+    QString opacita;
+    QString colore;
+    QString posizione;
+    QString esposizione;
+    QString gtot;
+    QString tipoVetro;
+    QString dataOra;
+};
+
+// The 43 lines of the declaration, without line ends.
+QStringList screenReportLines(ScreenVariant variant, const ScreenReportTexts &texts);
+
+QString screenReportCaption(ScreenVariant variant);
+QString screenReportFileName(ScreenVariant variant);
+
+} // namespace brisola::reports
