@@ -29,14 +29,14 @@ void TestResources::formImagesLoad_data()
     QTest::addColumn<QString>("path");
     const QDir forms(QStringLiteral(BRISOLA_SOURCE_DIR "/forms"));
     QSet<QString> seen;
-    const QRegularExpression resource(QStringLiteral(":/Brisolaresource/images/[^<\"]+"));
+    const QRegularExpression resource(QStringLiteral(":/Brisolaresource/images/[^<\"\\n]+"));
     for (const QString &name : forms.entryList({ "*.ui" }, QDir::Files, QDir::Name)) {
         QFile form(forms.filePath(name));
         QVERIFY(form.open(QIODevice::ReadOnly));
         const QString xml = QString::fromUtf8(form.readAll());
         auto matches = resource.globalMatch(xml);
         while (matches.hasNext()) {
-            const QString path = matches.next().captured();
+            const QString path = matches.next().captured().trimmed();
             if (!seen.contains(path)) {
                 seen.insert(path);
                 QTest::newRow(qPrintable(path.mid(25))) << path;
