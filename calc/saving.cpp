@@ -172,8 +172,7 @@ Outcome<ThermalSaving> thermalSaving(const SavingInputs &inputs, const SavingTab
 Outcome<double> primaryEnergySaving(const ThermalSaving &thermal, double eer)
 {
     try {
-        // Primary-energy factor of the electricity a compression chiller uses,
-        // or of the heat an absorption unit (EER below 2) uses.
+        // Conversion to primary energy: 1.05 below an EER (or GUE) of 2, else 1.95.
         const double factor = eer < 2.0 ? 1.05 : 1.95;
         double total = 0.0;
         std::array<double, 3> months {};
