@@ -99,6 +99,12 @@ private:
     void openObstructionDialog();
 
     // Saving calculation and savings report (widget_calcola.cpp).
+    // Runs one statement on the open connection and gives all its rows, in
+    // order, each with its cells in column order.
+    template<typename Db> static auto _esegui_query(const Db &db, const QString &query)
+    {
+        return db.query(query);
+    }
 
     // Shading factors and angle dialogs (widget_shading.cpp).
 
