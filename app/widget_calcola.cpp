@@ -7,13 +7,10 @@
 #include "calc/numfmt.h"
 #include "calc/saving.h"
 #include "data/savingreads.h"
-#include "reports/reportfile.h"
 #include "reports/savingsreport.h"
 #include "reports/timestamp.h"
 #include "ui_widget.h"
 
-#include <QFileDialog>
-#include <QStandardPaths>
 
 #include <exception>
 
@@ -58,32 +55,6 @@ void showCalculationFailure(QWidget *parent, const calc::Failure &failure)
                     QStringLiteral("Si è verificato un errore:\n") + detail);
         break;
     }
-}
-
-// The save flow of app/reportsave.h, with a writer that also notices a
-// failure while the file is flushed (see reports/reportfile.h).
-void saveLines(QWidget *parent, const brisola::app::ReportSaveSettings &settings,
-               const QStringList &lines)
-{
-    const QString proposed
-        = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/")
-        + settings.proposedName;
-    QString path;
-    {
-        QFileDialog dialog(parent, settings.caption, proposed, settings.filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(settings.defaultSuffix);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-        path = dialog.selectedFiles().constFirst();
-    }
-    if (const auto error = brisola::reports::writeReportFile(path, lines)) {
-        showMessage(parent, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
-                    settings.errorText + QStringLiteral("\n") + *error);
-        return;
-    }
-    showMessage(parent, MessageKind::Information, settings.successTitle,
-                settings.successText(path));
 }
 
 } // namespace
@@ -250,5 +221,5 @@ void Widget::press_salva()
         QStringLiteral("Salvataggio Completato"),
         [](const QString &) { return QStringLiteral("Il file è stato salvato correttamente."); },
     };
-    saveLines(this, settings, lines);
+    brisola::app::saveReport(this, settings, [&lines] { return lines; });
 }
