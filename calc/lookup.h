@@ -20,7 +20,7 @@ struct Failure {
 template<typename T> using Outcome = std::variant<T, Failure>;
 
 // One cell of a reference table as the calculation sees it: its number when it
-// reads as one, and its text for the message when it does not.
+// reads as one, and otherwise its text, for the message that names it.
 struct Value {
     std::optional<double> number;
     std::string text;

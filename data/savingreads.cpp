@@ -37,7 +37,9 @@ calc::Value toCalcValue(const Cell &cell)
 {
     calc::Value value;
     value.number = cellToNumber(cell);
-    value.text = isNull(cell) ? std::string("NULL") : cellToText(cell).toStdString();
+    // The text serves only the message of a cell that is not a number.
+    if (!value.number)
+        value.text = isNull(cell) ? std::string("NULL") : cellToText(cell).toStdString();
     return value;
 }
 
