@@ -107,6 +107,20 @@ private:
     }
 
     // Shading factors and angle dialogs (widget_shading.cpp).
+    struct ShadingFamily;
+    void lookUpShadingFactors(const ShadingFamily &family, const QString &text);
+    bool _is_numeric(const QString &text) const;
+    bool _is_numericV(const QString &text) const;
+    bool _is_numericOSTR(const QString &text) const;
+    // The cell as a number, or nothing with the failure's text in *failure.
+    std::optional<double> _get_db_value(const brisola::data::Database &db, const QString &table,
+                                        int row, int column, QString *failure) const;
+    std::optional<double> _get_db_value_vertV(const brisola::data::Database &db,
+                                              const QString &table, int row, int column,
+                                              QString *failure) const;
+    std::optional<double> _get_db_value_ostrOSTR(const brisola::data::Database &db,
+                                                 const QString &table, int row, int column,
+                                                 QString *failure) const;
 
     // Screen dialogs (widget_screens.cpp).
 

@@ -1,0 +1,137 @@
+#include "dialogs/infodialogaggoriz.h"
+
+#include "dialogs/angledialogsupport.h"
+#include "reports/stdoutnote.h"
+#include "ui_infodialogaggoriz.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+using brisola::app::DecimalField;
+
+namespace {
+
+// Largest characteristic angle of an overhang in the shading tables [°].
+constexpr double kLargestAngle = 60.0;
+
+} // namespace
+
+InfoDialog_Aggoriz::InfoDialog_Aggoriz(QLineEdit *target, QCheckBox *checkbox, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::InfoDialog_Aggoriz>())
+    , target_line_edit_principale(target)
+    , checkbox_da_modificare(checkbox)
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Aggetto orizzontale"));
+    brisola::app::setWindowIconFromFile(this);
+
+    QLineEdit *angle = ui->lineEdit_angcaratteritisco_Aggoriz;
+    const auto clearAngle = [angle] { angle->clear(); };
+    m_opposite = std::make_unique<DecimalField>(ui->lineEdit_catetoopposto_Aggoriz, this,
+                                                brisola::app::legFieldSettings(100.0), clearAngle,
+                                                clearAngle);
+    m_adjacent = std::make_unique<DecimalField>(ui->lineEdit_catetoadiacente_Aggoriz, this,
+                                                brisola::app::legFieldSettings(100.0), clearAngle,
+                                                clearAngle);
+    ui->lineEdit_catetoopposto_Aggoriz->installEventFilter(this);
+    ui->lineEdit_catetoadiacente_Aggoriz->installEventFilter(this);
+
+    connect(ui->lineEdit_catetoopposto_Aggoriz, &QLineEdit::textChanged, this,
+            &InfoDialog_Aggoriz::replace_commas_in_textCATOPP);
+    connect(ui->lineEdit_catetoopposto_Aggoriz, &QLineEdit::editingFinished, this,
+            &InfoDialog_Aggoriz::check_inputCATOPP);
+    connect(ui->lineEdit_catetoopposto_Aggoriz, &QLineEdit::returnPressed, this,
+            &InfoDialog_Aggoriz::check_inputCATOPP);
+    connect(ui->lineEdit_catetoadiacente_Aggoriz, &QLineEdit::textChanged, this,
+            &InfoDialog_Aggoriz::replace_commas_in_textCATAD);
+    connect(ui->lineEdit_catetoadiacente_Aggoriz, &QLineEdit::editingFinished, this,
+            &InfoDialog_Aggoriz::check_inputCATAD);
+    connect(ui->lineEdit_catetoadiacente_Aggoriz, &QLineEdit::returnPressed, this,
+            &InfoDialog_Aggoriz::check_inputCATAD);
+
+    connect(ui->pushButton_CALCOLAAngoloAGGoriz, &QPushButton::clicked, this,
+            &InfoDialog_Aggoriz::BottoneCALCOLO);
+    connect(ui->pushButton_PULISCIAggoriz, &QPushButton::clicked, this,
+            &InfoDialog_Aggoriz::BottonePULISCI);
+    connect(ui->pushButton_GuidaAggoriz, &QPushButton::clicked, this,
+            &InfoDialog_Aggoriz::BottoneHELP);
+    connect(ui->pushButton_SALVAESCI_Aggoriz, &QPushButton::clicked, this,
+            &InfoDialog_Aggoriz::BottoneESCI);
+}
+
+InfoDialog_Aggoriz::~InfoDialog_Aggoriz()
+{
+    // The children outlive this destructor; a focused leg would otherwise run
+    // its final check on a half-destroyed dialog.
+    for (QObject *child : findChildren<QObject *>()) {
+        child->removeEventFilter(this);
+        disconnect(child, nullptr, this, nullptr);
+    }
+}
+
+bool InfoDialog_Aggoriz::eventFilter(QObject *watched, QEvent *event)
+{
+    for (DecimalField *field : { m_opposite.get(), m_adjacent.get() }) {
+        if (field && field->filterEvent(watched, event))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void InfoDialog_Aggoriz::BottoneCALCOLO()
+{
+    brisola::app::calculateAngle(this, ui->lineEdit_catetoopposto_Aggoriz,
+                                 ui->lineEdit_catetoadiacente_Aggoriz,
+                                 ui->lineEdit_angcaratteritisco_Aggoriz, kLargestAngle);
+}
+
+void InfoDialog_Aggoriz::BottonePULISCI()
+{
+    ui->lineEdit_catetoopposto_Aggoriz->clear();
+    ui->lineEdit_catetoadiacente_Aggoriz->clear();
+    ui->lineEdit_angcaratteritisco_Aggoriz->clear();
+}
+
+void InfoDialog_Aggoriz::BottoneHELP()
+{
+    brisola::app::showAngleGuide(this);
+}
+
+void InfoDialog_Aggoriz::BottoneESCI()
+{
+    const QString angle = ui->lineEdit_angcaratteritisco_Aggoriz->text();
+    if (angle.trimmed().isEmpty() || !target_line_edit_principale) {
+        reject();
+        return;
+    }
+    // Writing the main form's field runs its factor lookup at once.
+    target_line_edit_principale->setText(angle);
+    accept();
+}
+
+void InfoDialog_Aggoriz::reject()
+{
+    if (!target_line_edit_principale || target_line_edit_principale->text().trimmed().isEmpty()) {
+        brisola::reports::writeNote(
+            QStringLiteral("Dialogo Rifiutato. Invio QTimer per deselezionare la checkbox."));
+        brisola::app::scheduleUntick(checkbox_da_modificare);
+    }
+    QDialog::reject();
+}
+
+void InfoDialog_Aggoriz::replace_commas_in_textCATOPP(const QString &text)
+{
+    m_opposite->replaceCommas(text);
+}
+void InfoDialog_Aggoriz::check_inputCATOPP() { m_opposite->checkInput(); }
+void InfoDialog_Aggoriz::show_errorCATOPP(const QString &message)
+{
+    m_opposite->showError(message);
+}
+void InfoDialog_Aggoriz::replace_commas_in_textCATAD(const QString &text)
+{
+    m_adjacent->replaceCommas(text);
+}
+void InfoDialog_Aggoriz::check_inputCATAD() { m_adjacent->checkInput(); }
+void InfoDialog_Aggoriz::show_errorCATAD(const QString &message) { m_adjacent->showError(message); }
