@@ -190,7 +190,7 @@ void Widget::lookUpShadingFactors(const ShadingFamily &family, const QString &ne
     }
 
     const brisola::data::RoundedLatitude latitude
-        = brisola::data::readRoundedLatitude(*db, province);
+        = brisola::data::readFactorLatitude(*db, province);
     switch (latitude.failure) {
     case brisola::data::RoundedLatitude::Failure::None:
         break;

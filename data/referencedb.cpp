@@ -49,4 +49,19 @@ LastTextRead readLastRow(const Database &db, const QString &select)
     return read;
 }
 
+LatitudeCell readLatarrotondata(const Database &db, const QString &province)
+{
+    LatitudeCell read;
+    QueryResult result = db.query(
+        QStringLiteral("SELECT Latarrotondata FROM TABLATITUDINE WHERE Sigla = ?"), { province });
+    if (!result.ok) {
+        read.error = result.error;
+        return read;
+    }
+    read.ok = true;
+    if (!result.rows.empty() && !result.rows.front().empty())
+        read.cell = std::move(result.rows.front().front());
+    return read;
+}
+
 } // namespace brisola::data

@@ -47,4 +47,14 @@ struct LastTextRead {
 // " ORDER BY rowid DESC LIMIT 1" appended.
 LastTextRead readLastRow(const Database &db, const QString &select);
 
+struct LatitudeCell {
+    bool ok = false;
+    QString error;            // the engine's text when !ok
+    std::optional<Cell> cell; // empty when the province has no row
+};
+
+// Latarrotondata of the province from TABLATITUDINE (first matching row), the
+// code bound as a parameter. The callers decide what NULL or text means.
+LatitudeCell readLatarrotondata(const Database &db, const QString &province);
+
 } // namespace brisola::data

@@ -1,5 +1,7 @@
 #include "data/savingreads.h"
 
+#include "data/referencedb.h"
+
 #include <QStringList>
 
 namespace brisola::data {
@@ -46,17 +48,13 @@ calc::Value toCalcValue(const Cell &cell)
 LatitudeRead readRoundedLatitude(const Database &db, const QString &province)
 {
     LatitudeRead read;
-    const QueryResult result = db.query(
-        QStringLiteral("SELECT Latarrotondata FROM TABLATITUDINE WHERE Sigla = ?"), { province });
-    if (!result.ok) {
-        read.error = result.error;
-        return read;
-    }
-    read.ok = true;
-    if (result.rows.empty() || result.rows.front().empty() || isNull(result.rows.front().front()))
+    const LatitudeCell cell = readLatarrotondata(db, province);
+    read.ok = cell.ok;
+    read.error = cell.error;
+    if (!cell.cell || isNull(*cell.cell))
         return read;
     read.found = true;
-    read.latitude = toCalcValue(result.rows.front().front());
+    read.latitude = toCalcValue(*cell.cell);
     return read;
 }
 

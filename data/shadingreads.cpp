@@ -1,5 +1,7 @@
 #include "data/shadingreads.h"
 
+#include "data/referencedb.h"
+
 namespace brisola::data {
 
 std::array<QString, 3> shadingTables(calc::ShadingKind kind)
@@ -72,25 +74,23 @@ ShadingCell readShadingCell(const Database &db, const QString &table, const QStr
     return out;
 }
 
-RoundedLatitude readRoundedLatitude(const Database &db, const QString &province)
+RoundedLatitude readFactorLatitude(const Database &db, const QString &province)
 {
     RoundedLatitude out;
-    const QueryResult result = db.query(
-        QStringLiteral("SELECT Latarrotondata FROM TABLATITUDINE WHERE Sigla = ?"), { province });
-    if (!result.ok) {
+    const LatitudeCell read = readLatarrotondata(db, province);
+    if (!read.ok) {
         out.failure = RoundedLatitude::Failure::Query;
-        out.detail = result.error;
+        out.detail = read.error;
         return out;
     }
-    if (result.rows.empty() || result.rows.front().empty()) {
+    if (!read.cell) {
         out.failure = RoundedLatitude::Failure::NoRow;
         return out;
     }
-    const Cell &cell = result.rows.front().front();
-    const std::optional<double> value = cellToNumber(cell);
+    const std::optional<double> value = cellToNumber(*read.cell);
     if (!value) {
         out.failure = RoundedLatitude::Failure::NotNumber;
-        out.detail = cellToText(cell);
+        out.detail = cellToText(*read.cell);
         return out;
     }
     out.value = *value;

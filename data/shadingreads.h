@@ -38,7 +38,8 @@ struct RoundedLatitude {
     bool ok() const { return failure == Failure::None; }
 };
 
-// Latarrotondata of the province code from TABLATITUDINE (first matching row).
-RoundedLatitude readRoundedLatitude(const Database &db, const QString &province);
+// Latarrotondata of the province code from TABLATITUDINE (first matching row),
+// for the factor lookup: NULL and text that is no number are NotNumber.
+RoundedLatitude readFactorLatitude(const Database &db, const QString &province);
 
 } // namespace brisola::data
