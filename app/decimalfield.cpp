@@ -12,15 +12,15 @@
 namespace brisola::app {
 
 DecimalField::DecimalField(QLineEdit *edit, QWidget *window, DecimalFieldSettings settings,
-                           std::function<void()> companion, std::function<void()> beforeCheck)
+    std::function<void()> companion, std::function<void()> beforeCheck)
     : m_edit(edit)
     , m_window(window)
     , m_settings(std::move(settings))
     , m_companion(std::move(companion))
     , m_beforeCheck(std::move(beforeCheck))
 {
-    auto *validator = new QDoubleValidator(m_settings.validatorBottom, m_settings.validatorTop, 2,
-                                           window);
+    auto *validator
+        = new QDoubleValidator(m_settings.validatorBottom, m_settings.validatorTop, 2, window);
     validator->setNotation(QDoubleValidator::StandardNotation);
     validator->setLocale(QLocale::c());
     edit->setValidator(validator);

@@ -33,7 +33,7 @@ struct DecimalFieldSettings {
 class DecimalField {
 public:
     DecimalField(QLineEdit *edit, QWidget *window, DecimalFieldSettings settings,
-                 std::function<void()> companion, std::function<void()> beforeCheck = {});
+        std::function<void()> companion, std::function<void()> beforeCheck = {});
 
     QLineEdit *lineEdit() const { return m_edit; }
 

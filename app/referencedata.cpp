@@ -14,11 +14,11 @@ std::unique_ptr<data::Database> connectOrWarn(QWidget *parent)
         return std::move(connection.db);
     case data::ConnectFailure::Missing:
         showMessage(parent, MessageKind::Warning, QStringLiteral("Attenzione"),
-                    QStringLiteral("Il database '%1' non esiste.").arg(data::referenceFileName()));
+            QStringLiteral("Il database '%1' non esiste.").arg(data::referenceFileName()));
         break;
     case data::ConnectFailure::OpenFailed:
         showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Database"),
-                    QStringLiteral("Errore di connessione al database:\n") + connection.error);
+            QStringLiteral("Errore di connessione al database:\n") + connection.error);
         break;
     }
     return nullptr;
@@ -35,7 +35,7 @@ QStringList readPickEntries(QWidget *parent, const PickListSource &source)
     }
     if (!read.ok) {
         showMessage(parent, MessageKind::Warning, QStringLiteral("Errore Query"),
-                    source.readAllError + QStringLiteral("\n") + read.error);
+            source.readAllError + QStringLiteral("\n") + read.error);
         return {};
     }
     return read.texts;
@@ -52,7 +52,7 @@ std::optional<QString> readLastPickEntry(QWidget *parent, const PickListSource &
     }
     if (!read.ok) {
         showMessage(parent, MessageKind::Warning, QStringLiteral("Errore Query"),
-                    source.readLastError + QStringLiteral("\n") + read.error);
+            source.readLastError + QStringLiteral("\n") + read.error);
         return std::nullopt;
     }
     return read.text;

@@ -19,9 +19,9 @@ std::unique_ptr<data::Database> connectOrWarn(QWidget *parent);
 
 // One drop-down list filled from one column of one table.
 struct PickListSource {
-    QString select;         // "SELECT column FROM table"
-    QString readAllError;   // message when reading all entries fails, before "\n{error}"
-    QString readLastError;  // message when reading the last entry fails
+    QString select; // "SELECT column FROM table"
+    QString readAllError; // message when reading all entries fails, before "\n{error}"
+    QString readLastError; // message when reading the last entry fails
 };
 
 QStringList readPickEntries(QWidget *parent, const PickListSource &source);

@@ -9,11 +9,10 @@
 namespace brisola::app {
 
 void saveReport(QWidget *parent, const ReportSaveSettings &settings,
-                const std::function<QStringList()> &buildLines)
+    const std::function<QStringList()> &buildLines)
 {
-    const QString proposed
-        = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/")
-        + settings.proposedName;
+    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+        + QStringLiteral("/") + settings.proposedName;
     QString path;
     {
         QFileDialog dialog(parent, settings.caption, proposed, settings.filter);
@@ -26,11 +25,11 @@ void saveReport(QWidget *parent, const ReportSaveSettings &settings,
     }
     if (const auto error = reports::writeTextLines(path, buildLines())) {
         showMessage(parent, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
-                    settings.errorText + QStringLiteral("\n") + *error);
+            settings.errorText + QStringLiteral("\n") + *error);
         return;
     }
-    showMessage(parent, MessageKind::Information, settings.successTitle,
-                settings.successText(path));
+    showMessage(
+        parent, MessageKind::Information, settings.successTitle, settings.successText(path));
 }
 
 } // namespace brisola::app

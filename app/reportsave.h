@@ -11,11 +11,11 @@ namespace brisola::app {
 
 // How one kind of report is saved: its save dialog and its messages.
 struct ReportSaveSettings {
-    QString caption;        // title of the save dialog
-    QString proposedName;   // file name proposed in the Documents folder
-    QString filter;         // name filters, ";;"-separated
-    QString defaultSuffix;  // added to a name typed without one; empty for none
-    QString errorText;      // text of the "Errore di Salvataggio" box, before "\n{error}"
+    QString caption; // title of the save dialog
+    QString proposedName; // file name proposed in the Documents folder
+    QString filter; // name filters, ";;"-separated
+    QString defaultSuffix; // added to a name typed without one; empty for none
+    QString errorText; // text of the "Errore di Salvataggio" box, before "\n{error}"
     QString successTitle;
     std::function<QString(const QString &path)> successText;
 };
@@ -24,6 +24,6 @@ struct ReportSaveSettings {
 // `buildLines` gives and tells the user how it went. Cancelling writes nothing
 // and shows nothing.
 void saveReport(QWidget *parent, const ReportSaveSettings &settings,
-                const std::function<QStringList()> &buildLines);
+    const std::function<QStringList()> &buildLines);
 
 } // namespace brisola::app

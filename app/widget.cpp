@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "app/referencedata.h"
+#include "app/windowsupport.h"
 #include "data/referencedb.h"
 #include "reports/stdoutnote.h"
 #include "ui_widget.h"
@@ -58,13 +59,17 @@ QString eerToolTip()
 {
     const QString indent(8, u' ');
     const QStringList lines {
-        QStringLiteral("Se non hai impianto di raffrescamento non hai necessità di usare Brisola. <br>"),
-        QStringLiteral("Puoi inserire il valore zero nel campo del risparmio di energia primaria da "
-                       "trasmettere ad Zepa.<br>"),
-        QStringLiteral("Se nei dati di targa dell'unità esterna non è riportato in modo esplicito il "
-                       "valore EER puoi ricavarlo <br>"),
-        QStringLiteral("dividendo la potenza termica erogata in raffreddamento (Cooling capacity) per "
-                       "la potenza elettrica assorbita."),
+        QStringLiteral(
+            "Se non hai impianto di raffrescamento non hai necessità di usare Brisola. <br>"),
+        QStringLiteral(
+            "Puoi inserire il valore zero nel campo del risparmio di energia primaria da "
+            "trasmettere ad Zepa.<br>"),
+        QStringLiteral(
+            "Se nei dati di targa dell'unità esterna non è riportato in modo esplicito il "
+            "valore EER puoi ricavarlo <br>"),
+        QStringLiteral(
+            "dividendo la potenza termica erogata in raffreddamento (Cooling capacity) per "
+            "la potenza elettrica assorbita."),
     };
     QString tip = QStringLiteral("\n");
     for (const QString &line : lines)
@@ -80,8 +85,7 @@ Widget::Widget(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Brisola 3.00"));
-    if (QFileInfo::exists(QStringLiteral("app_icon.png")))
-        setWindowIcon(QIcon(QStringLiteral("app_icon.png")));
+    brisola::app::setWindowIconFromFile(this);
 
     const QString screenTip
         = QStringLiteral("Per poter utilizzare il tasto compila i campi precedenti tranne gtot");
@@ -103,40 +107,35 @@ Widget::Widget(QWidget *parent)
     load_tipovetro();
     load_esposizione();
 
-    connect(ui->comboBox_Prov, &QComboBox::currentIndexChanged, this,
-            &Widget::on_combobox_selectPROV);
+    connect(
+        ui->comboBox_Prov, &QComboBox::currentIndexChanged, this, &Widget::on_combobox_selectPROV);
     connect(ui->comboBox_tipovetro, &QComboBox::currentIndexChanged, this,
-            &Widget::on_combobox_selecttipovetro);
+        &Widget::on_combobox_selecttipovetro);
     connect(ui->comboBox_esposizionesupvetr, &QComboBox::currentIndexChanged, this,
-            &Widget::on_combobox_selectesposizione);
+        &Widget::on_combobox_selectesposizione);
     connect(ui->checkBox_superficieinclinataang, &QCheckBox::stateChanged, this,
-            &Widget::update_line_edit_angoloincl);
+        &Widget::update_line_edit_angoloincl);
 
     const auto reset = [this] { resultReset(); };
-    m_eer = std::make_unique<DecimalField>(
-        ui->lineEdit_EER, this,
+    m_eer = std::make_unique<DecimalField>(ui->lineEdit_EER, this,
         DecimalFieldSettings { 0.6, 8.0, 0.6, false, 8.0, false,
-                               QStringLiteral("Il valore deve essere compreso tra 0.6 e 8"),
-                               QStringLiteral("Errore di inserimento") },
+            QStringLiteral("Il valore deve essere compreso tra 0.6 e 8"),
+            QStringLiteral("Errore di inserimento") },
         reset);
-    m_sup = std::make_unique<DecimalField>(
-        ui->lineEdit_SUP, this,
-        DecimalFieldSettings {
-            0.0, 100.0, 0.0, true, 100.0, false,
+    m_sup = std::make_unique<DecimalField>(ui->lineEdit_SUP, this,
+        DecimalFieldSettings { 0.0, 100.0, 0.0, true, 100.0, false,
             QStringLiteral("Il valore deve essere maggiore di 0 e inferiore a 100"),
             QStringLiteral("Errore di inserimento") },
         reset);
-    m_gtot = std::make_unique<DecimalField>(
-        ui->lineEdit_gtotmain, this,
+    m_gtot = std::make_unique<DecimalField>(ui->lineEdit_gtotmain, this,
         DecimalFieldSettings { 0.0, 0.7, 0.0, true, 0.7, false,
-                               QStringLiteral("Il valore deve essere compreso tra 0 e 0.7"),
-                               QStringLiteral("Errore di inserimento gtot") },
+            QStringLiteral("Il valore deve essere compreso tra 0 e 0.7"),
+            QStringLiteral("Errore di inserimento gtot") },
         reset);
-    m_tilt = std::make_unique<DecimalField>(
-        ui->lineEdit_angolosupinclinata, this,
+    m_tilt = std::make_unique<DecimalField>(ui->lineEdit_angolosupinclinata, this,
         DecimalFieldSettings { 0.0, 100.0, 15.0, false, 75.0, false,
-                               QStringLiteral("Il valore deve essere compreso tra 15 e 75"),
-                               QStringLiteral("Errore di inserimento") },
+            QStringLiteral("Il valore deve essere compreso tra 15 e 75"),
+            QStringLiteral("Errore di inserimento") },
         [this] { tiltChangeRule(); });
 
     ui->lineEdit_EER->installEventFilter(this);
@@ -151,46 +150,44 @@ Widget::Widget(QWidget *parent)
     connect(ui->lineEdit_SUP, &QLineEdit::editingFinished, this, &Widget::check_inputSUP);
     connect(ui->lineEdit_SUP, &QLineEdit::returnPressed, this, &Widget::check_inputSUP);
     connect(ui->lineEdit_gtotmain, &QLineEdit::textChanged, this,
-            &Widget::replace_commas_in_textGTOTMAIN);
-    connect(ui->lineEdit_gtotmain, &QLineEdit::editingFinished, this,
-            &Widget::check_inputGTOTMAIN);
+        &Widget::replace_commas_in_textGTOTMAIN);
+    connect(ui->lineEdit_gtotmain, &QLineEdit::editingFinished, this, &Widget::check_inputGTOTMAIN);
     connect(ui->lineEdit_gtotmain, &QLineEdit::returnPressed, this, &Widget::check_inputGTOTMAIN);
     connect(ui->lineEdit_angolosupinclinata, &QLineEdit::textChanged, this,
-            &Widget::replace_commas_in_textANGINCLIN);
+        &Widget::replace_commas_in_textANGINCLIN);
     connect(ui->lineEdit_angolosupinclinata, &QLineEdit::editingFinished, this,
-            &Widget::check_inputANGINCLIN);
+        &Widget::check_inputANGINCLIN);
     connect(ui->lineEdit_angolosupinclinata, &QLineEdit::returnPressed, this,
-            &Widget::check_inputANGINCLIN);
+        &Widget::check_inputANGINCLIN);
 
     for (QLineEdit *factor :
-         { ui->lineEdit_GiugnoFobH, ui->lineEdit_LuglioFobH, ui->lineEdit_AgostoFobH,
-           ui->lineEdit_GiugnoFobV, ui->lineEdit_LuglioFobV, ui->lineEdit_AgostoFobV,
-           ui->lineEdit_GiugnoFobO, ui->lineEdit_LuglioFobO, ui->lineEdit_AgostoFobO })
+        { ui->lineEdit_GiugnoFobH, ui->lineEdit_LuglioFobH, ui->lineEdit_AgostoFobH,
+            ui->lineEdit_GiugnoFobV, ui->lineEdit_LuglioFobV, ui->lineEdit_AgostoFobV,
+            ui->lineEdit_GiugnoFobO, ui->lineEdit_LuglioFobO, ui->lineEdit_AgostoFobO })
         factor->setText(kNoFactor);
 
     connect(ui->lineEdit_angcaratt_aggoriz_main, &QLineEdit::textChanged, this,
-            &Widget::on_angcaratt_aggoriz_changed);
+        &Widget::on_angcaratt_aggoriz_changed);
     connect(ui->lineEdit_angcaratt_aggvert_main, &QLineEdit::textChanged, this,
-            &Widget::on_angcaratt_aggvert_changed);
+        &Widget::on_angcaratt_aggvert_changed);
     connect(ui->lineEdit_angcaratt_ostr_main, &QLineEdit::textChanged, this,
-            &Widget::on_angcaratt_ostr_changed);
+        &Widget::on_angcaratt_ostr_changed);
     connect(ui->pushButton_HELPMAINAGGETTIOSTR, &QPushButton::clicked, this,
-            &Widget::Bottoneinfoaggostr);
+        &Widget::Bottoneinfoaggostr);
     connect(ui->pushButton_schermvert, &QPushButton::clicked, this, &Widget::provide_Schermvert);
-    connect(ui->pushButton_scherminclin, &QPushButton::clicked, this,
-            &Widget::provide_Schermincl);
+    connect(ui->pushButton_scherminclin, &QPushButton::clicked, this, &Widget::provide_Schermincl);
     connect(ui->pushButton_schermorizz, &QPushButton::clicked, this, &Widget::provide_Schermoriz);
     connect(ui->pushButton_PULISCIMAIN, &QPushButton::clicked, this, &Widget::press_pulisci);
     connect(ui->pushButton_SALVAMAIN, &QPushButton::clicked, this, &Widget::press_salva);
     connect(ui->pushButton_CALCOLAMAIN, &QPushButton::clicked, this, &Widget::press_calcola);
     connect(ui->radioButton_NOPRESENAAGGOSTR, &QRadioButton::toggled, this,
-            &Widget::toggled_radioButton_NOPRESENAAGGOSTR);
+        &Widget::toggled_radioButton_NOPRESENAAGGOSTR);
     connect(ui->radioButton_SIPRESENAAGGOSTR, &QRadioButton::toggled, this,
-            &Widget::toggled_radioButton_SIPRESENAAGGOSTR);
-    connect(ui->checkBox_aggoriz, &QCheckBox::stateChanged, this,
-            &Widget::gestisci_checkBox_aggoriz);
-    connect(ui->checkBox_aggvert, &QCheckBox::stateChanged, this,
-            &Widget::gestisci_checkBox_aggvert);
+        &Widget::toggled_radioButton_SIPRESENAAGGOSTR);
+    connect(
+        ui->checkBox_aggoriz, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_aggoriz);
+    connect(
+        ui->checkBox_aggvert, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_aggvert);
     connect(ui->checkBox_ostruz, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_ostruz);
 }
 
@@ -278,13 +275,14 @@ void Widget::showProvinceLatitude()
         db.reset();
         if (!result.ok) {
             showMessage(this, MessageKind::Critical, QStringLiteral("Errore"),
-                        QStringLiteral("Errore nella query:\n") + result.error);
+                QStringLiteral("Errore nella query:\n") + result.error);
         } else if (!result.rows.empty() && !result.rows.front().empty()) {
-            ui->lineEdit_Latitudine->setText(brisola::data::cellToText(result.rows.front().front()));
+            ui->lineEdit_Latitudine->setText(
+                brisola::data::cellToText(result.rows.front().front()));
         } else {
             ui->lineEdit_Latitudine->clear();
             showMessage(this, MessageKind::Information, QStringLiteral("Info"),
-                        QStringLiteral("Nessuna latitudine trovata per ") + province);
+                QStringLiteral("Nessuna latitudine trovata per ") + province);
         }
     }
     writeNote(QStringLiteral("Hai selezionato: ") + province);
@@ -314,9 +312,9 @@ void Widget::shadingElementReset()
         box->setEnabled(false);
     }
     for (QLineEdit *factor :
-         { ui->lineEdit_GiugnoFobH, ui->lineEdit_LuglioFobH, ui->lineEdit_AgostoFobH,
-           ui->lineEdit_GiugnoFobV, ui->lineEdit_LuglioFobV, ui->lineEdit_AgostoFobV,
-           ui->lineEdit_GiugnoFobO, ui->lineEdit_LuglioFobO, ui->lineEdit_AgostoFobO })
+        { ui->lineEdit_GiugnoFobH, ui->lineEdit_LuglioFobH, ui->lineEdit_AgostoFobH,
+            ui->lineEdit_GiugnoFobV, ui->lineEdit_LuglioFobV, ui->lineEdit_AgostoFobV,
+            ui->lineEdit_GiugnoFobO, ui->lineEdit_LuglioFobO, ui->lineEdit_AgostoFobO })
         factor->setText(kNoFactor);
     ui->lineEdit_angcaratt_aggoriz_main->clear();
     ui->lineEdit_angcaratt_aggvert_main->clear();
@@ -463,8 +461,9 @@ void Widget::Bottoneinfoaggostr()
         QStringLiteral("Un'ostruzione è ad es. un edificio di fronte alla superficie vetrata "
                        "protetta."),
         QString(),
-        QStringLiteral("Nel caso di più aggetti dello stesso tipo, considerare l'aggetto con minori "
-                       "fattori di riduzione per ombreggiatura."),
+        QStringLiteral(
+            "Nel caso di più aggetti dello stesso tipo, considerare l'aggetto con minori "
+            "fattori di riduzione per ombreggiatura."),
         QStringLiteral("Ad es. se sono presenti due aggetti orizzontali considerane solo uno, "
                        "l'aggetto con minori fattori di ombreggiatura."),
     };
@@ -497,15 +496,51 @@ void Widget::press_pulisci()
 
 // Decimal input fields: the named handlers delegate to the shared field logic.
 
-void Widget::replace_commas_in_textEER(const QString &text) { m_eer->replaceCommas(text); }
-void Widget::check_inputEER() { m_eer->checkInput(); }
-void Widget::show_errorEER(const QString &message) { m_eer->showError(message); }
-void Widget::replace_commas_in_textSUP(const QString &text) { m_sup->replaceCommas(text); }
-void Widget::check_inputSUP() { m_sup->checkInput(); }
-void Widget::show_errorSUP(const QString &message) { m_sup->showError(message); }
-void Widget::replace_commas_in_textGTOTMAIN(const QString &text) { m_gtot->replaceCommas(text); }
-void Widget::check_inputGTOTMAIN() { m_gtot->checkInput(); }
-void Widget::show_errorGTOTMAIN(const QString &message) { m_gtot->showError(message); }
-void Widget::replace_commas_in_textANGINCLIN(const QString &text) { m_tilt->replaceCommas(text); }
-void Widget::check_inputANGINCLIN() { m_tilt->checkInput(); }
-void Widget::show_errorANGINCLIN(const QString &message) { m_tilt->showError(message); }
+void Widget::replace_commas_in_textEER(const QString &text)
+{
+    m_eer->replaceCommas(text);
+}
+void Widget::check_inputEER()
+{
+    m_eer->checkInput();
+}
+void Widget::show_errorEER(const QString &message)
+{
+    m_eer->showError(message);
+}
+void Widget::replace_commas_in_textSUP(const QString &text)
+{
+    m_sup->replaceCommas(text);
+}
+void Widget::check_inputSUP()
+{
+    m_sup->checkInput();
+}
+void Widget::show_errorSUP(const QString &message)
+{
+    m_sup->showError(message);
+}
+void Widget::replace_commas_in_textGTOTMAIN(const QString &text)
+{
+    m_gtot->replaceCommas(text);
+}
+void Widget::check_inputGTOTMAIN()
+{
+    m_gtot->checkInput();
+}
+void Widget::show_errorGTOTMAIN(const QString &message)
+{
+    m_gtot->showError(message);
+}
+void Widget::replace_commas_in_textANGINCLIN(const QString &text)
+{
+    m_tilt->replaceCommas(text);
+}
+void Widget::check_inputANGINCLIN()
+{
+    m_tilt->checkInput();
+}
+void Widget::show_errorANGINCLIN(const QString &message)
+{
+    m_tilt->showError(message);
+}

@@ -101,7 +101,7 @@ private:
     // Saving calculation and savings report (widget_calcola.cpp).
     // Runs one statement on the open connection and gives all its rows, in
     // order, each with its cells in column order.
-    template<typename Db> static auto _esegui_query(const Db &db, const QString &query)
+    template <typename Db> static auto _esegui_query(const Db &db, const QString &query)
     {
         return db.query(query);
     }
@@ -114,13 +114,11 @@ private:
     bool _is_numericOSTR(const QString &text) const;
     // The cell as a number, or nothing with the failure's text in *failure.
     std::optional<double> _get_db_value(const brisola::data::Database &db, const QString &table,
-                                        int row, int column, QString *failure) const;
+        int row, int column, QString *failure) const;
     std::optional<double> _get_db_value_vertV(const brisola::data::Database &db,
-                                              const QString &table, int row, int column,
-                                              QString *failure) const;
+        const QString &table, int row, int column, QString *failure) const;
     std::optional<double> _get_db_value_ostrOSTR(const brisola::data::Database &db,
-                                                 const QString &table, int row, int column,
-                                                 QString *failure) const;
+        const QString &table, int row, int column, QString *failure) const;
 
     // Screen dialogs (widget_screens.cpp).
 

@@ -11,7 +11,6 @@
 #include "reports/timestamp.h"
 #include "ui_widget.h"
 
-
 #include <exception>
 
 using brisola::app::MessageKind;
@@ -26,7 +25,7 @@ const QString kSeleziona = QStringLiteral("Seleziona");
 void showDatabaseError(QWidget *parent, const QString &error)
 {
     showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Database"),
-                QStringLiteral("Si è verificato un errore SQLite:\n") + error);
+        QStringLiteral("Si è verificato un errore SQLite:\n") + error);
 }
 
 void showCalculationFailure(QWidget *parent, const calc::Failure &failure)
@@ -35,24 +34,24 @@ void showCalculationFailure(QWidget *parent, const calc::Failure &failure)
     switch (failure.kind) {
     case calc::FailureKind::Conversion:
         showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Dati"),
-                    QStringLiteral("Errore nella conversione dei dati (controlla gli input e i "
-                                   "valori del database):\n")
-                        + detail);
+            QStringLiteral("Errore nella conversione dei dati (controlla gli input e i "
+                           "valori del database):\n")
+                + detail);
         break;
     case calc::FailureKind::Index:
         showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Indice"),
-                    QStringLiteral("Errore nell'accesso ai dati (l'indice della riga o colonna "
-                                   "non esiste o è errato):\n")
-                        + detail);
+            QStringLiteral("Errore nell'accesso ai dati (l'indice della riga o colonna "
+                           "non esiste o è errato):\n")
+                + detail);
         break;
     case calc::FailureKind::DivisionByZero:
         showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Calcolo"),
-                    QStringLiteral("Divisione per zero. Controlla che i valori (es. EER, GSOLOV, "
-                                   "denominatori) non siano zero."));
+            QStringLiteral("Divisione per zero. Controlla che i valori (es. EER, GSOLOV, "
+                           "denominatori) non siano zero."));
         break;
     case calc::FailureKind::Other:
         showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Inatteso"),
-                    QStringLiteral("Si è verificato un errore:\n") + detail);
+            QStringLiteral("Si è verificato un errore:\n") + detail);
         break;
     }
 }
@@ -72,13 +71,13 @@ void Widget::press_calcola()
     if (province == kSeleziona || tiltText.isEmpty() || eerText.isEmpty() || areaText.isEmpty()
         || glassType == kSeleziona || exposure == kSeleziona || gtotText.isEmpty()) {
         showMessage(this, MessageKind::Information, QStringLiteral("Selezioni obbligatorie"),
-                    QStringLiteral("Compila tutti i campi, manca qualche selezione o inserimento"));
+            QStringLiteral("Compila tutti i campi, manca qualche selezione o inserimento"));
         return;
     }
     if (ui->radioButton_SIPRESENAAGGOSTR->isChecked() && !ui->checkBox_aggoriz->isChecked()
         && !ui->checkBox_aggvert->isChecked() && !ui->checkBox_ostruz->isChecked()) {
         showMessage(this, MessageKind::Information, QStringLiteral("Selezioni obbligatorie"),
-                    QStringLiteral("Non hai inserito l'aggetto e/o l'ostruzione"));
+            QStringLiteral("Non hai inserito l'aggetto e/o l'ostruzione"));
         return;
     }
 
@@ -127,17 +126,15 @@ void Widget::press_calcola()
             }
             if (!latitude.found) {
                 showMessage(this, MessageKind::Warning, QStringLiteral("Errore Dati"),
-                            QStringLiteral("Nessuna 'Latarrotondata' trovata per Sigla='%1' in "
-                                           "TABLATITUDINE.")
-                                .arg(province));
+                    QStringLiteral("Nessuna 'Latarrotondata' trovata per Sigla='%1' in "
+                                   "TABLATITUDINE.")
+                        .arg(province));
                 return;
             }
             if (!latitude.latitude.number) {
-                const calc::Failure failure {
-                    calc::FailureKind::Conversion,
+                const calc::Failure failure { calc::FailureKind::Conversion,
                     "TABLATITUDINE, Latarrotondata di '" + province.toStdString() + "': '"
-                        + latitude.latitude.text + "' non è un numero"
-                };
+                        + latitude.latitude.text + "' non è un numero" };
                 failed([&] { showCalculationFailure(this, failure); });
                 return;
             }
@@ -151,9 +148,15 @@ void Widget::press_calcola()
         }
 
         const QLineEdit *factors[] = {
-            ui->lineEdit_GiugnoFobH, ui->lineEdit_GiugnoFobV, ui->lineEdit_GiugnoFobO,
-            ui->lineEdit_LuglioFobH, ui->lineEdit_LuglioFobV, ui->lineEdit_LuglioFobO,
-            ui->lineEdit_AgostoFobH, ui->lineEdit_AgostoFobV, ui->lineEdit_AgostoFobO,
+            ui->lineEdit_GiugnoFobH,
+            ui->lineEdit_GiugnoFobV,
+            ui->lineEdit_GiugnoFobO,
+            ui->lineEdit_LuglioFobH,
+            ui->lineEdit_LuglioFobV,
+            ui->lineEdit_LuglioFobO,
+            ui->lineEdit_AgostoFobH,
+            ui->lineEdit_AgostoFobV,
+            ui->lineEdit_AgostoFobO,
         };
         for (std::size_t i = 0; i < in.factorTexts.size(); ++i)
             in.factorTexts[i] = factors[i]->text().toStdString();
@@ -177,16 +180,15 @@ void Widget::press_calcola()
             QString::fromStdString(calc::formatTotal2(std::get<double>(primary))));
         ui->pushButton_SALVAMAIN->setEnabled(true);
     } catch (const std::exception &error) {
-        failed([&] {
-            showCalculationFailure(this, { calc::FailureKind::Other, error.what() });
-        });
+        failed([&] { showCalculationFailure(this, { calc::FailureKind::Other, error.what() }); });
     }
 }
 
 void Widget::press_salva()
 {
     // The stamp is the moment of the click, however long the dialog stays open.
-    const QString stamp = brisola::reports::reportTimestamp(brisola::reports::StampNote::SavingsReport);
+    const QString stamp
+        = brisola::reports::reportTimestamp(brisola::reports::StampNote::SavingsReport);
 
     brisola::reports::SavingsReportTexts texts;
     texts.province = ui->comboBox_Prov->currentText();
@@ -197,10 +199,14 @@ void Widget::press_salva()
     texts.tilt = ui->lineEdit_angolosupinclinata->text();
     texts.gtot = ui->lineEdit_gtotmain->text();
     texts.factors = {
-        ui->lineEdit_GiugnoFobH->text(), ui->lineEdit_GiugnoFobV->text(),
-        ui->lineEdit_GiugnoFobO->text(), ui->lineEdit_LuglioFobH->text(),
-        ui->lineEdit_LuglioFobV->text(), ui->lineEdit_LuglioFobO->text(),
-        ui->lineEdit_AgostoFobH->text(), ui->lineEdit_AgostoFobV->text(),
+        ui->lineEdit_GiugnoFobH->text(),
+        ui->lineEdit_GiugnoFobV->text(),
+        ui->lineEdit_GiugnoFobO->text(),
+        ui->lineEdit_LuglioFobH->text(),
+        ui->lineEdit_LuglioFobV->text(),
+        ui->lineEdit_LuglioFobO->text(),
+        ui->lineEdit_AgostoFobH->text(),
+        ui->lineEdit_AgostoFobV->text(),
         ui->lineEdit_AgostoFobO->text(),
     };
     texts.overhangAngle = ui->lineEdit_angcaratt_aggoriz_main->text();

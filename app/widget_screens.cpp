@@ -23,8 +23,8 @@ void Widget::provide_Schermvert()
     const QString glass = ui->comboBox_tipovetro->currentText();
     if (glass == kSeleziona) {
         showMessage(this, MessageKind::Warning, QStringLiteral("Selezione Mancante"),
-                    QStringLiteral("Per poter utilizzare il pulsante Schermatura parallela bisogna "
-                                   "inserire il tipo di vetro."));
+            QStringLiteral("Per poter utilizzare il pulsante Schermatura parallela bisogna "
+                           "inserire il tipo di vetro."));
         return;
     }
     // Built anew for every opening; the result code does not matter, since the
@@ -44,8 +44,8 @@ void Widget::provide_Schermincl()
     const QString tilt = ui->lineEdit_angolosupinclinata->text();
     if (glass == kSeleziona || exposure == kSeleziona || tilt != QStringLiteral("90.00")) {
         showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
-                    QStringLiteral("Per poter utilizzare il pulsante Schermatura inclinata bisogna "
-                                   "inserire il tipo di vetro e un'opportuna esposizione."));
+            QStringLiteral("Per poter utilizzare il pulsante Schermatura inclinata bisogna "
+                           "inserire il tipo di vetro e un'opportuna esposizione."));
         return;
     }
     InfoDialog_Schermincl dialog(ui->lineEdit_gtotmain, this);
@@ -62,8 +62,8 @@ void Widget::provide_Schermoriz()
     const QString tilt = ui->lineEdit_angolosupinclinata->text();
     if (glass == kSeleziona || exposure == kSeleziona || tilt != QStringLiteral("90.00")) {
         showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
-                    QStringLiteral("Per poter utilizzare il pulsante Schermatura orizzontale "
-                                   "bisogna inserire il tipo di vetro e un'opportuna esposizione."));
+            QStringLiteral("Per poter utilizzare il pulsante Schermatura orizzontale "
+                           "bisogna inserire il tipo di vetro e un'opportuna esposizione."));
         return;
     }
     InfoDialog_Schermoriz dialog(ui->lineEdit_gtotmain, this);

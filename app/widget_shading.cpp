@@ -28,17 +28,17 @@ struct Widget::ShadingFamily {
     // Where the exposure comes from: the glazed surface's list, or the fin's
     // side written by the fin dialog.
     bool exposureFromFinSide;
-    std::array<QLineEdit *Ui::Widget::*, 3> outputs; // June, July, August
+    std::array<QLineEdit * Ui::Widget::*, 3> outputs; // June, July, August
     QLineEdit *Ui::Widget::*angleField;
     bool (Widget::*isNumeric)(const QString &) const;
-    std::optional<double> (Widget::*readCell)(const brisola::data::Database &, const QString &,
-                                              int, int, QString *) const;
+    std::optional<double> (Widget::*readCell)(
+        const brisola::data::Database &, const QString &, int, int, QString *) const;
 };
 
 namespace {
 
 std::optional<double> readFamilyCell(const brisola::data::Database &db, ShadingKind kind,
-                                     const QString &table, int row, int column, QString *failure)
+    const QString &table, int row, int column, QString *failure)
 {
     const brisola::data::ShadingCell cell = brisola::data::readShadingCell(
         db, table, brisola::data::shadingColumns(kind), row, column);
@@ -63,7 +63,7 @@ void Widget::on_angcaratt_aggoriz_changed(const QString &text)
         ShadingKind::Overhang,
         false,
         { &Ui::Widget::lineEdit_GiugnoFobH, &Ui::Widget::lineEdit_LuglioFobH,
-          &Ui::Widget::lineEdit_AgostoFobH },
+            &Ui::Widget::lineEdit_AgostoFobH },
         &Ui::Widget::lineEdit_angcaratt_aggoriz_main,
         &Widget::_is_numeric,
         &Widget::_get_db_value,
@@ -77,7 +77,7 @@ void Widget::on_angcaratt_aggvert_changed(const QString &text)
         ShadingKind::Fin,
         true,
         { &Ui::Widget::lineEdit_GiugnoFobV, &Ui::Widget::lineEdit_LuglioFobV,
-          &Ui::Widget::lineEdit_AgostoFobV },
+            &Ui::Widget::lineEdit_AgostoFobV },
         &Ui::Widget::lineEdit_angcaratt_aggvert_main,
         &Widget::_is_numericV,
         &Widget::_get_db_value_vertV,
@@ -91,7 +91,7 @@ void Widget::on_angcaratt_ostr_changed(const QString &text)
         ShadingKind::Obstruction,
         false,
         { &Ui::Widget::lineEdit_GiugnoFobO, &Ui::Widget::lineEdit_LuglioFobO,
-          &Ui::Widget::lineEdit_AgostoFobO },
+            &Ui::Widget::lineEdit_AgostoFobO },
         &Ui::Widget::lineEdit_angcaratt_ostr_main,
         &Widget::_is_numericOSTR,
         &Widget::_get_db_value_ostrOSTR,
@@ -115,23 +115,20 @@ bool Widget::_is_numericOSTR(const QString &text) const
     return _is_numeric(text);
 }
 
-std::optional<double> Widget::_get_db_value(const brisola::data::Database &db,
-                                            const QString &table, int row, int column,
-                                            QString *failure) const
+std::optional<double> Widget::_get_db_value(const brisola::data::Database &db, const QString &table,
+    int row, int column, QString *failure) const
 {
     return readFamilyCell(db, ShadingKind::Overhang, table, row, column, failure);
 }
 
 std::optional<double> Widget::_get_db_value_vertV(const brisola::data::Database &db,
-                                                  const QString &table, int row, int column,
-                                                  QString *failure) const
+    const QString &table, int row, int column, QString *failure) const
 {
     return readFamilyCell(db, ShadingKind::Fin, table, row, column, failure);
 }
 
 std::optional<double> Widget::_get_db_value_ostrOSTR(const brisola::data::Database &db,
-                                                     const QString &table, int row, int column,
-                                                     QString *failure) const
+    const QString &table, int row, int column, QString *failure) const
 {
     return readFamilyCell(db, ShadingKind::Obstruction, table, row, column, failure);
 }
@@ -185,7 +182,7 @@ void Widget::lookUpShadingFactors(const ShadingFamily &family, const QString &ne
     if (province.isEmpty()) {
         db.reset();
         showMessage(this, MessageKind::Warning, QStringLiteral("Selezione Mancante"),
-                    QStringLiteral("Seleziona una provincia (Sigla) da comboBox_Prov."));
+            QStringLiteral("Seleziona una provincia (Sigla) da comboBox_Prov."));
         return;
     }
 
@@ -197,20 +194,20 @@ void Widget::lookUpShadingFactors(const ShadingFamily &family, const QString &ne
     case brisola::data::RoundedLatitude::Failure::Query:
         db.reset();
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore Database o Dati"),
-                    errorDetail(latitude.detail));
+            errorDetail(latitude.detail));
         return;
     case brisola::data::RoundedLatitude::Failure::NoRow:
         db.reset();
         showMessage(this, MessageKind::Warning, QStringLiteral("Dati Non Trovati"),
-                    QStringLiteral("Nessun dato di latitudine trovato per la sigla '%1' in "
-                                   "TABLATITUDINE.")
-                        .arg(province));
+            QStringLiteral("Nessun dato di latitudine trovato per la sigla '%1' in "
+                           "TABLATITUDINE.")
+                .arg(province));
         return;
     case brisola::data::RoundedLatitude::Failure::NotNumber:
         db.reset();
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore Dati"),
-                    QStringLiteral("Il valore di latitudine '%1' per '%2' non è un numero valido.")
-                        .arg(latitude.detail, province));
+            QStringLiteral("Il valore di latitudine '%1' per '%2' non è un numero valido.")
+                .arg(latitude.detail, province));
         return;
     }
 
@@ -228,7 +225,7 @@ void Widget::lookUpShadingFactors(const ShadingFamily &family, const QString &ne
         if (!factor) {
             db.reset();
             showMessage(this, MessageKind::Critical, QStringLiteral("Errore Database o Dati"),
-                        errorDetail(failure));
+                errorDetail(failure));
             return;
         }
         factors[month] = *factor;
@@ -236,7 +233,8 @@ void Widget::lookUpShadingFactors(const ShadingFamily &family, const QString &ne
     db.reset();
 
     for (std::size_t month = 0; month < 3; ++month)
-        outputs[month]->setText(QString::fromStdString(brisola::calc::formatFixed2(factors[month])));
+        outputs[month]->setText(
+            QString::fromStdString(brisola::calc::formatFixed2(factors[month])));
 }
 
 void Widget::openOverhangDialog()

@@ -45,7 +45,8 @@ void calcolaEndToEnd(benchmark::State &state)
             state.SkipWithError("data.sqlite not found");
             return;
         }
-        const auto latitude = brisola::data::readRoundedLatitude(*connection.db, QStringLiteral("MI"));
+        const auto latitude
+            = brisola::data::readRoundedLatitude(*connection.db, QStringLiteral("MI"));
         const auto reads = brisola::data::readSavingTables(*connection.db);
         connection.db.reset();
         if (!latitude.found || !latitude.latitude.number || !reads.ok) {

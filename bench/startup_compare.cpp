@@ -87,10 +87,11 @@ int main(int argc, char **argv)
         rssRatio.push_back(static_cast<double>(a.maxRssKb) / static_cast<double>(b.maxRssKb));
     }
     std::printf("pairs: %d\n", pairs);
-    std::printf("start-up to window shown, median ms: A %.1f  B %.1f\n", median(timeA), median(timeB));
+    std::printf(
+        "start-up to window shown, median ms: A %.1f  B %.1f\n", median(timeA), median(timeB));
     std::printf("start-up ratio A/B, median of pairs: %.3f (min %.3f, max %.3f)\n", median(ratio),
-                *std::min_element(ratio.begin(), ratio.end()),
-                *std::max_element(ratio.begin(), ratio.end()));
+        *std::min_element(ratio.begin(), ratio.end()),
+        *std::max_element(ratio.begin(), ratio.end()));
     std::printf("peak resident memory, median KiB: A %.0f  B %.0f\n", median(rssA), median(rssB));
     std::printf("peak memory ratio A/B, median of pairs: %.3f\n", median(rssRatio));
     return 0;

@@ -15,8 +15,8 @@ const std::vector<Value> &rowAt(const Table &table, long long position)
     const long long index = position < 0 ? position + count : position;
     if (index < 0 || index >= count)
         fail(FailureKind::Index,
-             table.name + ": la riga " + std::to_string(position) + " non esiste (righe lette: "
-                 + std::to_string(count) + ")");
+            table.name + ": la riga " + std::to_string(position)
+                + " non esiste (righe lette: " + std::to_string(count) + ")");
     return table.rows[static_cast<std::size_t>(index)];
 }
 

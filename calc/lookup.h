@@ -17,7 +17,7 @@ struct Failure {
     std::string detail; // short Italian description (UTF-8)
 };
 
-template<typename T> using Outcome = std::variant<T, Failure>;
+template <typename T> using Outcome = std::variant<T, Failure>;
 
 // One cell of a reference table as the calculation sees it: its number when it
 // reads as one, and otherwise its text, for the message that names it.
@@ -35,24 +35,24 @@ struct Table {
 
 namespace detail {
 
-// Thrown inside the calculation and turned into a Failure at its entry points,
-// so the first failing step is the one reported.
-struct Stop {
-    Failure failure;
-};
+    // Thrown inside the calculation and turned into a Failure at its entry points,
+    // so the first failing step is the one reported.
+    struct Stop {
+        Failure failure;
+    };
 
-[[noreturn]] void fail(FailureKind kind, std::string detail);
+    [[noreturn]] void fail(FailureKind kind, std::string detail);
 
-// The row at a position counted as a list index would be: a negative position
-// counts from the end (-1 is the last row).
-const std::vector<Value> &rowAt(const Table &table, long long position);
-const Value &cellAt(const Table &table, long long position, std::size_t column);
-double numberOf(const Value &value, const std::string &where);
-std::string where(const Table &table, long long position, std::size_t column);
+    // The row at a position counted as a list index would be: a negative position
+    // counts from the end (-1 is the last row).
+    const std::vector<Value> &rowAt(const Table &table, long long position);
+    const Value &cellAt(const Table &table, long long position, std::size_t column);
+    double numberOf(const Value &value, const std::string &where);
+    std::string where(const Table &table, long long position, std::size_t column);
 
-// Values that overflowed or lost their meaning must not reach the screen.
-double finite(double value, std::string_view what);
-double divide(double numerator, double denominator);
+    // Values that overflowed or lost their meaning must not reach the screen.
+    double finite(double value, std::string_view what);
+    double divide(double numerator, double denominator);
 
 } // namespace detail
 

@@ -9,24 +9,24 @@ namespace brisola::calc {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+    bool isBlank(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+    bool isDigit(char c)
+    {
+        return c >= '0' && c <= '9';
+    }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
+    std::string_view trimmed(std::string_view text)
+    {
+        while (!text.empty() && isBlank(text.front()))
+            text.remove_prefix(1);
+        while (!text.empty() && isBlank(text.back()))
+            text.remove_suffix(1);
+        return text;
+    }
 
 } // namespace
 
@@ -61,8 +61,8 @@ std::optional<double> parseDecimal(std::string_view text)
     if (normal.back() == '.')
         normal.push_back('0');
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value,
-                                           std::chars_format::fixed);
+    const auto [end, ec] = std::from_chars(
+        normal.data(), normal.data() + normal.size(), value, std::chars_format::fixed);
     if (ec != std::errc() || end != normal.data() + normal.size())
         return std::nullopt;
     return value;
@@ -71,8 +71,8 @@ std::optional<double> parseDecimal(std::string_view text)
 std::string formatFixed2(double value)
 {
     std::array<char, 400> buffer {};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, 2);
+    const auto result = std::to_chars(
+        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
     return std::string(buffer.data(), result.ptr);
 }
 
@@ -82,8 +82,8 @@ std::string formatTotal2(double value)
         return formatFixed2(value);
 
     std::array<char, 400> buffer {};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed);
+    const auto result = std::to_chars(
+        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     std::string text(buffer.data(), result.ptr);
 
     const bool negative = !text.empty() && text.front() == '-';

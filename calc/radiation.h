@@ -38,17 +38,15 @@ double radiationFactor(double beamRatio, double diffuseRatio, double beta);
 // three beam ratios the diffuse shares of the province's row (columns GIU,
 // LUG, AGO); the first value that is missing or not a number stops it.
 Outcome<std::array<double, 3>> monthlyRadiationFactors(double latitudeDeg, double betaDeg,
-                                                       double gammaDeg, const Table &declination,
-                                                       const Table &hourAngle,
-                                                       const Table &diffuseRatio,
-                                                       long long provincePosition);
+    double gammaDeg, const Table &declination, const Table &hourAngle, const Table &diffuseRatio,
+    long long provincePosition);
 
 namespace detail {
-BeamRatio beamRatioOrStop(double phi, double beta, double gamma, double delta, double omegaS,
-                          const char *month);
-std::array<double, 3> radiationFactorsOrStop(double latitudeDeg, double betaDeg, double gammaDeg,
-                                             const Table &declination, const Table &hourAngle,
-                                             const Table &diffuseRatio, long long provincePosition);
+    BeamRatio beamRatioOrStop(
+        double phi, double beta, double gamma, double delta, double omegaS, const char *month);
+    std::array<double, 3> radiationFactorsOrStop(double latitudeDeg, double betaDeg,
+        double gammaDeg, const Table &declination, const Table &hourAngle,
+        const Table &diffuseRatio, long long provincePosition);
 } // namespace detail
 
 } // namespace brisola::calc

@@ -9,97 +9,104 @@ namespace brisola::calc {
 
 namespace {
 
-using namespace detail;
+    using namespace detail;
 
-constexpr const char *kMonths[3] = { "Giugno", "Luglio", "Agosto" };
-// Monthly tables of the shading device and the glass hold April in row 0.
-constexpr long long kJuneRow = 2;
+    constexpr const char *kMonths[3] = { "Giugno", "Luglio", "Agosto" };
+    // Monthly tables of the shading device and the glass hold April in row 0.
+    constexpr long long kJuneRow = 2;
 
-enum FshColumn : std::size_t { FshSud = 0, FshPorizz = 5, FshSudi, FshEsti, FshOvesti, FshSei, FshSoi };
-enum FwColumn : std::size_t { FwSud = 0, FwPorizz = 3, FwSudi, FwEoi, FwSesoi };
+    enum FshColumn : std::size_t {
+        FshSud = 0,
+        FshPorizz = 5,
+        FshSudi,
+        FshEsti,
+        FshOvesti,
+        FshSei,
+        FshSoi
+    };
+    enum FwColumn : std::size_t { FwSud = 0, FwPorizz = 3, FwSudi, FwEoi, FwSesoi };
 
-double fieldNumberOrStop(std::string_view fieldName, std::string_view text)
-{
-    const std::optional<double> value = readFieldNumber(text);
-    if (!value)
-        fail(FailureKind::Conversion,
-             std::string(fieldName) + ": '" + std::string(text) + "' non è un numero");
-    return *value;
-}
-
-ThermalSaving thermalSavingOrStop(const SavingInputs &in, const SavingTables &tables)
-{
-    const bool tilted = !isHorizontalCase(in.tiltText);
-    const ExposureSettings settings = exposureSettings(in.exposure, tilted);
-    const double beta = surfaceTilt(in.tilt);
-
-    static constexpr const char *kElements[3] = { "FobH", "FobV", "FobO" };
-    std::array<double, 3> shading {};
-    for (std::size_t m = 0; m < 3; ++m) {
-        std::array<double, 3> f {};
-        for (std::size_t k = 0; k < 3; ++k)
-            f[k] = fieldNumberOrStop(std::string(kMonths[m]) + " " + kElements[k],
-                                     in.factorTexts[3 * m + k]);
-        shading[m] = f[0] * std::min(f[1], f[2]);
+    double fieldNumberOrStop(std::string_view fieldName, std::string_view text)
+    {
+        const std::optional<double> value = readFieldNumber(text);
+        if (!value)
+            fail(FailureKind::Conversion,
+                std::string(fieldName) + ": '" + std::string(text) + "' non è un numero");
+        return *value;
     }
 
-    const double g = numberOf(cellAt(tables.glass, in.glassPosition, 0),
-                              where(tables.glass, in.glassPosition, 0));
+    ThermalSaving thermalSavingOrStop(const SavingInputs &in, const SavingTables &tables)
+    {
+        const bool tilted = !isHorizontalCase(in.tiltText);
+        const ExposureSettings settings = exposureSettings(in.exposure, tilted);
+        const double beta = surfaceTilt(in.tilt);
 
-    std::array<double, 3> radiation { 1.0, 1.0, 1.0 };
-    if (tilted)
-        radiation = radiationFactorsOrStop(in.latitude, beta, settings.azimuthDeg,
-                                           tables.declination, tables.hourAngle,
-                                           tables.diffuseRatio, in.provincePosition);
+        static constexpr const char *kElements[3] = { "FobH", "FobV", "FobO" };
+        std::array<double, 3> shading {};
+        for (std::size_t m = 0; m < 3; ++m) {
+            std::array<double, 3> f {};
+            for (std::size_t k = 0; k < 3; ++k)
+                f[k] = fieldNumberOrStop(
+                    std::string(kMonths[m]) + " " + kElements[k], in.factorTexts[3 * m + k]);
+            shading[m] = f[0] * std::min(f[1], f[2]);
+        }
 
-    std::array<double, 3> fsh {};
-    for (std::size_t m = 0; m < 3; ++m) {
-        const long long row = kJuneRow + static_cast<long long>(m);
-        fsh[m] = numberOf(cellAt(tables.fsh, row, settings.fshColumn),
-                          where(tables.fsh, row, settings.fshColumn));
+        const double g = numberOf(
+            cellAt(tables.glass, in.glassPosition, 0), where(tables.glass, in.glassPosition, 0));
+
+        std::array<double, 3> radiation { 1.0, 1.0, 1.0 };
+        if (tilted)
+            radiation = radiationFactorsOrStop(in.latitude, beta, settings.azimuthDeg,
+                tables.declination, tables.hourAngle, tables.diffuseRatio, in.provincePosition);
+
+        std::array<double, 3> fsh {};
+        for (std::size_t m = 0; m < 3; ++m) {
+            const long long row = kJuneRow + static_cast<long long>(m);
+            fsh[m] = numberOf(cellAt(tables.fsh, row, settings.fshColumn),
+                where(tables.fsh, row, settings.fshColumn));
+        }
+        // Transmittance with the device in use for the month's share of time,
+        // relative to the glass alone.
+        std::array<double, 3> fshFin {};
+        for (std::size_t m = 0; m < 3; ++m)
+            fshFin[m] = finite(divide((1.0 - fsh[m]) * g + fsh[m] * in.gtot, g),
+                std::string("F_sh,fin (") + kMonths[m] + ")");
+
+        const Table *fwTable = fwTableFor(tables, in.glassType);
+        if (!fwTable)
+            fail(FailureKind::Conversion,
+                "nessuna tabella F_W per il tipo di vetro '" + in.glassType + "'");
+        std::array<const Value *, 3> fwCells {};
+        for (std::size_t m = 0; m < 3; ++m)
+            fwCells[m] = &cellAt(*fwTable, kJuneRow + static_cast<long long>(m), settings.fwColumn);
+        std::array<double, 3> fw {};
+        for (std::size_t m = 0; m < 3; ++m)
+            fw[m] = numberOf(*fwCells[m],
+                where(*fwTable, kJuneRow + static_cast<long long>(m), settings.fwColumn));
+
+        std::array<double, 3> irradiation {};
+        const bool horizontalPlane = in.exposure == "P-ORIZZONTALE";
+        for (std::size_t m = 0; m < 3; ++m) {
+            if (!tilted && !horizontalPlane)
+                continue; // a horizontal case facing a wall gets no irradiation
+            const double h = numberOf(cellAt(tables.irradiation, in.provincePosition, m),
+                where(tables.irradiation, in.provincePosition, m));
+            irradiation[m] = tilted ? h * radiation[m] : h;
+        }
+
+        ThermalSaving result;
+        for (std::size_t m = 0; m < 3; ++m) {
+            const double hKwh = irradiation[m] * kMjToKwh;
+            const double aperture = fshFin[m] * g * kSolarApertureFactor * in.area;
+            const double withDevice = fw[m] * aperture * hKwh * shading[m];
+            const double withoutDevice = divide(withDevice, fshFin[m]);
+            result.months[m] = finite(
+                withoutDevice - withDevice, std::string("apporto solare (") + kMonths[m] + ")");
+        }
+        result.total = finite(result.months[0] + result.months[1] + result.months[2],
+            "riduzione apporto termico totale");
+        return result;
     }
-    // Transmittance with the device in use for the month's share of time,
-    // relative to the glass alone.
-    std::array<double, 3> fshFin {};
-    for (std::size_t m = 0; m < 3; ++m)
-        fshFin[m] = finite(divide((1.0 - fsh[m]) * g + fsh[m] * in.gtot, g),
-                           std::string("F_sh,fin (") + kMonths[m] + ")");
-
-    const Table *fwTable = fwTableFor(tables, in.glassType);
-    if (!fwTable)
-        fail(FailureKind::Conversion,
-             "nessuna tabella F_W per il tipo di vetro '" + in.glassType + "'");
-    std::array<const Value *, 3> fwCells {};
-    for (std::size_t m = 0; m < 3; ++m)
-        fwCells[m] = &cellAt(*fwTable, kJuneRow + static_cast<long long>(m), settings.fwColumn);
-    std::array<double, 3> fw {};
-    for (std::size_t m = 0; m < 3; ++m)
-        fw[m] = numberOf(*fwCells[m],
-                         where(*fwTable, kJuneRow + static_cast<long long>(m), settings.fwColumn));
-
-    std::array<double, 3> irradiation {};
-    const bool horizontalPlane = in.exposure == "P-ORIZZONTALE";
-    for (std::size_t m = 0; m < 3; ++m) {
-        if (!tilted && !horizontalPlane)
-            continue; // a horizontal case facing a wall gets no irradiation
-        const double h = numberOf(cellAt(tables.irradiation, in.provincePosition, m),
-                                  where(tables.irradiation, in.provincePosition, m));
-        irradiation[m] = tilted ? h * radiation[m] : h;
-    }
-
-    ThermalSaving result;
-    for (std::size_t m = 0; m < 3; ++m) {
-        const double hKwh = irradiation[m] * kMjToKwh;
-        const double aperture = fshFin[m] * g * kSolarApertureFactor * in.area;
-        const double withDevice = fw[m] * aperture * hKwh * shading[m];
-        const double withoutDevice = divide(withDevice, fshFin[m]);
-        result.months[m] = finite(withoutDevice - withDevice,
-                                  std::string("apporto solare (") + kMonths[m] + ")");
-    }
-    result.total = finite(result.months[0] + result.months[1] + result.months[2],
-                          "riduzione apporto termico totale");
-    return result;
-}
 
 } // namespace
 

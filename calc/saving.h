@@ -15,33 +15,49 @@ inline constexpr double kSolarApertureFactor = 0.964;
 
 // Columns of the tables the saving reads, in the order they are read.
 inline constexpr std::array<std::string_view, 11> kFshColumns = {
-    "SUD", "EST", "OVEST", "SE", "SO", "PORIZZ", "SUDI", "ESTI", "OVESTI", "SEI", "SOI",
+    "SUD",
+    "EST",
+    "OVEST",
+    "SE",
+    "SO",
+    "PORIZZ",
+    "SUDI",
+    "ESTI",
+    "OVESTI",
+    "SEI",
+    "SOI",
 };
 inline constexpr std::array<std::string_view, 7> kFwColumns = {
-    "SUD", "E_O", "SE_SO", "PORIZZ", "SUDI", "E_O_I", "SE_SO_I",
+    "SUD",
+    "E_O",
+    "SE_SO",
+    "PORIZZ",
+    "SUDI",
+    "E_O_I",
+    "SE_SO_I",
 };
 inline constexpr std::array<std::string_view, 3> kMonthColumns = { "GIU", "LUG", "AGO" };
 
 // The reference tables of one calculation, all read before it starts.
 struct SavingTables {
-    Table glass;        // TABVETROPARAM, column g
-    Table fsh;          // TABFsh, kFshColumns
-    Table fwSingle;     // TABFWVETROSINGOLO, kFwColumns
-    Table fwDouble;     // TABFWTUTTIVETRIDOPPI
-    Table fwTriple;     // TABFWVETROTRIPLO
-    Table irradiation;  // RadsolarePORIZZ, kMonthColumns
+    Table glass; // TABVETROPARAM, column g
+    Table fsh; // TABFsh, kFshColumns
+    Table fwSingle; // TABFWVETROSINGOLO, kFwColumns
+    Table fwDouble; // TABFWTUTTIVETRIDOPPI
+    Table fwTriple; // TABFWVETROTRIPLO
+    Table irradiation; // RadsolarePORIZZ, kMonthColumns
     Table diffuseRatio; // RapportoProspetto6, kMonthColumns
-    Table declination;  // Declinazionemediamensile
-    Table hourAngle;    // AngOrarioMedioMensile, colonna1 ... colonna11
+    Table declination; // Declinazionemediamensile
+    Table hourAngle; // AngOrarioMedioMensile, colonna1 ... colonna11
 };
 
 // The form's values once the fields have been read as numbers; the shading
 // factors stay texts because they are read only after the tables.
 struct SavingInputs {
     std::string tiltText; // "0.00" is the horizontal plane, anything else a tilted surface
-    double tilt = 0.0;    // degrees
+    double tilt = 0.0; // degrees
     double gtot = 0.0;
-    double area = 0.0;    // m²
+    double area = 0.0; // m²
     double latitude = 0.0; // Latarrotondata, degrees north
     long long provincePosition = -1;
     long long glassPosition = -1;
@@ -66,7 +82,7 @@ double surfaceTilt(double tilt);
 struct ExposureSettings {
     double azimuthDeg = 0.0;
     std::size_t fshColumn = 0; // index into kFshColumns
-    std::size_t fwColumn = 0;  // index into kFwColumns
+    std::size_t fwColumn = 0; // index into kFwColumns
 };
 ExposureSettings exposureSettings(std::string_view exposure, bool tilted);
 

@@ -4,9 +4,9 @@ namespace brisola::calc {
 
 namespace {
 
-constexpr std::string_view kOpaco = "Opaco";
-constexpr std::string_view kTraspMedio = "Trasparente medio";
-constexpr std::string_view kMoltoTrasp = "Molto trasparente";
+    constexpr std::string_view kOpaco = "Opaco";
+    constexpr std::string_view kTraspMedio = "Trasparente medio";
+    constexpr std::string_view kMoltoTrasp = "Molto trasparente";
 
 } // namespace
 
@@ -97,8 +97,8 @@ GtotResult parallelGM(ScreenPosition position, double Ug, const Conductances &G)
     return { GtotStatus::Ok, 1 / sum };
 }
 
-GtotResult parallelGtot(ScreenPosition position, double Ug, double g, double Teb, double Roeb,
-                        const Conductances &G)
+GtotResult parallelGtot(
+    ScreenPosition position, double Ug, double g, double Teb, double Roeb, const Conductances &G)
 {
     const GtotResult gm = parallelGM(position, Ug, G);
     if (gm.status != GtotStatus::Ok)
@@ -140,8 +140,8 @@ double inclinedFactor(std::string_view opacity, double fattoreOpaco, double fatt
     return kNoFactor;
 }
 
-double horizontalFactor(std::string_view opacity, std::string_view exposure,
-                        const HorizontalFactors &f)
+double horizontalFactor(
+    std::string_view opacity, std::string_view exposure, const HorizontalFactors &f)
 {
     const bool opaco = opacity == kOpaco;
     if (!opaco && opacity != kTraspMedio)

@@ -10,10 +10,10 @@ namespace brisola::calc {
 
 // Thermal conductances of the simplified method, W/(m²·K).
 struct Conductances {
-    double G1 = 5.0;  // external screen or blind
+    double G1 = 5.0; // external screen or blind
     double G2 = 10.0; // external screen or blind
     double G3 = 30.0; // internal screen or blind
-    double G4 = 3.0;  // screen or blind between two panes
+    double G4 = 3.0; // screen or blind between two panes
 };
 
 // Solar transmittance of the screen by opacity; 0.0 for a text outside the table.
@@ -46,7 +46,7 @@ ScreenPosition screenPosition(std::string_view position);
 
 enum class GtotStatus {
     Ok,
-    NoMethod,       // no formula or reduction factor applies to the selections
+    NoMethod, // no formula or reduction factor applies to the selections
     DivisionByZero, // Ug is zero, or the reciprocal sum of GM is zero
 };
 
@@ -60,8 +60,8 @@ GtotResult parallelGM(ScreenPosition position, double Ug, const Conductances &G)
 
 // gtot of a parallel screen, evaluated with the grouping of the method's formulas
 // so that the result is the same double the method gives.
-GtotResult parallelGtot(ScreenPosition position, double Ug, double g, double Teb, double Roeb,
-                        const Conductances &G);
+GtotResult parallelGtot(
+    ScreenPosition position, double Ug, double g, double Teb, double Roeb, const Conductances &G);
 
 // The reduction factor that stands for "no factor applies" in the inclined and
 // horizontal dialogs. A gtot is never computed from it.
@@ -69,8 +69,8 @@ inline constexpr double kNoFactor = 1000.0;
 
 // Reduction factor of an inclined screen by opacity: "Opaco" 0.25,
 // "Trasparente medio" 0.35, kNoFactor otherwise.
-double inclinedFactor(std::string_view opacity, double fattoreOpaco = 0.25,
-                      double fattoreSemitrasp = 0.35);
+double inclinedFactor(
+    std::string_view opacity, double fattoreOpaco = 0.25, double fattoreSemitrasp = 0.35);
 
 // Reduction factors of a horizontal screen, by opacity and exposure group.
 struct HorizontalFactors {
@@ -84,8 +84,8 @@ struct HorizontalFactors {
 
 // Reduction factor of a horizontal screen by opacity ("Opaco", "Trasparente
 // medio") and the exposure of the glazed surface; kNoFactor outside the table.
-double horizontalFactor(std::string_view opacity, std::string_view exposure,
-                        const HorizontalFactors &factors = {});
+double horizontalFactor(
+    std::string_view opacity, std::string_view exposure, const HorizontalFactors &factors = {});
 
 // gtot = g × factor, or NoMethod for kNoFactor.
 GtotResult factorGtot(double g, double fattore);

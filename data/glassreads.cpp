@@ -4,17 +4,17 @@ namespace brisola::data {
 
 namespace {
 
-// Why a cell is not a number, for the user's message.
-QString conversionReason(const char *column, const Cell &cell)
-{
-    const QString name = QString::fromLatin1(column);
-    if (isNull(cell))
-        return QStringLiteral("il valore di %1 è vuoto (NULL)").arg(name);
-    if (std::holds_alternative<Blob>(cell))
-        return QStringLiteral("il valore di %1 è un dato binario").arg(name);
-    return QStringLiteral("il valore di %1 '%2' non è un numero decimale con il punto")
-        .arg(name, cellToText(cell));
-}
+    // Why a cell is not a number, for the user's message.
+    QString conversionReason(const char *column, const Cell &cell)
+    {
+        const QString name = QString::fromLatin1(column);
+        if (isNull(cell))
+            return QStringLiteral("il valore di %1 è vuoto (NULL)").arg(name);
+        if (std::holds_alternative<Blob>(cell))
+            return QStringLiteral("il valore di %1 è un dato binario").arg(name);
+        return QStringLiteral("il valore di %1 '%2' non è un numero decimale con il punto")
+            .arg(name, cellToText(cell));
+    }
 
 } // namespace
 

@@ -19,8 +19,8 @@ struct GlassParams {
 
 enum class GlassReadFailure {
     None,
-    Query,      // the SELECT failed; `error` holds the engine's text
-    Empty,      // the table has no rows (reported only by readGlassParams)
+    Query, // the SELECT failed; `error` holds the engine's text
+    Empty, // the table has no rows (reported only by readGlassParams)
     NotNumeric, // a cell is neither a number nor a text holding one
 };
 

@@ -49,7 +49,7 @@ LastTextRead readLastRow(const Database &db, const QString &select);
 
 struct LatitudeCell {
     bool ok = false;
-    QString error;            // the engine's text when !ok
+    QString error; // the engine's text when !ok
     std::optional<Cell> cell; // empty when the province has no row
 };
 

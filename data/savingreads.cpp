@@ -8,30 +8,30 @@ namespace brisola::data {
 
 namespace {
 
-calc::Table toTable(const QString &name, const QStringList &columns, const QueryResult &result)
-{
-    calc::Table table;
-    table.name = name.toStdString();
-    for (const QString &column : columns)
-        table.columns.push_back(column.toStdString());
-    table.rows.reserve(result.rows.size());
-    for (const Row &row : result.rows) {
-        std::vector<calc::Value> values;
-        values.reserve(row.size());
-        for (const Cell &cell : row)
-            values.push_back(toCalcValue(cell));
-        table.rows.push_back(std::move(values));
+    calc::Table toTable(const QString &name, const QStringList &columns, const QueryResult &result)
+    {
+        calc::Table table;
+        table.name = name.toStdString();
+        for (const QString &column : columns)
+            table.columns.push_back(column.toStdString());
+        table.rows.reserve(result.rows.size());
+        for (const Row &row : result.rows) {
+            std::vector<calc::Value> values;
+            values.reserve(row.size());
+            for (const Cell &cell : row)
+                values.push_back(toCalcValue(cell));
+            table.rows.push_back(std::move(values));
+        }
+        return table;
     }
-    return table;
-}
 
-template<std::size_t N> QStringList names(const std::array<std::string_view, N> &columns)
-{
-    QStringList out;
-    for (std::string_view column : columns)
-        out.append(QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size())));
-    return out;
-}
+    template <std::size_t N> QStringList names(const std::array<std::string_view, N> &columns)
+    {
+        QStringList out;
+        for (std::string_view column : columns)
+            out.append(QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size())));
+        return out;
+    }
 
 } // namespace
 
@@ -73,19 +73,19 @@ SavingTablesRead readSavingTables(const QueryRunner &run)
         { QStringLiteral("TABVETROPARAM"), { QStringLiteral("g") }, &calc::SavingTables::glass },
         { QStringLiteral("TABFsh"), names(calc::kFshColumns), &calc::SavingTables::fsh },
         { QStringLiteral("TABFWVETROSINGOLO"), names(calc::kFwColumns),
-          &calc::SavingTables::fwSingle },
+            &calc::SavingTables::fwSingle },
         { QStringLiteral("TABFWTUTTIVETRIDOPPI"), names(calc::kFwColumns),
-          &calc::SavingTables::fwDouble },
+            &calc::SavingTables::fwDouble },
         { QStringLiteral("TABFWVETROTRIPLO"), names(calc::kFwColumns),
-          &calc::SavingTables::fwTriple },
+            &calc::SavingTables::fwTriple },
         { QStringLiteral("RadsolarePORIZZ"), names(calc::kMonthColumns),
-          &calc::SavingTables::irradiation },
+            &calc::SavingTables::irradiation },
         { QStringLiteral("RapportoProspetto6"), names(calc::kMonthColumns),
-          &calc::SavingTables::diffuseRatio },
-        { QStringLiteral("Declinazionemediamensile"), { QStringLiteral("Declinazionemediamensile") },
-          &calc::SavingTables::declination },
+            &calc::SavingTables::diffuseRatio },
+        { QStringLiteral("Declinazionemediamensile"),
+            { QStringLiteral("Declinazionemediamensile") }, &calc::SavingTables::declination },
         { QStringLiteral("AngOrarioMedioMensile"), hourAngleColumns,
-          &calc::SavingTables::hourAngle },
+            &calc::SavingTables::hourAngle },
     };
 
     SavingTablesRead out;

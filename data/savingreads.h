@@ -14,9 +14,9 @@ namespace brisola::data {
 calc::Value toCalcValue(const Cell &cell);
 
 struct LatitudeRead {
-    bool ok = false;      // false: the statement failed, `error` says why
+    bool ok = false; // false: the statement failed, `error` says why
     QString error;
-    bool found = false;   // a row with a non-NULL Latarrotondata
+    bool found = false; // a row with a non-NULL Latarrotondata
     calc::Value latitude;
 };
 

@@ -9,15 +9,15 @@ std::array<QString, 3> shadingTables(calc::ShadingKind kind)
     switch (kind) {
     case calc::ShadingKind::Overhang:
         return { QStringLiteral("TABAGGORIZZGIU"), QStringLiteral("TABAGGORIZZLUG"),
-                 QStringLiteral("TABAGGORIZZAGO") };
+            QStringLiteral("TABAGGORIZZAGO") };
     case calc::ShadingKind::Fin:
         return { QStringLiteral("TABAGGVERTGIU"), QStringLiteral("TABAGGVERTLUG"),
-                 QStringLiteral("TABAGGVERTAGO") };
+            QStringLiteral("TABAGGVERTAGO") };
     case calc::ShadingKind::Obstruction:
         break;
     }
     return { QStringLiteral("TABOSTRGIU"), QStringLiteral("TABOSTRLUG"),
-             QStringLiteral("TABOSTRAGO") };
+        QStringLiteral("TABOSTRAGO") };
 }
 
 QStringList shadingColumns(calc::ShadingKind kind)
@@ -35,12 +35,12 @@ QStringList shadingColumns(calc::ShadingKind kind)
     return columns;
 }
 
-ShadingCell readShadingCell(const Database &db, const QString &table, const QStringList &columns,
-                            int row, int column)
+ShadingCell readShadingCell(
+    const Database &db, const QString &table, const QStringList &columns, int row, int column)
 {
     ShadingCell out;
-    const QueryResult result
-        = db.query(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table));
+    const QueryResult result = db.query(
+        QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table));
     if (!result.ok) {
         out.failure = ShadingCell::Failure::Query;
         out.detail = result.error;
@@ -67,7 +67,8 @@ ShadingCell readShadingCell(const Database &db, const QString &table, const QStr
     const std::optional<double> value = cellToNumber(cell);
     if (!value) {
         out.failure = ShadingCell::Failure::NotNumber;
-        out.detail = QStringLiteral("Il valore '%1' dal database non è numerico.").arg(cellToText(cell));
+        out.detail
+            = QStringLiteral("Il valore '%1' dal database non è numerico.").arg(cellToText(cell));
         return out;
     }
     out.value = *value;

@@ -27,8 +27,8 @@ struct ShadingCell {
 
 // One cell of a shading table: runs "SELECT {columns} FROM {table}", takes every
 // row and gives the cell at the 0-based row and column as a number.
-ShadingCell readShadingCell(const Database &db, const QString &table, const QStringList &columns,
-                            int row, int column);
+ShadingCell readShadingCell(
+    const Database &db, const QString &table, const QStringList &columns, int row, int column);
 
 struct RoundedLatitude {
     enum class Failure { None, Query, NoRow, NotNumber };

@@ -16,8 +16,8 @@ Database::Database(const QString &path)
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) {
-        m_openError = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                         : QString::fromUtf8(sqlite3_errstr(rc));
+        m_openError
+            = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
         return;
     }
@@ -51,8 +51,8 @@ QueryResult Database::query(const QString &sql, const QStringList &params) const
     }
     for (int i = 0; i < params.size(); ++i) {
         const QByteArray value = params.at(i).toUtf8();
-        sqlite3_bind_text(statement.get(), i + 1, value.constData(),
-                          static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement.get(), i + 1, value.constData(), static_cast<int>(value.size()),
+            SQLITE_TRANSIENT);
     }
     const int columns = sqlite3_column_count(statement.get());
     for (;;) {
@@ -82,7 +82,8 @@ QueryResult Database::query(const QString &sql, const QStringList &params) const
                 break;
             }
             case SQLITE_BLOB: {
-                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement.get(), c));
+                const auto *bytes
+                    = static_cast<const char *>(sqlite3_column_blob(statement.get(), c));
                 const int size = sqlite3_column_bytes(statement.get(), c);
                 row.emplace_back(Blob { QByteArray(bytes, size) });
                 break;

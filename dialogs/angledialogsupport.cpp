@@ -15,42 +15,37 @@ namespace brisola::app {
 
 DecimalFieldSettings legFieldSettings(double validatorTop)
 {
-    return DecimalFieldSettings { 0.0,
-                                  validatorTop,
-                                  0.0,
-                                  true,
-                                  1000.0,
-                                  false,
-                                  QStringLiteral("Il valore deve essere maggiore di 0"),
-                                  QStringLiteral("Errore di inserimento") };
+    return DecimalFieldSettings { 0.0, validatorTop, 0.0, true, 1000.0, false,
+        QStringLiteral("Il valore deve essere maggiore di 0"),
+        QStringLiteral("Errore di inserimento") };
 }
 
-void calculateAngle(QWidget *dialog, QLineEdit *opposite, QLineEdit *adjacent, QLineEdit *angle,
-                    double largest)
+void calculateAngle(
+    QWidget *dialog, QLineEdit *opposite, QLineEdit *adjacent, QLineEdit *angle, double largest)
 {
     using Status = calc::LegsAngle::Status;
-    const calc::LegsAngle result = calc::angleFromLegs(opposite->text().toStdString(),
-                                                       adjacent->text().toStdString(), largest);
+    const calc::LegsAngle result = calc::angleFromLegs(
+        opposite->text().toStdString(), adjacent->text().toStdString(), largest);
     switch (result.status) {
     case Status::Angle:
         angle->setText(QString::fromStdString(result.text));
         return;
     case Status::MissingLeg:
         showMessage(dialog, MessageKind::Warning, QStringLiteral("Attenzione"),
-                    QStringLiteral("Mancano degli inserimenti. Compila tutti i campi"));
+            QStringLiteral("Mancano degli inserimenti. Compila tutti i campi"));
         return;
     case Status::NotNumber:
         showMessage(dialog, MessageKind::Warning, QStringLiteral("Errore di Formato"),
-                    QStringLiteral("Inserire solo valori numerici validi."));
+            QStringLiteral("Inserire solo valori numerici validi."));
         return;
     case Status::ZeroAdjacent:
         showMessage(dialog, MessageKind::Warning, QStringLiteral("Errore di Calcolo"),
-                    QStringLiteral("Il cateto adiacente non può essere zero."));
+            QStringLiteral("Il cateto adiacente non può essere zero."));
         return;
     case Status::OutOfRange:
         showMessage(dialog, MessageKind::Warning, QStringLiteral("Attenzione"),
-                    QStringLiteral("Angolo caratteristico fuori range. Controlla l'inserimento "
-                                   "dei cateti"));
+            QStringLiteral("Angolo caratteristico fuori range. Controlla l'inserimento "
+                           "dei cateti"));
         opposite->clear();
         adjacent->clear();
         return;
@@ -63,22 +58,18 @@ void showAngleGuide(QWidget *dialog)
         QStringLiteral("Il calcolo degli angoli caratterizzanti le ombreggiature per i componenti "
                        "vetrati e si effettua secondo la seguente procedura:"),
         QStringLiteral("Considerare la superficie esterna degli elementi comprensiva di telaio;"),
-        QStringLiteral("·Trovare il baricentro di tale superficie e da esso determinare la distanza "
-                       "(d) e la profondità (h) dell’aggetto, fermandosi all’intradosso "
-                       "dell’aggetto stesso;"),
+        QStringLiteral(
+            "·Trovare il baricentro di tale superficie e da esso determinare la distanza "
+            "(d) e la profondità (h) dell’aggetto, fermandosi all’intradosso "
+            "dell’aggetto stesso;"),
         QStringLiteral("·Analogamente calcolare l’angolo formato dalle ostruzioni partendo sempre "
                        "dal baricentro dell’intero componente finestrato."),
-        QStringLiteral("In caso di presenza di più aggetti od ostruzioni della stessa tipologia, si "
-                       "considera solo quello che determina l’angolo maggiore o comunque quello "
-                       "che per esposizione incide maggiormente."),
+        QStringLiteral(
+            "In caso di presenza di più aggetti od ostruzioni della stessa tipologia, si "
+            "considera solo quello che determina l’angolo maggiore o comunque quello "
+            "che per esposizione incide maggiormente."),
     };
     showMessage(dialog, MessageKind::Information, QStringLiteral("Nota"), lines.join(u'\n'));
-}
-
-void setWindowIconFromFile(QWidget *window)
-{
-    if (QFileInfo::exists(QStringLiteral("app_icon.png")))
-        window->setWindowIcon(QIcon(QStringLiteral("app_icon.png")));
 }
 
 void scheduleUntick(QCheckBox *box)

@@ -16,14 +16,11 @@ DecimalFieldSettings legFieldSettings(double validatorTop);
 // "CALCOLA" of the angle dialogs from the leg texts as they are: writes the
 // characteristic angle with two decimals, or shows why not. An angle above the
 // largest one empties both legs (which empties the angle field with them).
-void calculateAngle(QWidget *dialog, QLineEdit *opposite, QLineEdit *adjacent, QLineEdit *angle,
-                    double largest);
+void calculateAngle(
+    QWidget *dialog, QLineEdit *opposite, QLineEdit *adjacent, QLineEdit *angle, double largest);
 
 // "GUIDA": how to measure the legs, the same note in the three angle dialogs.
 void showAngleGuide(QWidget *dialog);
-
-// The window icon from app_icon.png in the working directory; none if it is missing.
-void setWindowIconFromFile(QWidget *window);
 
 // Unticks the box once control is back in the event loop, after the handler
 // that opened the dialog has returned. The timer is bound to the box, not to

@@ -1,5 +1,6 @@
 #include "dialogs/infodialogaggoriz.h"
 
+#include "app/windowsupport.h"
 #include "dialogs/angledialogsupport.h"
 #include "reports/stdoutnote.h"
 #include "ui_infodialogaggoriz.h"
@@ -29,35 +30,33 @@ InfoDialog_Aggoriz::InfoDialog_Aggoriz(QLineEdit *target, QCheckBox *checkbox, Q
     QLineEdit *angle = ui->lineEdit_angcaratteritisco_Aggoriz;
     const auto clearAngle = [angle] { angle->clear(); };
     m_opposite = std::make_unique<DecimalField>(ui->lineEdit_catetoopposto_Aggoriz, this,
-                                                brisola::app::legFieldSettings(100.0), clearAngle,
-                                                clearAngle);
+        brisola::app::legFieldSettings(100.0), clearAngle, clearAngle);
     m_adjacent = std::make_unique<DecimalField>(ui->lineEdit_catetoadiacente_Aggoriz, this,
-                                                brisola::app::legFieldSettings(100.0), clearAngle,
-                                                clearAngle);
+        brisola::app::legFieldSettings(100.0), clearAngle, clearAngle);
     ui->lineEdit_catetoopposto_Aggoriz->installEventFilter(this);
     ui->lineEdit_catetoadiacente_Aggoriz->installEventFilter(this);
 
     connect(ui->lineEdit_catetoopposto_Aggoriz, &QLineEdit::textChanged, this,
-            &InfoDialog_Aggoriz::replace_commas_in_textCATOPP);
+        &InfoDialog_Aggoriz::replace_commas_in_textCATOPP);
     connect(ui->lineEdit_catetoopposto_Aggoriz, &QLineEdit::editingFinished, this,
-            &InfoDialog_Aggoriz::check_inputCATOPP);
+        &InfoDialog_Aggoriz::check_inputCATOPP);
     connect(ui->lineEdit_catetoopposto_Aggoriz, &QLineEdit::returnPressed, this,
-            &InfoDialog_Aggoriz::check_inputCATOPP);
+        &InfoDialog_Aggoriz::check_inputCATOPP);
     connect(ui->lineEdit_catetoadiacente_Aggoriz, &QLineEdit::textChanged, this,
-            &InfoDialog_Aggoriz::replace_commas_in_textCATAD);
+        &InfoDialog_Aggoriz::replace_commas_in_textCATAD);
     connect(ui->lineEdit_catetoadiacente_Aggoriz, &QLineEdit::editingFinished, this,
-            &InfoDialog_Aggoriz::check_inputCATAD);
+        &InfoDialog_Aggoriz::check_inputCATAD);
     connect(ui->lineEdit_catetoadiacente_Aggoriz, &QLineEdit::returnPressed, this,
-            &InfoDialog_Aggoriz::check_inputCATAD);
+        &InfoDialog_Aggoriz::check_inputCATAD);
 
     connect(ui->pushButton_CALCOLAAngoloAGGoriz, &QPushButton::clicked, this,
-            &InfoDialog_Aggoriz::BottoneCALCOLO);
+        &InfoDialog_Aggoriz::BottoneCALCOLO);
     connect(ui->pushButton_PULISCIAggoriz, &QPushButton::clicked, this,
-            &InfoDialog_Aggoriz::BottonePULISCI);
-    connect(ui->pushButton_GuidaAggoriz, &QPushButton::clicked, this,
-            &InfoDialog_Aggoriz::BottoneHELP);
+        &InfoDialog_Aggoriz::BottonePULISCI);
+    connect(
+        ui->pushButton_GuidaAggoriz, &QPushButton::clicked, this, &InfoDialog_Aggoriz::BottoneHELP);
     connect(ui->pushButton_SALVAESCI_Aggoriz, &QPushButton::clicked, this,
-            &InfoDialog_Aggoriz::BottoneESCI);
+        &InfoDialog_Aggoriz::BottoneESCI);
 }
 
 InfoDialog_Aggoriz::~InfoDialog_Aggoriz()
@@ -82,8 +81,8 @@ bool InfoDialog_Aggoriz::eventFilter(QObject *watched, QEvent *event)
 void InfoDialog_Aggoriz::BottoneCALCOLO()
 {
     brisola::app::calculateAngle(this, ui->lineEdit_catetoopposto_Aggoriz,
-                                 ui->lineEdit_catetoadiacente_Aggoriz,
-                                 ui->lineEdit_angcaratteritisco_Aggoriz, kLargestAngle);
+        ui->lineEdit_catetoadiacente_Aggoriz, ui->lineEdit_angcaratteritisco_Aggoriz,
+        kLargestAngle);
 }
 
 void InfoDialog_Aggoriz::BottonePULISCI()
@@ -100,14 +99,9 @@ void InfoDialog_Aggoriz::BottoneHELP()
 
 void InfoDialog_Aggoriz::BottoneESCI()
 {
-    const QString angle = ui->lineEdit_angcaratteritisco_Aggoriz->text();
-    if (angle.trimmed().isEmpty() || !target_line_edit_principale) {
-        reject();
-        return;
-    }
     // Writing the main form's field runs its factor lookup at once.
-    target_line_edit_principale->setText(angle);
-    accept();
+    brisola::app::handBack(
+        this, ui->lineEdit_angcaratteritisco_Aggoriz->text(), target_line_edit_principale);
 }
 
 void InfoDialog_Aggoriz::reject()
@@ -124,7 +118,10 @@ void InfoDialog_Aggoriz::replace_commas_in_textCATOPP(const QString &text)
 {
     m_opposite->replaceCommas(text);
 }
-void InfoDialog_Aggoriz::check_inputCATOPP() { m_opposite->checkInput(); }
+void InfoDialog_Aggoriz::check_inputCATOPP()
+{
+    m_opposite->checkInput();
+}
 void InfoDialog_Aggoriz::show_errorCATOPP(const QString &message)
 {
     m_opposite->showError(message);
@@ -133,5 +130,11 @@ void InfoDialog_Aggoriz::replace_commas_in_textCATAD(const QString &text)
 {
     m_adjacent->replaceCommas(text);
 }
-void InfoDialog_Aggoriz::check_inputCATAD() { m_adjacent->checkInput(); }
-void InfoDialog_Aggoriz::show_errorCATAD(const QString &message) { m_adjacent->showError(message); }
+void InfoDialog_Aggoriz::check_inputCATAD()
+{
+    m_adjacent->checkInput();
+}
+void InfoDialog_Aggoriz::show_errorCATAD(const QString &message)
+{
+    m_adjacent->showError(message);
+}

@@ -1,6 +1,7 @@
 #include "dialogs/infodialogaggvert.h"
 
 #include "app/messages.h"
+#include "app/windowsupport.h"
 #include "calc/shading.h"
 #include "dialogs/angledialogsupport.h"
 #include "ui_infodialogaggvert.h"
@@ -30,41 +31,39 @@ InfoDialog_Aggvert::InfoDialog_Aggvert(QWidget *parent)
     QLineEdit *angle = ui->lineEdit_angcaratteritisco_Aggvert;
     const auto clearAngle = [angle] { angle->clear(); };
     m_opposite = std::make_unique<DecimalField>(ui->lineEdit_catetoopposto_Aggvert, this,
-                                                brisola::app::legFieldSettings(100.0), clearAngle,
-                                                clearAngle);
+        brisola::app::legFieldSettings(100.0), clearAngle, clearAngle);
     // A fin may stand far from the window: its adjacent leg can be typed up to 900 m.
     m_adjacent = std::make_unique<DecimalField>(ui->lineEdit_catetoadiacente_Aggvert, this,
-                                                brisola::app::legFieldSettings(900.0), clearAngle,
-                                                clearAngle);
+        brisola::app::legFieldSettings(900.0), clearAngle, clearAngle);
     ui->lineEdit_catetoopposto_Aggvert->installEventFilter(this);
     ui->lineEdit_catetoadiacente_Aggvert->installEventFilter(this);
 
     connect(ui->lineEdit_espsupvetrataAggvert, &QLineEdit::textChanged, this,
-            &InfoDialog_Aggvert::aggiorna_comboBox_espAggvert);
+        &InfoDialog_Aggvert::aggiorna_comboBox_espAggvert);
     connect(ui->comboBox_espAggvert, &QComboBox::currentIndexChanged, this,
-            &InfoDialog_Aggvert::on_combobox_selectESPOAGGVERT);
+        &InfoDialog_Aggvert::on_combobox_selectESPOAGGVERT);
 
     connect(ui->lineEdit_catetoopposto_Aggvert, &QLineEdit::textChanged, this,
-            &InfoDialog_Aggvert::replace_commas_in_textCATOPP);
+        &InfoDialog_Aggvert::replace_commas_in_textCATOPP);
     connect(ui->lineEdit_catetoopposto_Aggvert, &QLineEdit::editingFinished, this,
-            &InfoDialog_Aggvert::check_inputCATOPP);
+        &InfoDialog_Aggvert::check_inputCATOPP);
     connect(ui->lineEdit_catetoopposto_Aggvert, &QLineEdit::returnPressed, this,
-            &InfoDialog_Aggvert::check_inputCATOPP);
+        &InfoDialog_Aggvert::check_inputCATOPP);
     connect(ui->lineEdit_catetoadiacente_Aggvert, &QLineEdit::textChanged, this,
-            &InfoDialog_Aggvert::replace_commas_in_textCATAD);
+        &InfoDialog_Aggvert::replace_commas_in_textCATAD);
     connect(ui->lineEdit_catetoadiacente_Aggvert, &QLineEdit::editingFinished, this,
-            &InfoDialog_Aggvert::check_inputCATAD);
+        &InfoDialog_Aggvert::check_inputCATAD);
     connect(ui->lineEdit_catetoadiacente_Aggvert, &QLineEdit::returnPressed, this,
-            &InfoDialog_Aggvert::check_inputCATAD);
+        &InfoDialog_Aggvert::check_inputCATAD);
 
     connect(ui->pushButton_CALCOLAAngoloAGGvert, &QPushButton::clicked, this,
-            &InfoDialog_Aggvert::BottoneCALCOLO);
+        &InfoDialog_Aggvert::BottoneCALCOLO);
     connect(ui->pushButton_PULISCIAggvert, &QPushButton::clicked, this,
-            &InfoDialog_Aggvert::BottonePULISCI);
-    connect(ui->pushButton_GuidaAggvert, &QPushButton::clicked, this,
-            &InfoDialog_Aggvert::BottoneHELP);
+        &InfoDialog_Aggvert::BottonePULISCI);
+    connect(
+        ui->pushButton_GuidaAggvert, &QPushButton::clicked, this, &InfoDialog_Aggvert::BottoneHELP);
     connect(ui->pushButton_SALVAESCI_Aggvert, &QPushButton::clicked, this,
-            &InfoDialog_Aggvert::gestisci_SALVAESCI);
+        &InfoDialog_Aggvert::gestisci_SALVAESCI);
 }
 
 InfoDialog_Aggvert::~InfoDialog_Aggvert()
@@ -93,7 +92,8 @@ void InfoDialog_Aggvert::setGlazedExposure(const QString &exposure)
 
 std::pair<QString, QString> InfoDialog_Aggvert::get_valori() const
 {
-    return { ui->comboBox_espAggvert->currentText(), ui->lineEdit_angcaratteritisco_Aggvert->text() };
+    return { ui->comboBox_espAggvert->currentText(),
+        ui->lineEdit_angcaratteritisco_Aggvert->text() };
 }
 
 void InfoDialog_Aggvert::aggiorna_comboBox_espAggvert()
@@ -101,7 +101,7 @@ void InfoDialog_Aggvert::aggiorna_comboBox_espAggvert()
     QComboBox *sides = ui->comboBox_espAggvert;
     sides->clear();
     for (const std::string &side :
-         brisola::calc::finSides(ui->lineEdit_espsupvetrataAggvert->text().toStdString()))
+        brisola::calc::finSides(ui->lineEdit_espsupvetrataAggvert->text().toStdString()))
         sides->addItem(QString::fromStdString(side));
     sides->setCurrentText(kSeleziona);
 }
@@ -114,14 +114,14 @@ void InfoDialog_Aggvert::on_combobox_selectESPOAGGVERT()
 void InfoDialog_Aggvert::BottoneCALCOLO()
 {
     if (ui->comboBox_espAggvert->currentText() == kSeleziona) {
-        brisola::app::showMessage(
-            this, brisola::app::MessageKind::Warning, QStringLiteral("Attenzione"),
+        brisola::app::showMessage(this, brisola::app::MessageKind::Warning,
+            QStringLiteral("Attenzione"),
             QStringLiteral("Devi selezionare l'esposizione dell'aggetto verticale."));
         return;
     }
     brisola::app::calculateAngle(this, ui->lineEdit_catetoopposto_Aggvert,
-                                 ui->lineEdit_catetoadiacente_Aggvert,
-                                 ui->lineEdit_angcaratteritisco_Aggvert, kLargestAngle);
+        ui->lineEdit_catetoadiacente_Aggvert, ui->lineEdit_angcaratteritisco_Aggvert,
+        kLargestAngle);
 }
 
 void InfoDialog_Aggvert::BottonePULISCI()
@@ -151,7 +151,10 @@ void InfoDialog_Aggvert::replace_commas_in_textCATOPP(const QString &text)
 {
     m_opposite->replaceCommas(text);
 }
-void InfoDialog_Aggvert::check_inputCATOPP() { m_opposite->checkInput(); }
+void InfoDialog_Aggvert::check_inputCATOPP()
+{
+    m_opposite->checkInput();
+}
 void InfoDialog_Aggvert::show_errorCATOPP(const QString &message)
 {
     m_opposite->showError(message);
@@ -160,5 +163,11 @@ void InfoDialog_Aggvert::replace_commas_in_textCATAD(const QString &text)
 {
     m_adjacent->replaceCommas(text);
 }
-void InfoDialog_Aggvert::check_inputCATAD() { m_adjacent->checkInput(); }
-void InfoDialog_Aggvert::show_errorCATAD(const QString &message) { m_adjacent->showError(message); }
+void InfoDialog_Aggvert::check_inputCATAD()
+{
+    m_adjacent->checkInput();
+}
+void InfoDialog_Aggvert::show_errorCATAD(const QString &message)
+{
+    m_adjacent->showError(message);
+}

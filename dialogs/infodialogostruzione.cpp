@@ -1,5 +1,6 @@
 #include "dialogs/infodialogostruzione.h"
 
+#include "app/windowsupport.h"
 #include "dialogs/angledialogsupport.h"
 #include "reports/stdoutnote.h"
 #include "ui_infodialogostruzione.h"
@@ -16,7 +17,8 @@ constexpr double kLargestAngle = 40.0;
 
 } // namespace
 
-InfoDialog_Ostruzione::InfoDialog_Ostruzione(QLineEdit *target, QCheckBox *checkbox, QWidget *parent)
+InfoDialog_Ostruzione::InfoDialog_Ostruzione(
+    QLineEdit *target, QCheckBox *checkbox, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::InfoDialog_Ostruzione>())
     , target_line_edit_principale(target)
@@ -29,35 +31,33 @@ InfoDialog_Ostruzione::InfoDialog_Ostruzione(QLineEdit *target, QCheckBox *check
     QLineEdit *angle = ui->lineEdit_angcaratteritisco_Ostruzione;
     const auto clearAngle = [angle] { angle->clear(); };
     m_opposite = std::make_unique<DecimalField>(ui->lineEdit_catetoopposto_Ostruzione, this,
-                                                brisola::app::legFieldSettings(100.0), clearAngle,
-                                                clearAngle);
+        brisola::app::legFieldSettings(100.0), clearAngle, clearAngle);
     m_adjacent = std::make_unique<DecimalField>(ui->lineEdit_catetoadiacente_Ostruzione, this,
-                                                brisola::app::legFieldSettings(100.0), clearAngle,
-                                                clearAngle);
+        brisola::app::legFieldSettings(100.0), clearAngle, clearAngle);
     ui->lineEdit_catetoopposto_Ostruzione->installEventFilter(this);
     ui->lineEdit_catetoadiacente_Ostruzione->installEventFilter(this);
 
     connect(ui->lineEdit_catetoopposto_Ostruzione, &QLineEdit::textChanged, this,
-            &InfoDialog_Ostruzione::replace_commas_in_textCATOPP);
+        &InfoDialog_Ostruzione::replace_commas_in_textCATOPP);
     connect(ui->lineEdit_catetoopposto_Ostruzione, &QLineEdit::editingFinished, this,
-            &InfoDialog_Ostruzione::check_inputCATOPP);
+        &InfoDialog_Ostruzione::check_inputCATOPP);
     connect(ui->lineEdit_catetoopposto_Ostruzione, &QLineEdit::returnPressed, this,
-            &InfoDialog_Ostruzione::check_inputCATOPP);
+        &InfoDialog_Ostruzione::check_inputCATOPP);
     connect(ui->lineEdit_catetoadiacente_Ostruzione, &QLineEdit::textChanged, this,
-            &InfoDialog_Ostruzione::replace_commas_in_textCATAD);
+        &InfoDialog_Ostruzione::replace_commas_in_textCATAD);
     connect(ui->lineEdit_catetoadiacente_Ostruzione, &QLineEdit::editingFinished, this,
-            &InfoDialog_Ostruzione::check_inputCATAD);
+        &InfoDialog_Ostruzione::check_inputCATAD);
     connect(ui->lineEdit_catetoadiacente_Ostruzione, &QLineEdit::returnPressed, this,
-            &InfoDialog_Ostruzione::check_inputCATAD);
+        &InfoDialog_Ostruzione::check_inputCATAD);
 
     connect(ui->pushButton_CALCOLAAngoloOstruzione, &QPushButton::clicked, this,
-            &InfoDialog_Ostruzione::BottoneCALCOLO);
+        &InfoDialog_Ostruzione::BottoneCALCOLO);
     connect(ui->pushButton_PULISCIOstruzione, &QPushButton::clicked, this,
-            &InfoDialog_Ostruzione::BottonePULISCI);
+        &InfoDialog_Ostruzione::BottonePULISCI);
     connect(ui->pushButton_GuidaOstruzione, &QPushButton::clicked, this,
-            &InfoDialog_Ostruzione::BottoneHELP);
+        &InfoDialog_Ostruzione::BottoneHELP);
     connect(ui->pushButton_SALVAESCI_Ostruzione, &QPushButton::clicked, this,
-            &InfoDialog_Ostruzione::BottoneESCI);
+        &InfoDialog_Ostruzione::BottoneESCI);
 }
 
 InfoDialog_Ostruzione::~InfoDialog_Ostruzione()
@@ -82,8 +82,8 @@ bool InfoDialog_Ostruzione::eventFilter(QObject *watched, QEvent *event)
 void InfoDialog_Ostruzione::BottoneCALCOLO()
 {
     brisola::app::calculateAngle(this, ui->lineEdit_catetoopposto_Ostruzione,
-                                 ui->lineEdit_catetoadiacente_Ostruzione,
-                                 ui->lineEdit_angcaratteritisco_Ostruzione, kLargestAngle);
+        ui->lineEdit_catetoadiacente_Ostruzione, ui->lineEdit_angcaratteritisco_Ostruzione,
+        kLargestAngle);
 }
 
 void InfoDialog_Ostruzione::BottonePULISCI()
@@ -100,14 +100,9 @@ void InfoDialog_Ostruzione::BottoneHELP()
 
 void InfoDialog_Ostruzione::BottoneESCI()
 {
-    const QString angle = ui->lineEdit_angcaratteritisco_Ostruzione->text();
-    if (angle.trimmed().isEmpty() || !target_line_edit_principale) {
-        reject();
-        return;
-    }
     // Writing the main form's field runs its factor lookup at once.
-    target_line_edit_principale->setText(angle);
-    accept();
+    brisola::app::handBack(
+        this, ui->lineEdit_angcaratteritisco_Ostruzione->text(), target_line_edit_principale);
 }
 
 void InfoDialog_Ostruzione::reject()
@@ -124,7 +119,10 @@ void InfoDialog_Ostruzione::replace_commas_in_textCATOPP(const QString &text)
 {
     m_opposite->replaceCommas(text);
 }
-void InfoDialog_Ostruzione::check_inputCATOPP() { m_opposite->checkInput(); }
+void InfoDialog_Ostruzione::check_inputCATOPP()
+{
+    m_opposite->checkInput();
+}
 void InfoDialog_Ostruzione::show_errorCATOPP(const QString &message)
 {
     m_opposite->showError(message);
@@ -133,5 +131,11 @@ void InfoDialog_Ostruzione::replace_commas_in_textCATAD(const QString &text)
 {
     m_adjacent->replaceCommas(text);
 }
-void InfoDialog_Ostruzione::check_inputCATAD() { m_adjacent->checkInput(); }
-void InfoDialog_Ostruzione::show_errorCATAD(const QString &message) { m_adjacent->showError(message); }
+void InfoDialog_Ostruzione::check_inputCATAD()
+{
+    m_adjacent->checkInput();
+}
+void InfoDialog_Ostruzione::show_errorCATAD(const QString &message)
+{
+    m_adjacent->showError(message);
+}

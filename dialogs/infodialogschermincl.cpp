@@ -2,12 +2,12 @@
 
 #include "app/messages.h"
 #include "app/referencedata.h"
-#include "app/reportsave.h"
+#include "app/windowsupport.h"
 #include "calc/numfmt.h"
 #include "calc/screens.h"
 #include "data/glassreads.h"
+#include "dialogs/screenreportsave.h"
 #include "reports/screenreport.h"
-#include "reports/timestamp.h"
 #include "ui_infodialogschermincl.h"
 
 #include <QFileInfo>
@@ -43,23 +43,22 @@ InfoDialog_Schermincl::InfoDialog_Schermincl(QLineEdit *target, QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Schermatura obliqua"));
-    if (QFileInfo::exists(QStringLiteral("app_icon.png")))
-        setWindowIcon(QIcon(QStringLiteral("app_icon.png")));
+    brisola::app::setWindowIconFromFile(this);
     target_line_edit_principale = target;
 
     // Filled before the handler is connected: the initial selection clears nothing.
     load_opacitas();
 
     connect(ui->comboBox_opacscherincl, &QComboBox::currentIndexChanged, this,
-            &InfoDialog_Schermincl::on_combobox_selectOPAC);
+        &InfoDialog_Schermincl::on_combobox_selectOPAC);
     connect(ui->pushButton_PULISCIschrincl, &QPushButton::clicked, this,
-            &InfoDialog_Schermincl::BottonePULISCI);
+        &InfoDialog_Schermincl::BottonePULISCI);
     connect(ui->pushButton_SALVAESCIscherincl, &QPushButton::clicked, this,
-            &InfoDialog_Schermincl::BottoneESCI);
+        &InfoDialog_Schermincl::BottoneESCI);
     connect(ui->pushButton_CALCOLAGTOTscherincl, &QPushButton::clicked, this,
-            &InfoDialog_Schermincl::BottoneCALCOLA);
+        &InfoDialog_Schermincl::BottoneCALCOLA);
     connect(ui->pushButton_REPORTscherincl, &QPushButton::clicked, this,
-            &InfoDialog_Schermincl::BottoneREPORT);
+        &InfoDialog_Schermincl::BottoneREPORT);
 
     initialize_defaults();
 }
@@ -135,7 +134,7 @@ void InfoDialog_Schermincl::BottoneCALCOLA()
     }
     if (read.failure == brisola::data::GlassReadFailure::Query) {
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
-                    QStringLiteral("Errore durante l'esecuzione della query:\n") + read.error);
+            QStringLiteral("Errore durante l'esecuzione della query:\n") + read.error);
         return;
     }
     if (read.failure != brisola::data::GlassReadFailure::None)
@@ -143,9 +142,9 @@ void InfoDialog_Schermincl::BottoneCALCOLA()
 
     if (static_cast<std::size_t>(sceltavetro) >= read.g.size()) {
         showMessage(this, MessageKind::Warning, QStringLiteral("Errore Dati"),
-                    QStringLiteral("Errore: indice 'sceltavetro' (%1) non valido per i dati Gsolov "
-                                   "recuperati.")
-                        .arg(sceltavetro));
+            QStringLiteral("Errore: indice 'sceltavetro' (%1) non valido per i dati Gsolov "
+                           "recuperati.")
+                .arg(sceltavetro));
         return;
     }
     const double g = read.g[static_cast<std::size_t>(sceltavetro)];
@@ -155,7 +154,7 @@ void InfoDialog_Schermincl::BottoneCALCOLA()
         = brisola::calc::inclinedFactor(opacity.toStdString(), fattore_opaco, fattore_semitrasp);
     if (opacity == kSeleziona) {
         showMessage(this, MessageKind::Information, QStringLiteral("Attenzione"),
-                    QStringLiteral("Seleziona l'opacità della schermatura."));
+            QStringLiteral("Seleziona l'opacità della schermatura."));
         return;
     }
 
@@ -165,8 +164,8 @@ void InfoDialog_Schermincl::BottoneCALCOLA()
         // back rather than 1000 × g.
         clearResult();
         showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
-                    QStringLiteral("Con le selezioni fatte non è possibile calcolare il gtot: "
-                                   "nessun fattore di riduzione si applica all'opacità scelta."));
+            QStringLiteral("Con le selezioni fatte non è possibile calcolare il gtot: "
+                           "nessun fattore di riduzione si applica all'opacità scelta."));
         return;
     }
     ui->lineEdit_gtotschermincl->setText(
@@ -182,39 +181,18 @@ void InfoDialog_Schermincl::BottonePULISCI()
 
 void InfoDialog_Schermincl::BottoneESCI()
 {
-    const QString gtot = ui->lineEdit_gtotschermincl->text().trimmed();
-    if (gtot.isEmpty() || !target_line_edit_principale) {
-        reject();
-        return;
-    }
-    target_line_edit_principale->setText(gtot);
-    accept();
+    brisola::app::handBack(
+        this, ui->lineEdit_gtotschermincl->text().trimmed(), target_line_edit_principale);
 }
 
 void InfoDialog_Schermincl::BottoneREPORT()
 {
-    using brisola::reports::ScreenVariant;
-    // Taken when the button is pressed, however long the save dialog stays open.
-    const QString stamp
-        = brisola::reports::reportTimestamp(brisola::reports::StampNote::ScreenReport);
-    const brisola::app::ReportSaveSettings settings {
-        brisola::reports::screenReportCaption(ScreenVariant::Inclined),
-        brisola::reports::screenReportFileName(ScreenVariant::Inclined),
-        QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
-        QString(),
-        QStringLiteral("Impossibile salvare il file:"),
-        QStringLiteral("Salvataggio completato"),
-        [](const QString &path) {
-            return QStringLiteral("Report salvato con successo in:\n") + path;
-        },
-    };
-    brisola::app::saveReport(this, settings, [this, stamp] {
+    brisola::app::saveScreenReport(this, brisola::reports::ScreenVariant::Inclined, [this] {
         brisola::reports::ScreenReportTexts texts;
         texts.opacita = ui->comboBox_opacscherincl->currentText();
         texts.esposizione = ui->lineEdit_esposizioneschermincl->text();
         texts.gtot = ui->lineEdit_gtotschermincl->text();
         texts.tipoVetro = ui->lineEdit_tipovetroschermincl->text();
-        texts.dataOra = stamp;
-        return brisola::reports::screenReportLines(ScreenVariant::Inclined, texts);
+        return texts;
     });
 }

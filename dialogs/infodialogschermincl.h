@@ -37,8 +37,8 @@ public:
 
     double fattore_opaco = 0.0;
     double fattore_semitrasp = 0.0;
-    double fattore = 0.0;  // the factor of the last "CALCOLA"; 1000 when none applies
-    int sceltavetro = 0;   // row of TABVETROPARAM; 4 for a glass type outside the four
+    double fattore = 0.0; // the factor of the last "CALCOLA"; 1000 when none applies
+    int sceltavetro = 0; // row of TABVETROPARAM; 4 for a glass type outside the four
 
     // The main form's gtot field, written only by "SALVA ED ESCI".
     QPointer<QLineEdit> target_line_edit_principale;

@@ -2,12 +2,12 @@
 
 #include "app/messages.h"
 #include "app/referencedata.h"
-#include "app/reportsave.h"
+#include "app/windowsupport.h"
 #include "calc/numfmt.h"
 #include "calc/screens.h"
 #include "data/glassreads.h"
+#include "dialogs/screenreportsave.h"
 #include "reports/screenreport.h"
-#include "reports/timestamp.h"
 #include "ui_infodialogschermoriz.h"
 
 #include <QFileInfo>
@@ -43,8 +43,7 @@ InfoDialog_Schermoriz::InfoDialog_Schermoriz(QLineEdit *target, QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Schermatura orizzontale"));
-    if (QFileInfo::exists(QStringLiteral("app_icon.png")))
-        setWindowIcon(QIcon(QStringLiteral("app_icon.png")));
+    brisola::app::setWindowIconFromFile(this);
     target_line_edit_principale = target;
     initialize_values();
 
@@ -52,15 +51,15 @@ InfoDialog_Schermoriz::InfoDialog_Schermoriz(QLineEdit *target, QWidget *parent)
     load_opacitas();
 
     connect(ui->comboBox_opacscheroriz, &QComboBox::currentIndexChanged, this,
-            &InfoDialog_Schermoriz::on_combobox_selectOPAC);
+        &InfoDialog_Schermoriz::on_combobox_selectOPAC);
     connect(ui->pushButton_PULISCIscheroriz, &QPushButton::clicked, this,
-            &InfoDialog_Schermoriz::BottonePULISCI);
+        &InfoDialog_Schermoriz::BottonePULISCI);
     connect(ui->pushButton_SALVAESCIscheroriz, &QPushButton::clicked, this,
-            &InfoDialog_Schermoriz::BottoneESCI);
+        &InfoDialog_Schermoriz::BottoneESCI);
     connect(ui->pushButton_CALCOLAGTOTscheroriz, &QPushButton::clicked, this,
-            &InfoDialog_Schermoriz::BottoneCALCOLA);
+        &InfoDialog_Schermoriz::BottoneCALCOLA);
     connect(ui->pushButton_REPORTscheroriz, &QPushButton::clicked, this,
-            &InfoDialog_Schermoriz::BottoneREPORT);
+        &InfoDialog_Schermoriz::BottoneREPORT);
 }
 
 InfoDialog_Schermoriz::~InfoDialog_Schermoriz()
@@ -140,37 +139,41 @@ void InfoDialog_Schermoriz::BottoneCALCOLA()
     }
     if (read.failure == brisola::data::GlassReadFailure::Query) {
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
-                    QStringLiteral("Errore nel recupero dati:\n") + read.error);
+            QStringLiteral("Errore nel recupero dati:\n") + read.error);
         return;
     }
     if (read.failure != brisola::data::GlassReadFailure::None) {
         // A NULL g ends the press without a message; a text that is no number is told.
         if (!read.nullValue)
             showMessage(this, MessageKind::Critical, QStringLiteral("Errore Dati"),
-                        QStringLiteral("Errore nella conversione di un valore 'g' dal database."));
+                QStringLiteral("Errore nella conversione di un valore 'g' dal database."));
         return;
     }
 
     if (static_cast<std::size_t>(sceltavetro) >= read.g.size()) {
         showMessage(this, MessageKind::Warning, QStringLiteral("Errore Dati"),
-                    QStringLiteral("Tipo di vetro '%1' non trovato o indice (sceltavetro=%2) non "
-                                   "valido per i dati del database.")
-                        .arg(glass)
-                        .arg(sceltavetro));
+            QStringLiteral("Tipo di vetro '%1' non trovato o indice (sceltavetro=%2) non "
+                           "valido per i dati del database.")
+                .arg(glass)
+                .arg(sceltavetro));
         return;
     }
     const double g = read.g[static_cast<std::size_t>(sceltavetro)];
 
     const QString opacity = ui->comboBox_opacscheroriz->currentText();
     const brisola::calc::HorizontalFactors factors {
-        fattore_opaco_sud,     fattore_opaco_est_ovest,     fattore_opaco_sudest_sudovest,
-        fattore_semitrasp_sud, fattore_semitrasp_est_ovest, fattore_semitrasp_sudest_sudovest,
+        fattore_opaco_sud,
+        fattore_opaco_est_ovest,
+        fattore_opaco_sudest_sudovest,
+        fattore_semitrasp_sud,
+        fattore_semitrasp_est_ovest,
+        fattore_semitrasp_sudest_sudovest,
     };
     fattore = brisola::calc::horizontalFactor(
         opacity.toStdString(), ui->lineEdit_esposizioneschermoriz->text().toStdString(), factors);
     if (opacity == kSeleziona) {
         showMessage(this, MessageKind::Information, QStringLiteral("Attenzione"),
-                    QStringLiteral("Seleziona l'opacità della schermatura."));
+            QStringLiteral("Seleziona l'opacità della schermatura."));
         return;
     }
 
@@ -180,9 +183,9 @@ void InfoDialog_Schermoriz::BottoneCALCOLA()
         // or handed back rather than 1000 × g.
         clearResult();
         showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
-                    QStringLiteral("Con le selezioni fatte non è possibile calcolare il gtot: "
-                                   "nessun fattore di riduzione si applica all'opacità e "
-                                   "all'esposizione scelte."));
+            QStringLiteral("Con le selezioni fatte non è possibile calcolare il gtot: "
+                           "nessun fattore di riduzione si applica all'opacità e "
+                           "all'esposizione scelte."));
         return;
     }
     ui->lineEdit_gtotschermoriz->setText(
@@ -198,39 +201,18 @@ void InfoDialog_Schermoriz::BottonePULISCI()
 
 void InfoDialog_Schermoriz::BottoneESCI()
 {
-    const QString gtot = ui->lineEdit_gtotschermoriz->text().trimmed();
-    if (gtot.isEmpty() || !target_line_edit_principale) {
-        reject();
-        return;
-    }
-    target_line_edit_principale->setText(gtot);
-    accept();
+    brisola::app::handBack(
+        this, ui->lineEdit_gtotschermoriz->text().trimmed(), target_line_edit_principale);
 }
 
 void InfoDialog_Schermoriz::BottoneREPORT()
 {
-    using brisola::reports::ScreenVariant;
-    // Taken when the button is pressed, however long the save dialog stays open.
-    const QString stamp
-        = brisola::reports::reportTimestamp(brisola::reports::StampNote::ScreenReport);
-    const brisola::app::ReportSaveSettings settings {
-        brisola::reports::screenReportCaption(ScreenVariant::Horizontal),
-        brisola::reports::screenReportFileName(ScreenVariant::Horizontal),
-        QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
-        QString(),
-        QStringLiteral("Impossibile salvare il file:"),
-        QStringLiteral("Salvataggio completato"),
-        [](const QString &path) {
-            return QStringLiteral("Report salvato con successo in:\n") + path;
-        },
-    };
-    brisola::app::saveReport(this, settings, [this, stamp] {
+    brisola::app::saveScreenReport(this, brisola::reports::ScreenVariant::Horizontal, [this] {
         brisola::reports::ScreenReportTexts texts;
         texts.opacita = ui->comboBox_opacscheroriz->currentText();
         texts.esposizione = ui->lineEdit_esposizioneschermoriz->text();
         texts.gtot = ui->lineEdit_gtotschermoriz->text();
         texts.tipoVetro = ui->lineEdit_tipodivetroschermoriz->text();
-        texts.dataOra = stamp;
-        return brisola::reports::screenReportLines(ScreenVariant::Horizontal, texts);
+        return texts;
     });
 }

@@ -43,7 +43,7 @@ public:
     double fattore_semitrasp_est_ovest = 0.0;
     double fattore_semitrasp_sudest_sudovest = 0.0;
     double fattore = 0.0; // the factor of the last "CALCOLA"; 1000 when none applies
-    int sceltavetro = 0;  // row of TABVETROPARAM; 4 for a glass type outside the four
+    int sceltavetro = 0; // row of TABVETROPARAM; 4 for a glass type outside the four
 
     // The main form's gtot field, written only by "SALVA ED ESCI".
     QPointer<QLineEdit> target_line_edit_principale;

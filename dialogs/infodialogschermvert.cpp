@@ -2,11 +2,11 @@
 
 #include "app/messages.h"
 #include "app/referencedata.h"
-#include "app/reportsave.h"
+#include "app/windowsupport.h"
 #include "calc/numfmt.h"
 #include "data/glassreads.h"
+#include "dialogs/screenreportsave.h"
 #include "reports/screenreport.h"
-#include "reports/timestamp.h"
 #include "ui_infodialogschermvert.h"
 
 #include <QFileInfo>
@@ -59,8 +59,7 @@ InfoDialog_Schermvert::InfoDialog_Schermvert(QLineEdit *target, QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Schermatura verticale o parallela"));
-    if (QFileInfo::exists(QStringLiteral("app_icon.png")))
-        setWindowIcon(QIcon(QStringLiteral("app_icon.png")));
+    brisola::app::setWindowIconFromFile(this);
     target_line_edit_principale = target;
 
     const brisola::calc::Conductances defaults;
@@ -75,19 +74,19 @@ InfoDialog_Schermvert::InfoDialog_Schermvert(QLineEdit *target, QWidget *parent)
     load_posizioni();
 
     connect(ui->comboBox_opacschervert, &QComboBox::currentIndexChanged, this,
-            &InfoDialog_Schermvert::on_combobox_selectOPAC);
+        &InfoDialog_Schermvert::on_combobox_selectOPAC);
     connect(ui->comboBox_coloreschervert, &QComboBox::currentIndexChanged, this,
-            &InfoDialog_Schermvert::on_combobox_selectCOLORE);
+        &InfoDialog_Schermvert::on_combobox_selectCOLORE);
     connect(ui->comboBox_posizioneschervert, &QComboBox::currentIndexChanged, this,
-            &InfoDialog_Schermvert::on_combobox_selectPOSIZ);
+        &InfoDialog_Schermvert::on_combobox_selectPOSIZ);
     connect(ui->pushButton_PULISCIschervert, &QPushButton::clicked, this,
-            &InfoDialog_Schermvert::BottonePULISCI);
+        &InfoDialog_Schermvert::BottonePULISCI);
     connect(ui->pushButton_CALCOLAGTOTschervert, &QPushButton::clicked, this,
-            &InfoDialog_Schermvert::BottoneCALCOLA);
+        &InfoDialog_Schermvert::BottoneCALCOLA);
     connect(ui->pushButton_SALVAESCIschervert, &QPushButton::clicked, this,
-            &InfoDialog_Schermvert::BottoneESCI);
+        &InfoDialog_Schermvert::BottoneESCI);
     connect(ui->pushButton_REPORTschervert, &QPushButton::clicked, this,
-            &InfoDialog_Schermvert::BottoneREPORT);
+        &InfoDialog_Schermvert::BottoneREPORT);
 }
 
 InfoDialog_Schermvert::~InfoDialog_Schermvert()
@@ -199,23 +198,23 @@ void InfoDialog_Schermvert::BottoneCALCOLA()
         break;
     case brisola::data::GlassReadFailure::Query:
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
-                    QStringLiteral("Impossibile leggere i dati da TABVETROPARAM: ") + read.error);
+            QStringLiteral("Impossibile leggere i dati da TABVETROPARAM: ") + read.error);
         return;
     case brisola::data::GlassReadFailure::Empty:
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore Database"),
-                    QStringLiteral("La tabella TABVETROPARAM è vuota. Nessun dato da caricare."));
+            QStringLiteral("La tabella TABVETROPARAM è vuota. Nessun dato da caricare."));
         return;
     case brisola::data::GlassReadFailure::NotNumeric:
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore Dati Database"),
-                    QStringLiteral("Valore non numerico trovato in TABVETROPARAM:\n"
-                                   "Ug='%1', g='%2'.\nImpossibile continuare.\n(%3)")
-                        .arg(read.ugText, read.gText, read.reason));
+            QStringLiteral("Valore non numerico trovato in TABVETROPARAM:\n"
+                           "Ug='%1', g='%2'.\nImpossibile continuare.\n(%3)")
+                .arg(read.ugText, read.gText, read.reason));
         return;
     }
 
     if (row < 0 || static_cast<std::size_t>(row) >= read.rows.size()) {
         showMessage(this, MessageKind::Warning, QStringLiteral("Errore Vetro"),
-                    QStringLiteral("Tipo di vetro non riconosciuto o dati non trovati nel database."));
+            QStringLiteral("Tipo di vetro non riconosciuto o dati non trovati nel database."));
         return;
     }
     const double g = read.rows[static_cast<std::size_t>(row)].g;
@@ -227,7 +226,7 @@ void InfoDialog_Schermvert::BottoneCALCOLA()
     const double Teb = brisola::calc::screenTeb(opacity.toStdString());
     if (opacity == kSeleziona || colour == kSeleziona || position == kSeleziona) {
         showMessage(this, MessageKind::Information, QStringLiteral("Attenzione"),
-                    QStringLiteral("Mancano alcune selezioni"));
+            QStringLiteral("Mancano alcune selezioni"));
         return;
     }
     const double Roeb = brisola::calc::screenRoeb(colour.toStdString(), opacity.toStdString());
@@ -242,17 +241,17 @@ void InfoDialog_Schermvert::BottoneCALCOLA()
         return;
     case GtotStatus::DivisionByZero:
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Calcolo"),
-                    QStringLiteral("Divisione per zero nel calcolo di GM. Controllare i valori di "
-                                   "ug, G1, G2, G3, G4."));
+            QStringLiteral("Divisione per zero nel calcolo di GM. Controllare i valori di "
+                           "ug, G1, G2, G3, G4."));
         return;
     case GtotStatus::NoMethod:
         // A position outside the method has no formula: no number is shown or
         // handed back rather than a meaningless 0.00.
         clearResult();
         showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
-                    QStringLiteral("Con le selezioni fatte non è possibile calcolare il gtot: "
-                                   "nessun metodo semplificato si applica alla posizione "
-                                   "della schermatura."));
+            QStringLiteral("Con le selezioni fatte non è possibile calcolare il gtot: "
+                           "nessun metodo semplificato si applica alla posizione "
+                           "della schermatura."));
         return;
     }
 }
@@ -267,40 +266,19 @@ void InfoDialog_Schermvert::BottonePULISCI()
 
 void InfoDialog_Schermvert::BottoneESCI()
 {
-    const QString gtot = ui->lineEdit_gtotschermvert->text().trimmed();
-    if (gtot.isEmpty() || !target_line_edit_principale) {
-        reject();
-        return;
-    }
-    target_line_edit_principale->setText(gtot);
-    accept();
+    brisola::app::handBack(
+        this, ui->lineEdit_gtotschermvert->text().trimmed(), target_line_edit_principale);
 }
 
 void InfoDialog_Schermvert::BottoneREPORT()
 {
-    using brisola::reports::ScreenVariant;
-    // Taken when the button is pressed, however long the save dialog stays open.
-    const QString stamp
-        = brisola::reports::reportTimestamp(brisola::reports::StampNote::ScreenReport);
-    const brisola::app::ReportSaveSettings settings {
-        brisola::reports::screenReportCaption(ScreenVariant::Parallel),
-        brisola::reports::screenReportFileName(ScreenVariant::Parallel),
-        QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
-        QString(),
-        QStringLiteral("Impossibile salvare il file:"),
-        QStringLiteral("Salvataggio completato"),
-        [](const QString &path) {
-            return QStringLiteral("Report salvato con successo in:\n") + path;
-        },
-    };
-    brisola::app::saveReport(this, settings, [this, stamp] {
+    brisola::app::saveScreenReport(this, brisola::reports::ScreenVariant::Parallel, [this] {
         brisola::reports::ScreenReportTexts texts;
         texts.opacita = ui->comboBox_opacschervert->currentText();
         texts.colore = ui->comboBox_coloreschervert->currentText();
         texts.posizione = ui->comboBox_posizioneschervert->currentText();
         texts.gtot = ui->lineEdit_gtotschermvert->text();
         texts.tipoVetro = ui->lineEdit_tipodivetroschermvert->text();
-        texts.dataOra = stamp;
-        return brisola::reports::screenReportLines(ScreenVariant::Parallel, texts);
+        return texts;
     });
 }

@@ -51,8 +51,8 @@ QStringList savingsReportLines(const SavingsReportTexts &t)
         monthLine(QStringLiteral("Giugno"), 0),
         monthLine(QStringLiteral("Luglio"), 3),
         monthLine(QStringLiteral("Agosto"), 6),
-        leftAligned(QStringLiteral("Angolo"), 9) + QString(5, u' ') + leftAligned(t.overhangAngle, 12)
-            + leftAligned(t.finAngle, 12) + t.obstructionAngle,
+        leftAligned(QStringLiteral("Angolo"), 9) + QString(5, u' ')
+            + leftAligned(t.overhangAngle, 12) + leftAligned(t.finAngle, 12) + t.obstructionAngle,
         leftAligned(QStringLiteral("ESP"), 22) + t.finExposure,
         underscores,
         QStringLiteral("Riduzione apporto termico solare [kWh/anno]:"),

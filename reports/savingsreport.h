@@ -22,8 +22,8 @@ struct SavingsReportTexts {
     QString finAngle;
     QString obstructionAngle;
     QString finExposure;
-    QString thermalSaving;  // reduction of solar heat gain, kWh/anno
-    QString primarySaving;  // saving of non-renewable primary energy, kWh/anno
+    QString thermalSaving; // reduction of solar heat gain, kWh/anno
+    QString primarySaving; // saving of non-renewable primary energy, kWh/anno
     QString timestamp;
 };
 

@@ -14,6 +14,6 @@ enum class StampNote { SavingsReport, ScreenReport };
 // "Europe/Rome" as "dd/MM/yyyy HH:mm:ss"; when the zone is not available, the
 // local time with " (Locale)" and one note on standard output.
 QString reportTimestamp(StampNote note, const QByteArray &zoneId = QByteArrayLiteral("Europe/Rome"),
-                        const QDateTime &now = QDateTime::currentDateTime());
+    const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace brisola::reports

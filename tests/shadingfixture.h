@@ -58,13 +58,15 @@ CREATE TABLE Esposizione (Esposizione TEXT);
 INSERT INTO Esposizione VALUES ('SUD'), ('EST'), ('OVEST'), ('SUD-EST'), ('SUD-OVEST'),
     ('NORD'), ('NORD-EST'), ('P-ORIZZONTALE'), ('Seleziona');
 )");
-    const QStringList months { QStringLiteral("GIU"), QStringLiteral("LUG"), QStringLiteral("AGO") };
+    const QStringList months { QStringLiteral("GIU"), QStringLiteral("LUG"),
+        QStringLiteral("AGO") };
     for (int month = 0; month < 3; ++month) {
-        sql += tableSql(QStringLiteral("TABAGGORIZZ") + months[month], { "S", "SE_SO", "E_O", "N" },
-                        6, month);
+        sql += tableSql(
+            QStringLiteral("TABAGGORIZZ") + months[month], { "S", "SE_SO", "E_O", "N" }, 6, month);
         sql += tableSql(QStringLiteral("TABAGGVERT") + months[month],
-                        { "S", "SE_SO", "E_O", "NE_NO", "N" }, 6, month);
-        sql += tableSql(QStringLiteral("TABOSTR") + months[month], { "S", "SE_SO", "E_O" }, 8, month);
+            { "S", "SE_SO", "E_O", "NE_NO", "N" }, 6, month);
+        sql += tableSql(
+            QStringLiteral("TABOSTR") + months[month], { "S", "SE_SO", "E_O" }, 8, month);
     }
     return sql;
 }

@@ -34,28 +34,28 @@ Names names(const QString &kind)
 {
     if (kind == u"aggoriz")
         return { "lineEdit_catetoopposto_Aggoriz", "lineEdit_catetoadiacente_Aggoriz",
-                 "lineEdit_angcaratteritisco_Aggoriz", "pushButton_CALCOLAAngoloAGGoriz",
-                 "pushButton_PULISCIAggoriz", "pushButton_GuidaAggoriz",
-                 "pushButton_SALVAESCI_Aggoriz", "label_imagesaggetto" };
+            "lineEdit_angcaratteritisco_Aggoriz", "pushButton_CALCOLAAngoloAGGoriz",
+            "pushButton_PULISCIAggoriz", "pushButton_GuidaAggoriz", "pushButton_SALVAESCI_Aggoriz",
+            "label_imagesaggetto" };
     if (kind == u"ostruz")
         return { "lineEdit_catetoopposto_Ostruzione", "lineEdit_catetoadiacente_Ostruzione",
-                 "lineEdit_angcaratteritisco_Ostruzione", "pushButton_CALCOLAAngoloOstruzione",
-                 "pushButton_PULISCIOstruzione", "pushButton_GuidaOstruzione",
-                 "pushButton_SALVAESCI_Ostruzione", "label_imagesostruzione" };
+            "lineEdit_angcaratteritisco_Ostruzione", "pushButton_CALCOLAAngoloOstruzione",
+            "pushButton_PULISCIOstruzione", "pushButton_GuidaOstruzione",
+            "pushButton_SALVAESCI_Ostruzione", "label_imagesostruzione" };
     return { "lineEdit_catetoopposto_Aggvert", "lineEdit_catetoadiacente_Aggvert",
-             "lineEdit_angcaratteritisco_Aggvert", "pushButton_CALCOLAAngoloAGGvert",
-             "pushButton_PULISCIAggvert", "pushButton_GuidaAggvert",
-             "pushButton_SALVAESCI_Aggvert", "label_imagesaggetto" };
+        "lineEdit_angcaratteritisco_Aggvert", "pushButton_CALCOLAAngoloAGGvert",
+        "pushButton_PULISCIAggvert", "pushButton_GuidaAggvert", "pushButton_SALVAESCI_Aggvert",
+        "label_imagesaggetto" };
 }
 
-template<typename T> T *child(QObject *parent, const QString &name)
+template <typename T> T *child(QObject *parent, const QString &name)
 {
     return parent->findChild<T *>(name);
 }
 
 // Types the legs, picks the fin's side when there is a list, presses CALCOLA.
 void fillAndCalculate(QDialog *dialog, const QString &kind, const QString &h, const QString &d,
-                      const QString &side = QString())
+    const QString &side = QString())
 {
     const Names n = names(kind);
     if (!side.isEmpty())
@@ -102,7 +102,7 @@ private slots:
 private:
     // A dialog built alone, as the main window builds it, over a stand-in form.
     std::unique_ptr<QDialog> makeDialog(const QString &kind);
-    template<typename T> T *get(const char *name) { return m_window->findChild<T *>(name); }
+    template <typename T> T *get(const char *name) { return m_window->findChild<T *>(name); }
     void openMainWindow();
 
     std::unique_ptr<WorkDir> m_dir;
@@ -162,14 +162,18 @@ void TestAngleDialogs::form_data()
     QTest::addColumn<QSize>("pictureMax");
     QTest::addColumn<double>("adjacentTop");
     QTest::newRow("aggoriz")
-        << "aggoriz" << "Aggetto orizzontale"
+        << "aggoriz"
+        << "Aggetto orizzontale"
         << "Aggetto orizzontale (l'angolo caratteristico deve essere compreso tra 0 e 60°)"
         << QSize(589, 643) << QSize(200, 200) << 100.0;
-    QTest::newRow("ostruz") << "ostruz" << "Ostruzione"
-                            << "Ostruzione (l'angolo caratteristico deve essere compreso tra 0 e 40°)"
-                            << QSize(589, 643) << QSize(250, 250) << 100.0;
+    QTest::newRow("ostruz")
+        << "ostruz"
+        << "Ostruzione"
+        << "Ostruzione (l'angolo caratteristico deve essere compreso tra 0 e 40°)"
+        << QSize(589, 643) << QSize(250, 250) << 100.0;
     QTest::newRow("aggvert")
-        << "aggvert" << "Aggetto verticale"
+        << "aggvert"
+        << "Aggetto verticale"
         << "Aggetto verticale (l'angolo caratteristico deve essere compreso tra 0 e 60°)"
         << QSize(614, 691) << QSize(250, 200) << 900.0;
 }
@@ -196,9 +200,9 @@ void TestAngleDialogs::form()
     QVERIFY(picture->hasScaledContents());
     QCOMPARE(picture->maximumSize(), pictureMax);
     QCOMPARE(picture->toolTip(),
-             QString("Ricorda di valutare i cateti <br>dal baricentro della superficie vetrata."));
+        QString("Ricorda di valutare i cateti <br>dal baricentro della superficie vetrata."));
     QCOMPARE(child<QLabel>(dialog.get(), "label_angolocaratteristicoAggvert")->text(),
-             QString("angolo caratteristico"));
+        QString("angolo caratteristico"));
     QVERIFY(!child<QLineEdit>(dialog.get(), n.angle)->isEnabled());
     const QStringList buttons { n.calcola, n.pulisci, n.guida, n.salva };
     const QStringList texts { "CALCOLA", "PULISCI", "GUIDA", "SALVA ED ESCI" };
@@ -209,8 +213,8 @@ void TestAngleDialogs::form()
         QVERIFY(!button->icon().isNull());
     }
     for (const QString &leg : { n.opposite, n.adjacent }) {
-        const auto *validator
-            = qobject_cast<const QDoubleValidator *>(child<QLineEdit>(dialog.get(), leg)->validator());
+        const auto *validator = qobject_cast<const QDoubleValidator *>(
+            child<QLineEdit>(dialog.get(), leg)->validator());
         QVERIFY(validator);
         QCOMPARE(validator->bottom(), 0.0);
         QCOMPARE(validator->top(), leg == n.adjacent ? adjacentTop : 100.0);
@@ -221,8 +225,8 @@ void TestAngleDialogs::form()
     if (kind == u"aggvert") {
         QVERIFY(!child<QLineEdit>(dialog.get(), "lineEdit_espsupvetrataAggvert")->isEnabled());
         QCOMPARE(child<QComboBox>(dialog.get(), "comboBox_espAggvert")->toolTip(),
-                 QString("Orientati come la superficie vetrata. In base a questo orientamento "
-                         "<br>stabilisci da quale lato si trova l'aggetto verticale."));
+            QString("Orientati come la superficie vetrata. In base a questo orientamento "
+                    "<br>stabilisci da quale lato si trova l'aggetto verticale."));
         InfoDialog_Aggvert fresh;
         QCOMPARE(fresh.findChild<QComboBox *>("comboBox_espAggvert")->count(), 0);
     }
@@ -237,28 +241,96 @@ void TestAngleDialogs::calcola_data()
     QTest::addColumn<QString>("title"); // empty: no box
     QTest::addColumn<QString>("text");
     const QString range = "Angolo caratteristico fuori range. Controlla l'inserimento dei cateti";
-    QTest::newRow("H-45") << "aggoriz" << "1.00" << "1.00" << "45.00" << "" << "";
-    QTest::newRow("O-45-refused") << "ostruz" << "1.00" << "1.00" << "" << "Attenzione" << range;
-    QTest::newRow("H-56.31") << "aggoriz" << "3.00" << "2.00" << "56.31" << "" << "";
-    QTest::newRow("O-56.31-refused") << "ostruz" << "3.00" << "2.00" << "" << "Attenzione" << range;
-    QTest::newRow("O-33.69") << "ostruz" << "2.00" << "3.00" << "33.69" << "" << "";
-    QTest::newRow("H-60.0013-refused") << "aggoriz" << "0.97" << "0.56" << "" << "Attenzione"
-                                       << range;
-    QTest::newRow("H-59.995") << "aggoriz" << "0.71" << "0.41" << "60.00" << "" << "";
-    QTest::newRow("O-40.002-refused") << "ostruz" << "1.20" << "1.43" << "" << "Attenzione"
-                                      << range;
-    QTest::newRow("O-39.9994") << "ostruz" << "0.73" << "0.87" << "40.00" << "" << "";
-    QTest::newRow("V-45") << "aggvert" << "1.00" << "1.00" << "45.00" << "" << "";
-    QTest::newRow("V-60.0013-refused") << "aggvert" << "0.97" << "0.56" << "" << "Attenzione"
-                                       << range;
-    QTest::newRow("V-far-fin") << "aggvert" << "1.00" << "850.00" << "0.07" << "" << "";
-    QTest::newRow("H-missing-leg") << "aggoriz" << "1.00" << "" << "" << "Attenzione"
+    QTest::newRow("H-45") << "aggoriz"
+                          << "1.00"
+                          << "1.00"
+                          << "45.00"
+                          << ""
+                          << "";
+    QTest::newRow("O-45-refused") << "ostruz"
+                                  << "1.00"
+                                  << "1.00"
+                                  << ""
+                                  << "Attenzione" << range;
+    QTest::newRow("H-56.31") << "aggoriz"
+                             << "3.00"
+                             << "2.00"
+                             << "56.31"
+                             << ""
+                             << "";
+    QTest::newRow("O-56.31-refused") << "ostruz"
+                                     << "3.00"
+                                     << "2.00"
+                                     << ""
+                                     << "Attenzione" << range;
+    QTest::newRow("O-33.69") << "ostruz"
+                             << "2.00"
+                             << "3.00"
+                             << "33.69"
+                             << ""
+                             << "";
+    QTest::newRow("H-60.0013-refused") << "aggoriz"
+                                       << "0.97"
+                                       << "0.56"
+                                       << ""
+                                       << "Attenzione" << range;
+    QTest::newRow("H-59.995") << "aggoriz"
+                              << "0.71"
+                              << "0.41"
+                              << "60.00"
+                              << ""
+                              << "";
+    QTest::newRow("O-40.002-refused") << "ostruz"
+                                      << "1.20"
+                                      << "1.43"
+                                      << ""
+                                      << "Attenzione" << range;
+    QTest::newRow("O-39.9994") << "ostruz"
+                               << "0.73"
+                               << "0.87"
+                               << "40.00"
+                               << ""
+                               << "";
+    QTest::newRow("V-45") << "aggvert"
+                          << "1.00"
+                          << "1.00"
+                          << "45.00"
+                          << ""
+                          << "";
+    QTest::newRow("V-60.0013-refused") << "aggvert"
+                                       << "0.97"
+                                       << "0.56"
+                                       << ""
+                                       << "Attenzione" << range;
+    QTest::newRow("V-far-fin") << "aggvert"
+                               << "1.00"
+                               << "850.00"
+                               << "0.07"
+                               << ""
+                               << "";
+    QTest::newRow("H-missing-leg") << "aggoriz"
+                                   << "1.00"
+                                   << ""
+                                   << ""
+                                   << "Attenzione"
                                    << "Mancano degli inserimenti. Compila tutti i campi";
-    QTest::newRow("V-missing-leg") << "aggvert" << "" << "1.00" << "" << "Attenzione"
+    QTest::newRow("V-missing-leg") << "aggvert"
+                                   << ""
+                                   << "1.00"
+                                   << ""
+                                   << "Attenzione"
                                    << "Mancano degli inserimenti. Compila tutti i campi";
-    QTest::newRow("O-lone-point") << "ostruz" << "." << "1.00" << "" << "Errore di Formato"
+    QTest::newRow("O-lone-point") << "ostruz"
+                                  << "."
+                                  << "1.00"
+                                  << ""
+                                  << "Errore di Formato"
                                   << "Inserire solo valori numerici validi.";
-    QTest::newRow("H-zero-adjacent") << "aggoriz" << "1.00" << "0" << "" << "Errore di Calcolo"
+    QTest::newRow("H-zero-adjacent") << "aggoriz"
+                                     << "1.00"
+                                     << "0"
+                                     << ""
+                                     << "Errore di Calcolo"
                                      << "Il cateto adiacente non può essere zero.";
 }
 
@@ -301,10 +373,18 @@ void TestAngleDialogs::legFields_data()
     for (const char *kind : { "aggoriz", "ostruz", "aggvert" }) {
         for (const bool adjacent : { false, true }) {
             const QByteArray tag = QByteArray(kind) + (adjacent ? "-D" : "-H");
-            QTest::newRow(tag + "-comma") << kind << adjacent << "1,5" << "1.5" << "1.50";
-            QTest::newRow(tag + "-999.99") << kind << adjacent << "999.99" << "999.99" << "999.99";
-            QTest::newRow(tag + "-1000") << kind << adjacent << "1000" << "100" << "100.00";
-            QTest::newRow(tag + "-zero") << kind << adjacent << "0" << "0" << "!";
+            QTest::newRow(tag + "-comma") << kind << adjacent << "1,5"
+                                          << "1.5"
+                                          << "1.50";
+            QTest::newRow(tag + "-999.99") << kind << adjacent << "999.99"
+                                           << "999.99"
+                                           << "999.99";
+            QTest::newRow(tag + "-1000") << kind << adjacent << "1000"
+                                         << "100"
+                                         << "100.00";
+            QTest::newRow(tag + "-zero") << kind << adjacent << "0"
+                                         << "0"
+                                         << "!";
         }
     }
 }
@@ -368,7 +448,7 @@ void TestAngleDialogs::guideAndPulisci()
         QVERIFY(child<QLineEdit>(dialog.get(), field)->text().isEmpty());
     if (kind == u"aggvert")
         QCOMPARE(child<QComboBox>(dialog.get(), "comboBox_espAggvert")->currentText(),
-                 QString("Seleziona"));
+            QString("Seleziona"));
 }
 
 void TestAngleDialogs::finSides()
@@ -392,7 +472,7 @@ void TestAngleDialogs::finSides()
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().title, QString("Attenzione"));
     QCOMPARE(m_watcher->boxes().first().text,
-             QString("Devi selezionare l'esposizione dell'aggetto verticale."));
+        QString("Devi selezionare l'esposizione dell'aggetto verticale."));
 
     fillAndCalculate(&dialog, "aggvert", "1.00", "1.00", "OVEST");
     QCOMPARE(dialog.get_valori(), std::make_pair(QString("OVEST"), QString("45.00")));
@@ -421,12 +501,21 @@ void TestAngleDialogs::accepted_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("note");
     // MI lies in L6; the glazed surface faces south.
-    QTest::newRow("aggoriz") << "aggoriz" << "1.00" << "1.00" << "" << "45.00" << 4 << 20
-                             << "Checkbox aggoriz spuntata.\n";
-    QTest::newRow("ostruz") << "ostruz" << "2.00" << "3.00" << "" << "33.69" << 6 << 15
-                            << "Checkbox ostruzione spuntata.\n";
-    QTest::newRow("aggvert") << "aggvert" << "1.00" << "1.00" << "EST" << "45.00" << 4 << 27
-                             << "checkBox_aggvert spuntata\n";
+    QTest::newRow("aggoriz") << "aggoriz"
+                             << "1.00"
+                             << "1.00"
+                             << ""
+                             << "45.00" << 4 << 20 << "Checkbox aggoriz spuntata.\n";
+    QTest::newRow("ostruz") << "ostruz"
+                            << "2.00"
+                            << "3.00"
+                            << ""
+                            << "33.69" << 6 << 15 << "Checkbox ostruzione spuntata.\n";
+    QTest::newRow("aggvert") << "aggvert"
+                             << "1.00"
+                             << "1.00"
+                             << "EST"
+                             << "45.00" << 4 << 27 << "checkBox_aggvert spuntata\n";
 }
 
 void TestAngleDialogs::accepted()
@@ -463,7 +552,8 @@ void TestAngleDialogs::accepted()
     QCOMPARE(get<QLineEdit>(target)->text(), angle);
     QStringList factors;
     for (const char *month : { "Giugno", "Luglio", "Agosto" })
-        factors << m_window->findChild<QLineEdit *>(QString("lineEdit_") + month + "Fob" + letter)->text();
+        factors << m_window->findChild<QLineEdit *>(QString("lineEdit_") + month + "Fob" + letter)
+                       ->text();
     QCOMPARE(factors, shadingfixture::factors(row, column));
     if (kind == u"aggvert") {
         QCOMPARE(glazed, QString("SUD"));
@@ -482,8 +572,10 @@ void TestAngleDialogs::leftWithoutAngle_data()
         for (const char *way : { "escape", "close", "salva-empty", "salva-after-edit" })
             QTest::newRow(QByteArray(kind) + "-" + way) << kind << way;
     }
-    QTest::newRow("aggvert-no-side") << "aggvert" << "no-side";
-    QTest::newRow("aggvert-north-glass") << "aggvert" << "north-glass";
+    QTest::newRow("aggvert-no-side") << "aggvert"
+                                     << "no-side";
+    QTest::newRow("aggvert-north-glass") << "aggvert"
+                                         << "north-glass";
 }
 
 // The box is unticked once the dialog is gone, and its untick branch puts the
@@ -550,9 +642,9 @@ void TestAngleDialogs::leftWithoutAngle()
         QCOMPARE(angleShown, QString("26.57"));
     for (const QString &month : months)
         QCOMPARE(m_window->findChild<QLineEdit *>("lineEdit_" + month + "Fob" + letter)->text(),
-                 QString("1.00"));
+            QString("1.00"));
     for (const char *name : { "lineEdit_angcaratt_aggoriz_main", "lineEdit_angcaratt_ostr_main",
-                              "lineEdit_angcaratt_aggvert_main", "lineEdit_esposizioneaggvertmain" })
+             "lineEdit_angcaratt_aggvert_main", "lineEdit_esposizioneaggvertmain" })
         QVERIFY(get<QLineEdit>(name)->text().isEmpty());
     const QString expected = kind == u"aggoriz"
         ? "Checkbox aggoriz spuntata.\nDialogo Rifiutato. Invio QTimer per deselezionare la "
@@ -566,7 +658,7 @@ void TestAngleDialogs::leftWithoutAngle()
     if (way == u"no-side" || way == u"north-glass") {
         QCOMPARE(m_watcher->boxes().size(), 1);
         QCOMPARE(m_watcher->boxes().first().text,
-                 QString("Devi selezionare l'esposizione dell'aggetto verticale."));
+            QString("Devi selezionare l'esposizione dell'aggetto verticale."));
     }
 }
 

@@ -41,16 +41,19 @@ QList<TableShape> developmentTables()
         return tables;
     }
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1, &st,
-                       nullptr);
+    sqlite3_prepare_v2(
+        db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
-        tables.append({ QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))), {}, 0 });
+        tables.append(
+            { QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))), {},
+                0 });
     sqlite3_finalize(st);
     for (TableShape &t : tables) {
         const QByteArray info = QStringLiteral("PRAGMA table_info([%1])").arg(t.name).toUtf8();
         sqlite3_prepare_v2(db, info.constData(), -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
-            t.columns.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
+            t.columns.append(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
         sqlite3_finalize(st);
         const QByteArray count = QStringLiteral("SELECT count(*) FROM [%1]").arg(t.name).toUtf8();
         sqlite3_prepare_v2(db, count.constData(), -1, &st, nullptr);
@@ -74,10 +77,9 @@ QByteArray fileHash(const QString &path)
 const QSet<QString> kListTitles { "Errore Query" };
 const QSet<QString> kLatitudeTitles { "Info", "Errore" };
 const QSet<QString> kCalcolaTitles { "Selezioni obbligatorie", "Errore Dati", "Errore Database",
-                                     "Errore Indice", "Errore Calcolo", "Errore Inatteso" };
+    "Errore Indice", "Errore Calcolo", "Errore Inatteso" };
 const QSet<QString> kScreenTitles { "Errore Query", "Errore Database", "Errore Dati Database",
-                                    "Errore Vetro", "Attenzione", "Errore Dati", "Errore di Calcolo",
-                                    "Selezione Mancante" };
+    "Errore Vetro", "Attenzione", "Errore Dati", "Errore di Calcolo", "Selezione Mancante" };
 const QSet<QString> kConnectionTitles { "Attenzione", "Errore Database" };
 
 QString unexpected(const QList<ModalWatcher::Seen> &boxes, const QSet<QString> &allowed)
@@ -119,13 +121,15 @@ void TestBrokenDb::variants_data()
         QString sql;
         switch (random.bounded(9)) {
         case 0:
-            sql = QStringLiteral("UPDATE [%1] SET [%2] = NULL WHERE %3;").arg(t.name, column, where);
+            sql = QStringLiteral("UPDATE [%1] SET [%2] = NULL WHERE %3;")
+                      .arg(t.name, column, where);
             break;
         case 1:
             sql = QStringLiteral("UPDATE [%1] SET [%2] = '' WHERE %3;").arg(t.name, column, where);
             break;
         case 2:
-            sql = QStringLiteral("UPDATE [%1] SET [%2] = 'x,7' WHERE %3;").arg(t.name, column, where);
+            sql = QStringLiteral("UPDATE [%1] SET [%2] = 'x,7' WHERE %3;")
+                      .arg(t.name, column, where);
             break;
         case 3:
             sql = QStringLiteral("UPDATE [%1] SET [%2] = 0 WHERE %3;").arg(t.name, column, where);
@@ -193,10 +197,10 @@ void TestBrokenDb::variants()
     const bool salva = w.findChild<QPushButton *>("pushButton_SALVAMAIN")->isEnabled();
     const QString result = w.findChild<QLineEdit *>("lineEdit_Risparmio")->text();
     QVERIFY2(salva == (watcher.boxes().isEmpty() && !result.isEmpty()),
-             qPrintable(QStringLiteral("SALVA %1 result '%2' boxes %3")
-                            .arg(salva)
-                            .arg(result)
-                            .arg(watcher.boxes().size())));
+        qPrintable(QStringLiteral("SALVA %1 result '%2' boxes %3")
+                       .arg(salva)
+                       .arg(result)
+                       .arg(watcher.boxes().size())));
 
     // Each screen dialog: first entries of its lists, "CALCOLA", then leave.
     watcher.setDialogHandler([](QDialog *dialog) {
@@ -208,7 +212,8 @@ void TestBrokenDb::variants()
         }
         dialog->reject();
     });
-    for (const char *opener : { "pushButton_schermvert", "pushButton_scherminclin", "pushButton_schermorizz" }) {
+    for (const char *opener :
+        { "pushButton_schermvert", "pushButton_scherminclin", "pushButton_schermorizz" }) {
         watcher.clear();
         w.findChild<QPushButton *>(opener)->click();
         QSet<QString> allowed = kScreenTitles;

@@ -36,8 +36,8 @@ namespace {
 QString savingSql()
 {
     QString hourAngles;
-    const char *colonna10[12] = { "70", "80", "90", "100", "110", "115.71", "113.22", "104.09",
-                                  "95", "85", "75", "68" };
+    const char *colonna10[12]
+        = { "70", "80", "90", "100", "110", "115.71", "113.22", "104.09", "95", "85", "75", "68" };
     for (const char *value : colonna10)
         hourAngles += QStringLiteral("(0,0,0,0,0,0,0,0,0,%1,0),").arg(value);
     hourAngles.chop(1);
@@ -68,13 +68,20 @@ INSERT INTO Declinazionemediamensile VALUES (-20.9), (-13.0), (-2.4), (9.4), (18
     (21.18), (13.45), (2.2), (-9.6), (-18.9), (-23.0);
 CREATE TABLE AngOrarioMedioMensile (colonna1, colonna2, colonna3, colonna4, colonna5, colonna6,
     colonna7, colonna8, colonna9, colonna10, colonna11);
-INSERT INTO AngOrarioMedioMensile VALUES )") + hourAngles + u';';
+INSERT INTO AngOrarioMedioMensile VALUES )")
+        + hourAngles + u';';
 }
 
 const char *const kFactorNames[9] = {
-    "lineEdit_GiugnoFobH", "lineEdit_GiugnoFobV", "lineEdit_GiugnoFobO",
-    "lineEdit_LuglioFobH", "lineEdit_LuglioFobV", "lineEdit_LuglioFobO",
-    "lineEdit_AgostoFobH", "lineEdit_AgostoFobV", "lineEdit_AgostoFobO",
+    "lineEdit_GiugnoFobH",
+    "lineEdit_GiugnoFobV",
+    "lineEdit_GiugnoFobO",
+    "lineEdit_LuglioFobH",
+    "lineEdit_LuglioFobV",
+    "lineEdit_LuglioFobO",
+    "lineEdit_AgostoFobH",
+    "lineEdit_AgostoFobV",
+    "lineEdit_AgostoFobO",
 };
 
 const QString kDataError = QStringLiteral(
@@ -111,7 +118,7 @@ private slots:
     void reportErrors();
 
 private:
-    template<typename T> T *get(const char *name) { return m_window->findChild<T *>(name); }
+    template <typename T> T *get(const char *name) { return m_window->findChild<T *>(name); }
     QString text(const char *name) { return get<QLineEdit>(name)->text(); }
     void fill(const QString &exposure);
     void setField(const QString &name, const QString &value);
@@ -196,36 +203,55 @@ void TestCalcola::results_data()
     QTest::addColumn<QString>("primary");
     // Horizontal plane: ΔQ = F_W·g·0.964·A·H·0.277778·F_ob·(1 − F_sh,fin) with
     // F_sh,fin = 0.75, 0.5, 1: 6.69445 + 26.7778 + 0 = 33.4722 kWh; times 1.95/3.
-    QTest::newRow("horizontal") << "P-ORIZZONTALE" << QStringList() << "" << "33.47" << "21.76";
+    QTest::newRow("horizontal") << "P-ORIZZONTALE" << QStringList() << ""
+                                << "33.47"
+                                << "21.76";
     // June F_ob = 0.50 · min(0.80, 0.90) = 0.4.
     QTest::newRow("smaller-of-fin-and-obstruction")
         << "P-ORIZZONTALE"
-        << QStringList { "lineEdit_GiugnoFobH=0.50", "lineEdit_GiugnoFobV=0.80", "lineEdit_GiugnoFobO=0.90" }
-        << "" << "29.46" << "19.15";
+        << QStringList { "lineEdit_GiugnoFobH=0.50", "lineEdit_GiugnoFobV=0.80",
+               "lineEdit_GiugnoFobO=0.90" }
+        << ""
+        << "29.46"
+        << "19.15";
     QTest::newRow("eer-1.99") << "P-ORIZZONTALE" << QStringList { "lineEdit_EER=1.99" } << ""
-                              << "33.47" << "17.66";
+                              << "33.47"
+                              << "17.66";
     QTest::newRow("eer-2") << "P-ORIZZONTALE" << QStringList { "lineEdit_EER=2.00" } << ""
-                           << "33.47" << "32.64";
-    QTest::newRow("comma-and-blanks") << "P-ORIZZONTALE" << QStringList { "lineEdit_SUP= 2,00 " }
-                                      << "" << "33.47" << "21.76";
-    QTest::newRow("gtot-equals-g") << "P-ORIZZONTALE" << QStringList { "lineEdit_gtotmain=0.50" }
-                                   << "" << "0.00" << "0.00";
+                           << "33.47"
+                           << "32.64";
+    QTest::newRow("comma-and-blanks")
+        << "P-ORIZZONTALE" << QStringList { "lineEdit_SUP= 2,00 " } << ""
+        << "33.47"
+        << "21.76";
+    QTest::newRow("gtot-equals-g")
+        << "P-ORIZZONTALE" << QStringList { "lineEdit_gtotmain=0.50" } << ""
+        << "0.00"
+        << "0.00";
     QTest::newRow("gtot-above-g") << "P-ORIZZONTALE" << QStringList { "lineEdit_gtotmain=0.60" }
-                                  << "" << "-13.39" << "-8.70";
+                                  << ""
+                                  << "-13.39"
+                                  << "-8.70";
     QTest::newRow("text-cells") << "P-ORIZZONTALE" << QStringList()
                                 << "UPDATE TABFsh SET PORIZZ = ' 0.5 ' WHERE rowid = 3;"
                                    "UPDATE RadsolarePORIZZ SET GIU = 100 WHERE rowid = 1;"
-                                << "33.47" << "21.76";
+                                << "33.47"
+                                << "21.76";
     // An index on the column must not reorder the rows.
-    QTest::newRow("indexed-column") << "P-ORIZZONTALE" << QStringList()
-                                    << "CREATE INDEX fsh_porizz ON TABFsh (PORIZZ);"
-                                    << "33.47" << "21.76";
+    QTest::newRow("indexed-column")
+        << "P-ORIZZONTALE" << QStringList() << "CREATE INDEX fsh_porizz ON TABFsh (PORIZZ);"
+        << "33.47"
+        << "21.76";
     QTest::newRow("horizontal-facing-south")
         << "SUD" << QStringList { "lineEdit_angolosupinclinata=0.00", "lineEdit_gtotmain=0.25" }
-        << "" << "0.00" << "0.00";
+        << ""
+        << "0.00"
+        << "0.00";
     // Vertical south: R_m from the beam ratio of a surface at latitude φ − 90°
     // (worked out with the sunset angle behind the wall), half sky, half ground.
-    QTest::newRow("vertical-south") << "SUD" << QStringList() << "" << "26.19" << "17.02";
+    QTest::newRow("vertical-south") << "SUD" << QStringList() << ""
+                                    << "26.19"
+                                    << "17.02";
 }
 
 void TestCalcola::results()
@@ -261,81 +287,125 @@ void TestCalcola::failures_data()
     QTest::addColumn<bool>("salvaStays");
     const QString hz = "P-ORIZZONTALE";
     const QString none;
-    QTest::newRow("missing-field") << hz << QStringList { "lineEdit_EER=" } << none << "information"
-                                   << "Selezioni obbligatorie"
-                                   << "Compila tutti i campi, manca qualche selezione o inserimento" << true;
+    QTest::newRow("missing-field")
+        << hz << QStringList { "lineEdit_EER=" } << none << "information"
+        << "Selezioni obbligatorie"
+        << "Compila tutti i campi, manca qualche selezione o inserimento" << true;
     QTest::newRow("si-without-element") << "SUD" << QStringList { "SI" } << none << "information"
                                         << "Selezioni obbligatorie"
                                         << "Non hai inserito l'aggetto e/o l'ostruzione" << true;
-    QTest::newRow("no-database") << hz << QStringList() << "REMOVE" << "warning" << "Attenzione"
+    QTest::newRow("no-database") << hz << QStringList() << "REMOVE"
+                                 << "warning"
+                                 << "Attenzione"
                                  << "Il database 'data.sqlite' non esiste." << true;
-    QTest::newRow("no-latitude") << hz << QStringList() << "DELETE FROM TABLATITUDINE WHERE Sigla = 'MI';"
-                                 << "warning" << "Errore Dati"
-                                 << "Nessuna 'Latarrotondata' trovata per Sigla='MI' in TABLATITUDINE." << true;
-    QTest::newRow("null-latitude") << hz << QStringList()
-                                   << "UPDATE TABLATITUDINE SET Latarrotondata = NULL WHERE Sigla = 'MI';"
-                                   << "warning" << "Errore Dati"
-                                   << "Nessuna 'Latarrotondata' trovata per Sigla='MI' in TABLATITUDINE." << true;
-    QTest::newRow("text-latitude") << hz << QStringList()
-                                   << "UPDATE TABLATITUDINE SET Latarrotondata = 'nord' WHERE Sigla = 'MI';"
-                                   << "critical" << "Errore Dati"
-                                   << kDataError + "TABLATITUDINE, Latarrotondata di 'MI': 'nord' non è un numero" << false;
-    QTest::newRow("latitude-query") << hz << QStringList() << "DROP TABLE TABLATITUDINE;" << "critical"
-                                    << "Errore Database"
-                                    << "Si è verificato un errore SQLite:\nno such table: TABLATITUDINE" << false;
-    QTest::newRow("no-triple-table") << hz << QStringList() << "DROP TABLE TABFWVETROTRIPLO;"
-                                     << "critical" << "Errore Database"
-                                     << "Si è verificato un errore SQLite:\nno such table: TABFWVETROTRIPLO" << false;
+    QTest::newRow("no-latitude")
+        << hz << QStringList() << "DELETE FROM TABLATITUDINE WHERE Sigla = 'MI';"
+        << "warning"
+        << "Errore Dati"
+        << "Nessuna 'Latarrotondata' trovata per Sigla='MI' in TABLATITUDINE." << true;
+    QTest::newRow("null-latitude")
+        << hz << QStringList()
+        << "UPDATE TABLATITUDINE SET Latarrotondata = NULL WHERE Sigla = 'MI';"
+        << "warning"
+        << "Errore Dati"
+        << "Nessuna 'Latarrotondata' trovata per Sigla='MI' in TABLATITUDINE." << true;
+    QTest::newRow("text-latitude")
+        << hz << QStringList()
+        << "UPDATE TABLATITUDINE SET Latarrotondata = 'nord' WHERE Sigla = 'MI';"
+        << "critical"
+        << "Errore Dati"
+        << kDataError + "TABLATITUDINE, Latarrotondata di 'MI': 'nord' non è un numero" << false;
+    QTest::newRow("latitude-query")
+        << hz << QStringList() << "DROP TABLE TABLATITUDINE;"
+        << "critical"
+        << "Errore Database"
+        << "Si è verificato un errore SQLite:\nno such table: TABLATITUDINE" << false;
+    QTest::newRow("no-triple-table")
+        << hz << QStringList() << "DROP TABLE TABFWVETROTRIPLO;"
+        << "critical"
+        << "Errore Database"
+        << "Si è verificato un errore SQLite:\nno such table: TABFWVETROTRIPLO" << false;
     QTest::newRow("field-text") << hz << QStringList { "lineEdit_EER=tre" } << none << "critical"
-                                << "Errore Dati" << kDataError + "EER: 'tre' non è un numero" << false;
+                                << "Errore Dati" << kDataError + "EER: 'tre' non è un numero"
+                                << false;
     // The factors are read after the tables, so a broken table wins.
-    QTest::newRow("factor-text-after-tables") << hz << QStringList { "lineEdit_LuglioFobO=x" }
-                                              << "DROP TABLE AngOrarioMedioMensile;" << "critical"
-                                              << "Errore Database"
-                                              << "Si è verificato un errore SQLite:\nno such table: AngOrarioMedioMensile" << false;
-    QTest::newRow("factor-text") << hz << QStringList { "lineEdit_LuglioFobO=x" } << none << "critical"
-                                 << "Errore Dati" << kDataError + "Luglio FobO: 'x' non è un numero" << false;
-    QTest::newRow("fsh-text") << hz << QStringList() << "UPDATE TABFsh SET PORIZZ = 'metà' WHERE rowid = 3;"
-                              << "critical" << "Errore Dati"
-                              << kDataError + "TABFsh, riga 2, colonna PORIZZ: 'metà' non è un numero" << false;
+    QTest::newRow("factor-text-after-tables")
+        << hz << QStringList { "lineEdit_LuglioFobO=x" } << "DROP TABLE AngOrarioMedioMensile;"
+        << "critical"
+        << "Errore Database"
+        << "Si è verificato un errore SQLite:\nno such table: AngOrarioMedioMensile" << false;
+    QTest::newRow("factor-text") << hz << QStringList { "lineEdit_LuglioFobO=x" } << none
+                                 << "critical"
+                                 << "Errore Dati" << kDataError + "Luglio FobO: 'x' non è un numero"
+                                 << false;
+    QTest::newRow("fsh-text") << hz << QStringList()
+                              << "UPDATE TABFsh SET PORIZZ = 'metà' WHERE rowid = 3;"
+                              << "critical"
+                              << "Errore Dati"
+                              << kDataError
+            + "TABFsh, riga 2, colonna PORIZZ: 'metà' non è un numero"
+                              << false;
     QTest::newRow("fsh-short") << hz << QStringList() << "DELETE FROM TABFsh WHERE rowid >= 4;"
-                               << "critical" << "Errore Indice"
-                               << kIndexError + "TABFsh: la riga 3 non esiste (righe lette: 3)" << false;
-    QTest::newRow("fw-null") << hz << QStringList() << "UPDATE TABFWVETROSINGOLO SET PORIZZ = NULL WHERE rowid = 5;"
-                             << "critical" << "Errore Dati"
-                             << kDataError + "TABFWVETROSINGOLO, riga 4, colonna PORIZZ: 'NULL' non è un numero" << false;
-    QTest::newRow("g-zero") << hz << QStringList() << "UPDATE TABVETROPARAM SET g = 0 WHERE rowid = 1;"
-                            << "critical" << "Errore Calcolo" << kZero << false;
-    QTest::newRow("fsh-one-gtot-zero") << hz << QStringList { "lineEdit_gtotmain=0.00" } << none
-                                       << "critical" << "Errore Calcolo" << kZero << false;
-    QTest::newRow("infinite-irradiation") << hz << QStringList()
-                                          << "UPDATE RadsolarePORIZZ SET GIU = 9e999 WHERE rowid = 1;"
-                                          << "critical" << "Errore Inatteso"
-                                          << "Si è verificato un errore:\nrisultato non finito nel calcolo di apporto solare (Giugno)" << false;
-    QTest::newRow("unknown-glass") << hz << QStringList { "glass=Vetro speciale" }
-                                   << "INSERT INTO TABVETROPARAM VALUES (1, 0.4), (1, 0.4);"
-                                   << "critical" << "Errore Dati"
-                                   << kDataError + "nessuna tabella F_W per il tipo di vetro 'Vetro speciale'" << false;
-    QTest::newRow("glass-row-missing") << hz << QStringList { "glass=Vetro speciale" } << none
-                                       << "critical" << "Errore Indice"
-                                       << kIndexError + "TABVETROPARAM: la riga 5 non esiste (righe lette: 4)" << false;
+                               << "critical"
+                               << "Errore Indice"
+                               << kIndexError + "TABFsh: la riga 3 non esiste (righe lette: 3)"
+                               << false;
+    QTest::newRow("fw-null") << hz << QStringList()
+                             << "UPDATE TABFWVETROSINGOLO SET PORIZZ = NULL WHERE rowid = 5;"
+                             << "critical"
+                             << "Errore Dati"
+                             << kDataError
+            + "TABFWVETROSINGOLO, riga 4, colonna PORIZZ: 'NULL' non è un numero"
+                             << false;
+    QTest::newRow("g-zero") << hz << QStringList()
+                            << "UPDATE TABVETROPARAM SET g = 0 WHERE rowid = 1;"
+                            << "critical"
+                            << "Errore Calcolo" << kZero << false;
+    QTest::newRow("fsh-one-gtot-zero")
+        << hz << QStringList { "lineEdit_gtotmain=0.00" } << none << "critical"
+        << "Errore Calcolo" << kZero << false;
+    QTest::newRow("infinite-irradiation")
+        << hz << QStringList() << "UPDATE RadsolarePORIZZ SET GIU = 9e999 WHERE rowid = 1;"
+        << "critical"
+        << "Errore Inatteso"
+        << "Si è verificato un errore:\nrisultato non finito nel calcolo di apporto solare (Giugno)"
+        << false;
+    QTest::newRow("unknown-glass")
+        << hz << QStringList { "glass=Vetro speciale" }
+        << "INSERT INTO TABVETROPARAM VALUES (1, 0.4), (1, 0.4);"
+        << "critical"
+        << "Errore Dati" << kDataError + "nessuna tabella F_W per il tipo di vetro 'Vetro speciale'"
+        << false;
+    QTest::newRow("glass-row-missing")
+        << hz << QStringList { "glass=Vetro speciale" } << none << "critical"
+        << "Errore Indice" << kIndexError + "TABVETROPARAM: la riga 5 non esiste (righe lette: 4)"
+        << false;
     // An empty glass list has position -1: the last row of TABVETROPARAM.
-    QTest::newRow("empty-glass-list") << hz << QStringList { "glass=" } << none << "critical" << "Errore Dati"
-                                      << kDataError + "nessuna tabella F_W per il tipo di vetro ''" << false;
-    QTest::newRow("empty-glass-list-no-rows") << hz << QStringList { "glass=" } << "DELETE FROM TABVETROPARAM;"
-                                              << "critical" << "Errore Indice"
-                                              << kIndexError + "TABVETROPARAM: la riga -1 non esiste (righe lette: 0)" << false;
-    QTest::newRow("declinations-short") << "SUD" << QStringList()
-                                        << "DELETE FROM Declinazionemediamensile WHERE rowid > 7;"
-                                        << "critical" << "Errore Indice"
-                                        << kIndexError + "Declinazionemediamensile: la riga 7 non esiste (righe lette: 7)" << false;
-    QTest::newRow("wrong-band") << "SUD" << QStringList()
-                                << "UPDATE TABLATITUDINE SET Latarrotondata = 44.0 WHERE Sigla = 'MI';"
-                                << "critical" << "Errore Calcolo" << kZero << false;
+    QTest::newRow("empty-glass-list")
+        << hz << QStringList { "glass=" } << none << "critical"
+        << "Errore Dati" << kDataError + "nessuna tabella F_W per il tipo di vetro ''" << false;
+    QTest::newRow("empty-glass-list-no-rows")
+        << hz << QStringList { "glass=" } << "DELETE FROM TABVETROPARAM;"
+        << "critical"
+        << "Errore Indice" << kIndexError + "TABVETROPARAM: la riga -1 non esiste (righe lette: 0)"
+        << false;
+    QTest::newRow("declinations-short")
+        << "SUD" << QStringList() << "DELETE FROM Declinazionemediamensile WHERE rowid > 7;"
+        << "critical"
+        << "Errore Indice"
+        << kIndexError + "Declinazionemediamensile: la riga 7 non esiste (righe lette: 7)" << false;
+    QTest::newRow("wrong-band")
+        << "SUD" << QStringList()
+        << "UPDATE TABLATITUDINE SET Latarrotondata = 44.0 WHERE Sigla = 'MI';"
+        << "critical"
+        << "Errore Calcolo" << kZero << false;
     QTest::newRow("diffuse-text") << "SUD" << QStringList()
                                   << "UPDATE RapportoProspetto6 SET AGO = 'n.d.' WHERE rowid = 1;"
-                                  << "critical" << "Errore Dati"
-                                  << kDataError + "RapportoProspetto6, riga 0, colonna AGO: 'n.d.' non è un numero" << false;
+                                  << "critical"
+                                  << "Errore Dati"
+                                  << kDataError
+            + "RapportoProspetto6, riga 0, colonna AGO: 'n.d.' non è un numero"
+                                  << false;
 }
 
 void TestCalcola::failures()
@@ -415,7 +485,8 @@ void TestCalcola::answerSaveDialogWith(const QString &path)
 void TestCalcola::reportWritten()
 {
     fill("SUD");
-    const char *values[9] = { "0.50", "0.80", "0.90", "1.00", "1.00", "1.00", "0.75", "1.00", "0.60" };
+    const char *values[9]
+        = { "0.50", "0.80", "0.90", "1.00", "1.00", "1.00", "0.75", "1.00", "0.60" };
     for (int i = 0; i < 9; ++i)
         get<QLineEdit>(kFactorNames[i])->setText(values[i]);
     const std::pair<const char *, const char *> quiet[] = {
@@ -458,7 +529,8 @@ void TestCalcola::reportWritten()
     QStringList lines = QString::fromUtf8(written.readAll()).split('\n');
     QCOMPARE(lines.size(), 44); // 43 lines, each ended
     const QRegularExpressionMatch stamp
-        = QRegularExpression("^Data: (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)$").match(lines.at(40));
+        = QRegularExpression("^Data: (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)$")
+              .match(lines.at(40));
     QVERIFY2(stamp.hasMatch(), qPrintable(lines.at(40)));
     const QDateTime at = QDateTime::fromString(stamp.captured(1), "dd/MM/yyyy HH:mm:ss");
     QVERIFY(at >= before && at <= after); // the tests run with TZ=Europe/Rome
@@ -542,14 +614,15 @@ void TestCalcola::reportErrors()
     QCOMPARE(error.kind, QString("critical"));
     QCOMPARE(error.title, QString("Errore di Salvataggio"));
     QVERIFY2(error.text.startsWith("Si è verificato un errore durante il salvataggio del file:\n"),
-             qPrintable(error.text));
+        qPrintable(error.text));
     QVERIFY(error.text.size() > 60); // the system's description follows
     for (const auto &box : boxes)
         QVERIFY(box.title != "Salvataggio Completato");
     QFile existing(m_dir->filePath("esistente.txt"));
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), old);
-    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files) == (QStringList { "data.sqlite", "esistente.txt" }));
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files)
+        == (QStringList { "data.sqlite", "esistente.txt" }));
     QVERIFY(get<QPushButton>("pushButton_SALVAMAIN")->isEnabled());
 }
 

@@ -96,7 +96,8 @@ void TestCheckdb::brokenCopyIsReported_data()
     QTest::addColumn<QString>("column");
 
     // Structure.
-    QTest::newRow("table dropped") << QByteArray("DROP TABLE TABOSTRLUG") << "TABOSTRLUG" << -1 << "";
+    QTest::newRow("table dropped")
+        << QByteArray("DROP TABLE TABOSTRLUG") << "TABOSTRLUG" << -1 << "";
     QTest::newRow("view instead of table")
         << QByteArray("ALTER TABLE TABFsh RENAME TO old; CREATE VIEW TABFsh AS SELECT * FROM old")
         << "TABFsh" << -1 << "";
@@ -107,37 +108,39 @@ void TestCheckdb::brokenCopyIsReported_data()
         << "Tipo_vetro" << -1 << "Tipo di vetro";
 
     // Pick lists.
-    QTest::newRow("placeholder not last")
-        << QByteArray("INSERT INTO Colore VALUES ('grigio')") << "Colore" << 5 << "Coloreschermatura";
+    QTest::newRow("placeholder not last") << QByteArray("INSERT INTO Colore VALUES ('grigio')")
+                                          << "Colore" << 5 << "Coloreschermatura";
     QTest::newRow("province placeholder missing")
-        << QByteArray("DELETE FROM Provincie WHERE PROV = 'Seleziona'") << "Provincie" << 106 << "PROV";
-    QTest::newRow("exposure text changed")
-        << QByteArray("UPDATE Esposizione SET Esposizione = 'SUD EST' WHERE Esposizione = 'SUD-EST'")
-        << "Esposizione" << -1 << "Esposizione";
+        << QByteArray("DELETE FROM Provincie WHERE PROV = 'Seleziona'") << "Provincie" << 106
+        << "PROV";
+    QTest::newRow("exposure text changed") << QByteArray(
+        "UPDATE Esposizione SET Esposizione = 'SUD EST' WHERE Esposizione = 'SUD-EST'")
+                                           << "Esposizione" << -1 << "Esposizione";
     QTest::newRow("position apostrophe-like typo")
         << QByteArray("UPDATE Posizione_scherm SET Posizione = 'Veneziana interna con alette a 45'"
                       " WHERE rowid = 4")
         << "Posizione_scherm" << -1 << "Posizione";
-    QTest::newRow("glass types swapped")
-        << QByteArray("UPDATE Tipo_vetro SET [Tipo di vetro] = 'Vetro doppio chiaro' WHERE rowid = 1;"
-                      "UPDATE Tipo_vetro SET [Tipo di vetro] = 'Vetro singolo chiaro' WHERE rowid = 2")
-        << "Tipo_vetro" << 0 << "Tipo di vetro";
+    QTest::newRow("glass types swapped") << QByteArray(
+        "UPDATE Tipo_vetro SET [Tipo di vetro] = 'Vetro doppio chiaro' WHERE rowid = 1;"
+        "UPDATE Tipo_vetro SET [Tipo di vetro] = 'Vetro singolo chiaro' WHERE rowid = 2")
+                                         << "Tipo_vetro" << 0 << "Tipo di vetro";
 
     // Links between tables.
     QTest::newRow("latitude row missing")
-        << QByteArray("DELETE FROM TABLATITUDINE WHERE Sigla = 'MI'") << "TABLATITUDINE" << -1 << "Sigla";
+        << QByteArray("DELETE FROM TABLATITUDINE WHERE Sigla = 'MI'") << "TABLATITUDINE" << -1
+        << "Sigla";
     QTest::newRow("latitude null")
         << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = NULL WHERE Sigla = 'RM'")
         << "TABLATITUDINE" << 79 << "Latarrotondata";
     QTest::newRow("placeholder latitude text")
         << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 'n.d.' WHERE Sigla = 'Seleziona'")
         << "TABLATITUDINE" << 107 << "Latarrotondata";
-    QTest::newRow("irradiation one row short")
-        << QByteArray("DELETE FROM RadsolarePORIZZ WHERE rowid = (SELECT max(rowid) FROM RadsolarePORIZZ)")
-        << "RadsolarePORIZZ" << -1 << "";
+    QTest::newRow("irradiation one row short") << QByteArray(
+        "DELETE FROM RadsolarePORIZZ WHERE rowid = (SELECT max(rowid) FROM RadsolarePORIZZ)")
+                                               << "RadsolarePORIZZ" << -1 << "";
     QTest::newRow("diffuse ratio one row short")
-        << QByteArray("DELETE FROM RapportoProspetto6 WHERE rowid = 50")
-        << "RapportoProspetto6" << -1 << "";
+        << QByteArray("DELETE FROM RapportoProspetto6 WHERE rowid = 50") << "RapportoProspetto6"
+        << -1 << "";
     QTest::newRow("fifth glass type without parameters")
         << QByteArray("DELETE FROM Tipo_vetro WHERE rowid = 5;"
                       "INSERT INTO Tipo_vetro VALUES ('Vetro stratificato'), ('Seleziona')")
@@ -147,9 +150,11 @@ void TestCheckdb::brokenCopyIsReported_data()
     QTest::newRow("declination seven rows")
         << QByteArray("DELETE FROM Declinazionemediamensile WHERE rowid > 7")
         << "Declinazionemediamensile" << -1 << "";
-    QTest::newRow("fsh four rows") << QByteArray("DELETE FROM TABFsh WHERE rowid > 4") << "TABFsh" << -1 << "";
+    QTest::newRow("fsh four rows")
+        << QByteArray("DELETE FROM TABFsh WHERE rowid > 4") << "TABFsh" << -1 << "";
     QTest::newRow("fw triple four rows")
-        << QByteArray("DELETE FROM TABFWVETROTRIPLO WHERE rowid IN (3, 6)") << "TABFWVETROTRIPLO" << -1 << "";
+        << QByteArray("DELETE FROM TABFWVETROTRIPLO WHERE rowid IN (3, 6)") << "TABFWVETROTRIPLO"
+        << -1 << "";
     QTest::newRow("obstruction seven rows")
         << QByteArray("DELETE FROM TABOSTRAGO WHERE rowid = 8") << "TABOSTRAGO" << -1 << "";
 
@@ -158,17 +163,19 @@ void TestCheckdb::brokenCopyIsReported_data()
         << QByteArray("UPDATE RadsolarePORIZZ SET LUG = '700,5' WHERE rowid = 3")
         << "RadsolarePORIZZ" << 2 << "LUG";
     QTest::newRow("zero irradiation")
-        << QByteArray("UPDATE RadsolarePORIZZ SET GIU = 0 WHERE rowid = 1") << "RadsolarePORIZZ" << 0 << "GIU";
+        << QByteArray("UPDATE RadsolarePORIZZ SET GIU = 0 WHERE rowid = 1") << "RadsolarePORIZZ"
+        << 0 << "GIU";
     QTest::newRow("diffuse ratio above one")
         << QByteArray("UPDATE RapportoProspetto6 SET AGO = 1.5 WHERE rowid = 107")
         << "RapportoProspetto6" << 106 << "AGO";
-    QTest::newRow("g as word")
-        << QByteArray("UPDATE TABVETROPARAM SET g = 'abc' WHERE rowid = 3") << "TABVETROPARAM" << 2 << "g";
-    QTest::newRow("Ug zero")
-        << QByteArray("UPDATE TABVETROPARAM SET Ug = 0 WHERE rowid = 1") << "TABVETROPARAM" << 0 << "Ug";
-    QTest::newRow("declination of July null")
-        << QByteArray("UPDATE Declinazionemediamensile SET Declinazionemediamensile = NULL WHERE rowid = 7")
-        << "Declinazionemediamensile" << 6 << "Declinazionemediamensile";
+    QTest::newRow("g as word") << QByteArray("UPDATE TABVETROPARAM SET g = 'abc' WHERE rowid = 3")
+                               << "TABVETROPARAM" << 2 << "g";
+    QTest::newRow("Ug zero") << QByteArray("UPDATE TABVETROPARAM SET Ug = 0 WHERE rowid = 1")
+                             << "TABVETROPARAM" << 0 << "Ug";
+    QTest::newRow("declination of July null") << QByteArray(
+        "UPDATE Declinazionemediamensile SET Declinazionemediamensile = NULL WHERE rowid = 7")
+                                              << "Declinazionemediamensile" << 6
+                                              << "Declinazionemediamensile";
     QTest::newRow("hour angle empty text")
         << QByteArray("UPDATE AngOrarioMedioMensile SET colonna11 = '' WHERE rowid = 8")
         << "AngOrarioMedioMensile" << 7 << "colonna11";
@@ -178,13 +185,14 @@ void TestCheckdb::brokenCopyIsReported_data()
         << QByteArray("UPDATE TABFWTUTTIVETRIDOPPI SET PORIZZ = x'00' WHERE rowid = 3")
         << "TABFWTUTTIVETRIDOPPI" << 2 << "PORIZZ";
     QTest::newRow("fin factor above one")
-        << QByteArray("UPDATE TABAGGVERTGIU SET L3NE_NO = 1.2 WHERE rowid = 4")
-        << "TABAGGVERTGIU" << 3 << "L3NE_NO";
+        << QByteArray("UPDATE TABAGGVERTGIU SET L3NE_NO = 1.2 WHERE rowid = 4") << "TABAGGVERTGIU"
+        << 3 << "L3NE_NO";
     QTest::newRow("overhang last class text")
-        << QByteArray("UPDATE TABAGGORIZZAGO SET L6N = '0.7x' WHERE rowid = 6")
-        << "TABAGGORIZZAGO" << 5 << "L6N";
+        << QByteArray("UPDATE TABAGGORIZZAGO SET L6N = '0.7x' WHERE rowid = 6") << "TABAGGORIZZAGO"
+        << 5 << "L6N";
     QTest::newRow("obstruction infinite")
-        << QByteArray("UPDATE TABOSTRGIU SET L1S = 1e999 WHERE rowid = 1") << "TABOSTRGIU" << 0 << "L1S";
+        << QByteArray("UPDATE TABOSTRGIU SET L1S = 1e999 WHERE rowid = 1") << "TABOSTRGIU" << 0
+        << "L1S";
 }
 
 void TestCheckdb::brokenCopyIsReported()
@@ -199,14 +207,12 @@ void TestCheckdb::brokenCopyIsReported()
     const auto result = checkReferenceDatabase(path);
     QVERIFY(result.opened);
     const auto &problems = result.problems;
-    const bool found = std::any_of(problems.begin(), problems.end(), [&](const Problem &p) {
-        return p.table == table && p.row == row && p.column == column;
-    });
+    const bool found = std::any_of(problems.begin(), problems.end(),
+        [&](const Problem &p) { return p.table == table && p.row == row && p.column == column; });
     QVERIFY2(found, qPrintable("not reported; problems were:\n" + listProblems(problems)));
     // One fault, one place: nothing is reported elsewhere.
-    const bool elsewhere = std::any_of(problems.begin(), problems.end(), [&](const Problem &p) {
-        return p.table != table;
-    });
+    const bool elsewhere = std::any_of(
+        problems.begin(), problems.end(), [&](const Problem &p) { return p.table != table; });
     QVERIFY2(!elsewhere, qPrintable(listProblems(problems)));
 }
 
@@ -216,22 +222,24 @@ void TestCheckdb::acceptedVariations_data()
 
     QTest::newRow("number as text with point and blanks")
         << QByteArray("UPDATE RadsolarePORIZZ SET LUG = ' 700.5 ' WHERE rowid = 3");
-    QTest::newRow("integer factor") << QByteArray("UPDATE TABOSTRLUG SET L2E_O = 1 WHERE rowid = 1");
+    QTest::newRow("integer factor")
+        << QByteArray("UPDATE TABOSTRLUG SET L2E_O = 1 WHERE rowid = 1");
     QTest::newRow("integer latitude")
         << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 45 WHERE Sigla = 'MI'");
     QTest::newRow("latitude text of a number")
         << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = '41.9' WHERE Sigla = 'RM'");
     QTest::newRow("no placeholder latitude row")
         << QByteArray("DELETE FROM TABLATITUDINE WHERE Sigla = 'Seleziona'");
-    QTest::newRow("exposures reordered")
-        << QByteArray("DELETE FROM Esposizione;"
-                      "INSERT INTO Esposizione VALUES ('P-ORIZZONTALE'), ('SUD-OVEST'), ('SUD-EST'),"
-                      " ('OVEST'), ('EST'), ('SUD'), ('Seleziona')");
+    QTest::newRow("exposures reordered") << QByteArray(
+        "DELETE FROM Esposizione;"
+        "INSERT INTO Esposizione VALUES ('P-ORIZZONTALE'), ('SUD-OVEST'), ('SUD-EST'),"
+        " ('OVEST'), ('EST'), ('SUD'), ('Seleziona')");
     QTest::newRow("unread fsh row and column")
         << QByteArray("UPDATE TABFsh SET SUDI = 'x' WHERE rowid = 1; UPDATE TABFsh SET EST = NULL");
     QTest::newRow("unread declination rows")
         << QByteArray("DELETE FROM Declinazionemediamensile WHERE rowid > 8");
-    QTest::newRow("extra class rows") << QByteArray("INSERT INTO TABAGGORIZZGIU (L1S) VALUES ('x')");
+    QTest::newRow("extra class rows")
+        << QByteArray("INSERT INTO TABAGGORIZZGIU (L1S) VALUES ('x')");
 }
 
 void TestCheckdb::acceptedVariations()
@@ -250,7 +258,7 @@ void TestCheckdb::fileIsNotChanged()
     const QString broken = copyWith("unchanged", "UPDATE TABFsh SET SUDI = 'x' WHERE rowid = 3");
     QVERIFY(!broken.isEmpty());
     const QStringList before = QDir(m_dir.path()).entryList(QDir::Files, QDir::Name);
-    for (const QString &path : {broken, m_default}) {
+    for (const QString &path : { broken, m_default }) {
         const QByteArray digest = digestOf(path);
         const QDateTime modified = QFileInfo(path).lastModified();
         const auto result = checkReferenceDatabase(path);
@@ -294,11 +302,11 @@ void TestCheckdb::commandLineExitStatus_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("firstLine");
 
-    QTest::newRow("default") << QStringList{"DEFAULT"} << 0 << "Nessun problema";
-    QTest::newRow("broken") << QStringList{"BROKEN"} << 1 << "TABFsh, riga 2, colonna SUDI: ";
-    QTest::newRow("missing file") << QStringList{"MISSING"} << 2 << "";
-    QTest::newRow("no argument") << QStringList{} << 2 << "";
-    QTest::newRow("two arguments") << QStringList{"DEFAULT", "DEFAULT"} << 2 << "";
+    QTest::newRow("default") << QStringList { "DEFAULT" } << 0 << "Nessun problema";
+    QTest::newRow("broken") << QStringList { "BROKEN" } << 1 << "TABFsh, riga 2, colonna SUDI: ";
+    QTest::newRow("missing file") << QStringList { "MISSING" } << 2 << "";
+    QTest::newRow("no argument") << QStringList {} << 2 << "";
+    QTest::newRow("two arguments") << QStringList { "DEFAULT", "DEFAULT" } << 2 << "";
 }
 
 void TestCheckdb::commandLineExitStatus()

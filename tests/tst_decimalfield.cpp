@@ -70,7 +70,8 @@ void TestDecimalField::leave(QLineEdit *edit)
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
-    QLineEdit *other = edit == field("lineEdit_EER") ? field("lineEdit_SUP") : field("lineEdit_EER");
+    QLineEdit *other
+        = edit == field("lineEdit_EER") ? field("lineEdit_SUP") : field("lineEdit_EER");
     other->setFocus();
     QTRY_VERIFY(!edit->hasFocus() || !m_watcher->boxes().isEmpty());
 }
@@ -80,7 +81,7 @@ void TestDecimalField::finalCheck_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("result"); // text after leaving the field
-    QTest::addColumn<QString>("title");  // empty: no box
+    QTest::addColumn<QString>("title"); // empty: no box
     QTest::addColumn<QString>("message");
 
     const QString insert = "Errore di inserimento";
@@ -90,31 +91,111 @@ void TestDecimalField::finalCheck_data()
     const QString gtot = "Il valore deve essere compreso tra 0 e 0.7";
     const QString tilt = "Il valore deve essere compreso tra 15 e 75";
 
-    QTest::newRow("sup-empty") << "lineEdit_SUP" << "" << "" << "" << "";
-    QTest::newRow("sup-zero") << "lineEdit_SUP" << "0" << "" << insert << sup;
-    QTest::newRow("sup-100") << "lineEdit_SUP" << "100" << "100.00" << "" << "";
-    QTest::newRow("sup-150") << "lineEdit_SUP" << "150" << "" << insert << sup;
-    QTest::newRow("sup-point") << "lineEdit_SUP" << "." << "" << insert << notNumber;
-    QTest::newRow("sup-leading-point") << "lineEdit_SUP" << ".5" << "0.50" << "" << "";
-    QTest::newRow("sup-plus") << "lineEdit_SUP" << "+5" << "5.00" << "" << "";
-    QTest::newRow("sup-lone-plus") << "lineEdit_SUP" << "+" << "" << insert << notNumber;
-    QTest::newRow("sup-2.5") << "lineEdit_SUP" << "2.5" << "2.50" << "" << "";
-    QTest::newRow("sup-third-decimal") << "lineEdit_SUP" << "1.234" << "1.23" << "" << "";
-    QTest::newRow("sup-letters") << "lineEdit_SUP" << "a1b" << "1.00" << "" << "";
-    QTest::newRow("sup-minus") << "lineEdit_SUP" << "-3" << "3.00" << "" << "";
-    QTest::newRow("eer-0.6") << "lineEdit_EER" << "0.6" << "0.60" << "" << "";
-    QTest::newRow("eer-8") << "lineEdit_EER" << "8" << "8.00" << "" << "";
-    QTest::newRow("eer-0.59") << "lineEdit_EER" << "0.59" << "" << insert << eer;
-    QTest::newRow("eer-8.5") << "lineEdit_EER" << "8.5" << "" << insert << eer;
-    QTest::newRow("gtot-0") << "lineEdit_gtotmain" << "0" << "" << "Errore di inserimento gtot" << gtot;
-    QTest::newRow("gtot-0.71") << "lineEdit_gtotmain" << "0.71" << "" << "Errore di inserimento gtot" << gtot;
-    QTest::newRow("gtot-point") << "lineEdit_gtotmain" << "." << "" << "Errore di inserimento gtot" << notNumber;
-    QTest::newRow("gtot-0.7") << "lineEdit_gtotmain" << "0.7" << "0.70" << "" << "";
-    QTest::newRow("gtot-9.99") << "lineEdit_gtotmain" << "9.99" << "" << "Errore di inserimento gtot" << gtot;
-    QTest::newRow("tilt-15") << "lineEdit_angolosupinclinata" << "15" << "15.00" << "" << "";
-    QTest::newRow("tilt-75") << "lineEdit_angolosupinclinata" << "75" << "75.00" << "" << "";
-    QTest::newRow("tilt-14.5") << "lineEdit_angolosupinclinata" << "14.5" << "" << insert << tilt;
-    QTest::newRow("tilt-90") << "lineEdit_angolosupinclinata" << "90" << "" << insert << tilt;
+    QTest::newRow("sup-empty") << "lineEdit_SUP"
+                               << ""
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("sup-zero") << "lineEdit_SUP"
+                              << "0"
+                              << "" << insert << sup;
+    QTest::newRow("sup-100") << "lineEdit_SUP"
+                             << "100"
+                             << "100.00"
+                             << ""
+                             << "";
+    QTest::newRow("sup-150") << "lineEdit_SUP"
+                             << "150"
+                             << "" << insert << sup;
+    QTest::newRow("sup-point") << "lineEdit_SUP"
+                               << "."
+                               << "" << insert << notNumber;
+    QTest::newRow("sup-leading-point") << "lineEdit_SUP"
+                                       << ".5"
+                                       << "0.50"
+                                       << ""
+                                       << "";
+    QTest::newRow("sup-plus") << "lineEdit_SUP"
+                              << "+5"
+                              << "5.00"
+                              << ""
+                              << "";
+    QTest::newRow("sup-lone-plus") << "lineEdit_SUP"
+                                   << "+"
+                                   << "" << insert << notNumber;
+    QTest::newRow("sup-2.5") << "lineEdit_SUP"
+                             << "2.5"
+                             << "2.50"
+                             << ""
+                             << "";
+    QTest::newRow("sup-third-decimal") << "lineEdit_SUP"
+                                       << "1.234"
+                                       << "1.23"
+                                       << ""
+                                       << "";
+    QTest::newRow("sup-letters") << "lineEdit_SUP"
+                                 << "a1b"
+                                 << "1.00"
+                                 << ""
+                                 << "";
+    QTest::newRow("sup-minus") << "lineEdit_SUP"
+                               << "-3"
+                               << "3.00"
+                               << ""
+                               << "";
+    QTest::newRow("eer-0.6") << "lineEdit_EER"
+                             << "0.6"
+                             << "0.60"
+                             << ""
+                             << "";
+    QTest::newRow("eer-8") << "lineEdit_EER"
+                           << "8"
+                           << "8.00"
+                           << ""
+                           << "";
+    QTest::newRow("eer-0.59") << "lineEdit_EER"
+                              << "0.59"
+                              << "" << insert << eer;
+    QTest::newRow("eer-8.5") << "lineEdit_EER"
+                             << "8.5"
+                             << "" << insert << eer;
+    QTest::newRow("gtot-0") << "lineEdit_gtotmain"
+                            << "0"
+                            << ""
+                            << "Errore di inserimento gtot" << gtot;
+    QTest::newRow("gtot-0.71") << "lineEdit_gtotmain"
+                               << "0.71"
+                               << ""
+                               << "Errore di inserimento gtot" << gtot;
+    QTest::newRow("gtot-point") << "lineEdit_gtotmain"
+                                << "."
+                                << ""
+                                << "Errore di inserimento gtot" << notNumber;
+    QTest::newRow("gtot-0.7") << "lineEdit_gtotmain"
+                              << "0.7"
+                              << "0.70"
+                              << ""
+                              << "";
+    QTest::newRow("gtot-9.99") << "lineEdit_gtotmain"
+                               << "9.99"
+                               << ""
+                               << "Errore di inserimento gtot" << gtot;
+    QTest::newRow("tilt-15") << "lineEdit_angolosupinclinata"
+                             << "15"
+                             << "15.00"
+                             << ""
+                             << "";
+    QTest::newRow("tilt-75") << "lineEdit_angolosupinclinata"
+                             << "75"
+                             << "75.00"
+                             << ""
+                             << "";
+    QTest::newRow("tilt-14.5") << "lineEdit_angolosupinclinata"
+                               << "14.5"
+                               << "" << insert << tilt;
+    QTest::newRow("tilt-90") << "lineEdit_angolosupinclinata"
+                             << "90"
+                             << "" << insert << tilt;
 }
 
 void TestDecimalField::finalCheck()
@@ -187,7 +268,7 @@ void TestDecimalField::enterOnIntermediateText()
     leave(edit);
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().text,
-             QString("Il valore deve essere maggiore di 0 e inferiore a 100"));
+        QString("Il valore deve essere maggiore di 0 e inferiore a 100"));
 
     // Enter on an acceptable value rewrites it at once.
     m_watcher->clear();

@@ -20,9 +20,15 @@ using brisola::test::WorkDir;
 namespace {
 
 const char *const kFactorNames[] = {
-    "lineEdit_GiugnoFobH", "lineEdit_LuglioFobH", "lineEdit_AgostoFobH",
-    "lineEdit_GiugnoFobV", "lineEdit_LuglioFobV", "lineEdit_AgostoFobV",
-    "lineEdit_GiugnoFobO", "lineEdit_LuglioFobO", "lineEdit_AgostoFobO",
+    "lineEdit_GiugnoFobH",
+    "lineEdit_LuglioFobH",
+    "lineEdit_AgostoFobH",
+    "lineEdit_GiugnoFobV",
+    "lineEdit_LuglioFobV",
+    "lineEdit_AgostoFobV",
+    "lineEdit_GiugnoFobO",
+    "lineEdit_LuglioFobO",
+    "lineEdit_AgostoFobO",
 };
 
 } // namespace
@@ -46,7 +52,7 @@ private slots:
     void notes();
 
 private:
-    template<typename T> T *get(const char *name) { return m_window->findChild<T *>(name); }
+    template <typename T> T *get(const char *name) { return m_window->findChild<T *>(name); }
     QString text(const char *name) { return get<QLineEdit>(name)->text(); }
     void applyOverhangQuietly();
 
@@ -91,10 +97,14 @@ void TestFormRules::exposureSetsTilt_data()
     QTest::addColumn<QString>("tilt");
     QTest::addColumn<bool>("tiltBoxEnabled");
     QTest::addColumn<bool>("siEnabled");
-    QTest::newRow("sud") << "SUD" << "90.00" << true << true;
-    QTest::newRow("est") << "EST" << "90.00" << true << true;
-    QTest::newRow("orizzontale") << "P-ORIZZONTALE" << "0.00" << false << false;
-    QTest::newRow("seleziona") << "Seleziona" << "" << false << false;
+    QTest::newRow("sud") << "SUD"
+                         << "90.00" << true << true;
+    QTest::newRow("est") << "EST"
+                         << "90.00" << true << true;
+    QTest::newRow("orizzontale") << "P-ORIZZONTALE"
+                                 << "0.00" << false << false;
+    QTest::newRow("seleziona") << "Seleziona"
+                               << "" << false << false;
 }
 
 void TestFormRules::exposureSetsTilt()
@@ -202,9 +212,9 @@ void TestFormRules::siAndNo()
 void TestFormRules::resultReset_data()
 {
     QTest::addColumn<QString>("cause");
-    for (const char *cause : { "province", "glass", "exposure", "eer", "sup", "gtot", "tilt",
-                               "screen-vert", "screen-incl", "screen-oriz", "si", "box-tick",
-                               "box-untick", "angle", "pulisci" })
+    for (const char *cause :
+        { "province", "glass", "exposure", "eer", "sup", "gtot", "tilt", "screen-vert",
+            "screen-incl", "screen-oriz", "si", "box-tick", "box-untick", "angle", "pulisci" })
         QTest::newRow(cause) << QString(cause);
 }
 
@@ -275,14 +285,15 @@ void TestFormRules::help()
     QCOMPARE(box.kind, QString("information"));
     QCOMPARE(box.title, QString("Nota"));
     QCOMPARE(box.text,
-             QString("Un aggetto orizzontale è ad es. un balcone al piano superiore;\n"
-                     "Un aggetto verticale è ad es. una parete verticale esterna accanto ad una finestra;\n"
-                     "Un'ostruzione è ad es. un edificio di fronte alla superficie vetrata protetta.\n"
-                     "\n"
-                     "Nel caso di più aggetti dello stesso tipo, considerare l'aggetto con minori "
-                     "fattori di riduzione per ombreggiatura.\n"
-                     "Ad es. se sono presenti due aggetti orizzontali considerane solo uno, "
-                     "l'aggetto con minori fattori di ombreggiatura."));
+        QString(
+            "Un aggetto orizzontale è ad es. un balcone al piano superiore;\n"
+            "Un aggetto verticale è ad es. una parete verticale esterna accanto ad una finestra;\n"
+            "Un'ostruzione è ad es. un edificio di fronte alla superficie vetrata protetta.\n"
+            "\n"
+            "Nel caso di più aggetti dello stesso tipo, considerare l'aggetto con minori "
+            "fattori di riduzione per ombreggiatura.\n"
+            "Ad es. se sono presenti due aggetti orizzontali considerane solo uno, "
+            "l'aggetto con minori fattori di ombreggiatura."));
 }
 
 void TestFormRules::pulisci()
@@ -291,8 +302,8 @@ void TestFormRules::pulisci()
     get<QComboBox>("comboBox_tipovetro")->setCurrentText("Vetro doppio chiaro");
     get<QComboBox>("comboBox_esposizionesupvetr")->setCurrentText("SUD");
     get<QCheckBox>("checkBox_superficieinclinataang")->setChecked(true);
-    for (const char *name : { "lineEdit_EER", "lineEdit_SUP", "lineEdit_gtotmain",
-                              "lineEdit_angolosupinclinata" })
+    for (const char *name :
+        { "lineEdit_EER", "lineEdit_SUP", "lineEdit_gtotmain", "lineEdit_angolosupinclinata" })
         get<QLineEdit>(name)->setText("0.5");
     // "No" selected, but factors and angles left over: "PULISCI" still resets them.
     for (const char *name : kFactorNames) {
@@ -300,7 +311,7 @@ void TestFormRules::pulisci()
         get<QLineEdit>(name)->setText("0.40");
     }
     for (const char *name : { "lineEdit_angcaratt_aggoriz_main", "lineEdit_angcaratt_aggvert_main",
-                              "lineEdit_esposizioneaggvertmain", "lineEdit_angcaratt_ostr_main" }) {
+             "lineEdit_esposizioneaggvertmain", "lineEdit_angcaratt_ostr_main" }) {
         const QSignalBlocker b(get<QLineEdit>(name));
         get<QLineEdit>(name)->setText("12.00");
     }
@@ -311,17 +322,18 @@ void TestFormRules::pulisci()
 
     get<QPushButton>("pushButton_PULISCIMAIN")->click();
 
-    for (const char *name : { "comboBox_Prov", "comboBox_tipovetro", "comboBox_esposizionesupvetr" })
+    for (const char *name :
+        { "comboBox_Prov", "comboBox_tipovetro", "comboBox_esposizionesupvetr" })
         QCOMPARE(get<QComboBox>(name)->currentText(), QString("Seleziona"));
-    for (const char *name : { "lineEdit_EER", "lineEdit_SUP", "lineEdit_gtotmain", "lineEdit_Risparmio",
-                              "lineEdit_angolosupinclinata", "lineEdit_angcaratt_aggoriz_main",
-                              "lineEdit_angcaratt_aggvert_main", "lineEdit_esposizioneaggvertmain",
-                              "lineEdit_angcaratt_ostr_main" })
+    for (const char *name : { "lineEdit_EER", "lineEdit_SUP", "lineEdit_gtotmain",
+             "lineEdit_Risparmio", "lineEdit_angolosupinclinata", "lineEdit_angcaratt_aggoriz_main",
+             "lineEdit_angcaratt_aggvert_main", "lineEdit_esposizioneaggvertmain",
+             "lineEdit_angcaratt_ostr_main" })
         QVERIFY2(text(name).isEmpty(), name);
     for (const char *name : kFactorNames)
         QCOMPARE(text(name), QString("1.00"));
-    QCOMPARE(get<QLineEdit>("lineEdit_gtotmain")->styleSheet(),
-             QString("background-color: white;"));
+    QCOMPARE(
+        get<QLineEdit>("lineEdit_gtotmain")->styleSheet(), QString("background-color: white;"));
     QVERIFY(get<QRadioButton>("radioButton_NOPRESENAAGGOSTR")->isChecked());
     QVERIFY(!get<QRadioButton>("radioButton_SIPRESENAAGGOSTR")->isEnabled());
     QVERIFY(!get<QPushButton>("pushButton_SALVAMAIN")->isEnabled());
@@ -345,10 +357,11 @@ void TestFormRules::notes()
         fin->setChecked(true);
     }
     get<QRadioButton>("radioButton_NOPRESENAAGGOSTR")->setChecked(true);
-    QCOMPARE(out.text(), QString("Hai selezionato: Vetro doppio chiaro\n"
-                                 "Hai selezionato: SUD\n"
-                                 "Hai selezionato: MI\n"
-                                 "Checkbox aggvert non spuntata.\n"));
+    QCOMPARE(out.text(),
+        QString("Hai selezionato: Vetro doppio chiaro\n"
+                "Hai selezionato: SUD\n"
+                "Hai selezionato: MI\n"
+                "Checkbox aggvert non spuntata.\n"));
 }
 
 BRISOLA_GUI_TEST_MAIN(TestFormRules)

@@ -21,8 +21,7 @@ namespace {
 QString randomPiece(QRandomGenerator &random)
 {
     static const QStringList pieces { "0", "1", "5", "7", "9", "12", ",", ".", "+", "-", "e", "E",
-                                      "a", "x", " ", "00", "99", "100", "0.7", "15", "75", "8",
-                                      "inf", "nan", "1e3", "°", "%" };
+        "a", "x", " ", "00", "99", "100", "0.7", "15", "75", "8", "inf", "nan", "1e3", "°", "%" };
     switch (random.bounded(10)) {
     case 0: {
         QString digits;
@@ -73,7 +72,8 @@ void TestInputFuzz::mainWindowFields()
     w.findChild<QComboBox *>("comboBox_esposizionesupvetr")->setCurrentText("SUD");
     w.findChild<QCheckBox *>("checkBox_superficieinclinataang")->setChecked(true);
     auto *edit = w.findChild<QLineEdit *>(name);
-    auto *other = w.findChild<QLineEdit *>(name == "lineEdit_EER" ? "lineEdit_SUP" : "lineEdit_EER");
+    auto *other
+        = w.findChild<QLineEdit *>(name == "lineEdit_EER" ? "lineEdit_SUP" : "lineEdit_EER");
     QVERIFY(edit->isEnabled());
 
     const QRegularExpression twoDecimals(QStringLiteral("^\\d+\\.\\d\\d$"));

@@ -37,8 +37,8 @@ void TestMainWindow::initialState()
     QVERIFY(w.SRisparmioAPPTERMKWHTOT.isEmpty());
 
     for (const char *name : { "lineEdit_GiugnoFobH", "lineEdit_LuglioFobH", "lineEdit_AgostoFobH",
-                              "lineEdit_GiugnoFobV", "lineEdit_LuglioFobV", "lineEdit_AgostoFobV",
-                              "lineEdit_GiugnoFobO", "lineEdit_LuglioFobO", "lineEdit_AgostoFobO" }) {
+             "lineEdit_GiugnoFobV", "lineEdit_LuglioFobV", "lineEdit_AgostoFobV",
+             "lineEdit_GiugnoFobO", "lineEdit_LuglioFobO", "lineEdit_AgostoFobO" }) {
         auto *factor = w.findChild<QLineEdit *>(name);
         QVERIFY2(factor, name);
         QCOMPARE(factor->text(), QString("1.00"));
@@ -46,10 +46,10 @@ void TestMainWindow::initialState()
         QVERIFY(!factor->isReadOnly());
     }
     // Display fields are disabled, never read-only; input fields start empty.
-    for (const char *name : { "lineEdit_Latitudine", "lineEdit_angolosupinclinata",
-                              "lineEdit_angcaratt_aggoriz_main", "lineEdit_angcaratt_aggvert_main",
-                              "lineEdit_esposizioneaggvertmain", "lineEdit_angcaratt_ostr_main",
-                              "lineEdit_Risparmio" }) {
+    for (const char *name :
+        { "lineEdit_Latitudine", "lineEdit_angolosupinclinata", "lineEdit_angcaratt_aggoriz_main",
+            "lineEdit_angcaratt_aggvert_main", "lineEdit_esposizioneaggvertmain",
+            "lineEdit_angcaratt_ostr_main", "lineEdit_Risparmio" }) {
         auto *field = w.findChild<QLineEdit *>(name);
         QVERIFY2(field && !field->isEnabled() && !field->isReadOnly(), name);
         QVERIFY2(field->text().isEmpty(), name);
@@ -64,8 +64,8 @@ void TestMainWindow::initialState()
     QVERIFY(no->isEnabled() && no->isChecked());
     QVERIFY(si->group() && si->group() == no->group() && si->group()->exclusive());
     QCOMPARE(si->group()->objectName(), QString("buttonGroup_PRESAGGOSTR"));
-    for (const char *name :
-         { "checkBox_superficieinclinataang", "checkBox_aggoriz", "checkBox_aggvert", "checkBox_ostruz" }) {
+    for (const char *name : { "checkBox_superficieinclinataang", "checkBox_aggoriz",
+             "checkBox_aggvert", "checkBox_ostruz" }) {
         auto *box = w.findChild<QCheckBox *>(name);
         QVERIFY2(box && !box->isEnabled() && !box->isChecked(), name);
     }
@@ -85,9 +85,11 @@ void TestMainWindow::texts_data()
         { "label_SUP", "Inserisci la superficie del solo vetro [m²]:" },
         { "label_tipovetro", "Inserisci il tipo di vetro:" },
         { "label_esposizione", "Inserisci l'esposizione della superficie vetrata:" },
-        { "label_fattoreditrasmissioneins", "Inserisci il fattore di trasmissione solare totale, gtot:" },
-        { "label_calcolaconUNI", "oppure valuta il fattore di trasmissione con le norme UNI in base "
-                                 "all'angolo di inclinazione della schermatura:" },
+        { "label_fattoreditrasmissioneins",
+            "Inserisci il fattore di trasmissione solare totale, gtot:" },
+        { "label_calcolaconUNI",
+            "oppure valuta il fattore di trasmissione con le norme UNI in base "
+            "all'angolo di inclinazione della schermatura:" },
         { "label_seiinpresenzaagg", "Sei in presenza di aggetti e/o ostruzioni:" },
         { "label_spuntareaggostr", "Spuntare per inserire aggetto/ostruzione:" },
         { "label_FobH", "FobH aggetto orizzontale" },
@@ -100,7 +102,8 @@ void TestMainWindow::texts_data()
         { "label_AngcarattaggV", "Ang. caratt. agg. V:" },
         { "label_espaggvertmain", "Esp. agg. vert.:" },
         { "label_Angcarattostr", "Ang. caratt. ostruzione:" },
-        { "label_risparmioenergetico", "Risparmio di energia primaria non rinovvabile [kWh/anno]:" },
+        { "label_risparmioenergetico",
+            "Risparmio di energia primaria non rinovvabile [kWh/anno]:" },
         { "checkBox_superficieinclinataang", "Angolo superfice vetrata inclinata:" },
         { "pushButton_schermvert", "Schermatura parallela 0° =< β <= 30°" },
         { "pushButton_scherminclin", "Schermatura inclinata  30° < β <= 60° " },
@@ -139,21 +142,25 @@ void TestMainWindow::toolTips()
     const QString eight(8, u' ');
     const QString eer = "\n" + eight
         + "Se non hai impianto di raffrescamento non hai necessità di usare Brisola. <br>\n" + eight
-        + "Puoi inserire il valore zero nel campo del risparmio di energia primaria da trasmettere ad Zepa.<br>\n"
+        + "Puoi inserire il valore zero nel campo del risparmio di energia primaria da trasmettere "
+          "ad Zepa.<br>\n"
         + eight
-        + "Se nei dati di targa dell'unità esterna non è riportato in modo esplicito il valore EER puoi ricavarlo <br>\n"
+        + "Se nei dati di targa dell'unità esterna non è riportato in modo esplicito il valore EER "
+          "puoi ricavarlo <br>\n"
         + eight
-        + "dividendo la potenza termica erogata in raffreddamento (Cooling capacity) per la potenza elettrica assorbita.\n"
+        + "dividendo la potenza termica erogata in raffreddamento (Cooling capacity) per la "
+          "potenza elettrica assorbita.\n"
         + eight;
     QCOMPARE(w.findChild<QLineEdit *>("lineEdit_EER")->toolTip(), eer);
-    for (const char *name : { "pushButton_schermvert", "pushButton_scherminclin", "pushButton_schermorizz" })
+    for (const char *name :
+        { "pushButton_schermvert", "pushButton_scherminclin", "pushButton_schermorizz" })
         QCOMPARE(w.findChild<QWidget *>(name)->toolTip(),
-                 QString("Per poter utilizzare il tasto compila i campi precedenti tranne gtot"));
+            QString("Per poter utilizzare il tasto compila i campi precedenti tranne gtot"));
     QCOMPARE(w.findChild<QWidget *>("lineEdit_gtotmain")->toolTip(),
-             QString("Inserisci il valore del gtot fornito dal fabbricante.<br>Se non hai il valore "
-                     "usa i tasti seguenti per valutarlo con le norme UNI"));
+        QString("Inserisci il valore del gtot fornito dal fabbricante.<br>Se non hai il valore "
+                "usa i tasti seguenti per valutarlo con le norme UNI"));
     QCOMPARE(w.findChild<QWidget *>("lineEdit_angolosupinclinata")->toolTip(),
-             QString("Inserisci un angolo compreso tra 15 e 75 gradi"));
+        QString("Inserisci un angolo compreso tra 15 e 75 gradi"));
 }
 
 void TestMainWindow::icon()

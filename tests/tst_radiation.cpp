@@ -25,7 +25,8 @@ double sunsetHourAngle(double phi, double delta)
 
 double horizontalIntegral(double phi, double delta, double ws)
 {
-    return 2.0 * (ws * std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::sin(ws));
+    return 2.0
+        * (ws * std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::sin(ws));
 }
 
 // Surface facing south with tilt beta: the horizontal plane at latitude
@@ -35,7 +36,7 @@ double southBeamRatio(double phi, double beta, double delta, double ws)
     const double wsp = std::min(ws, std::acos(-std::tan(phi - beta) * std::tan(delta)));
     const double seen = 2.0
         * (std::cos(phi - beta) * std::cos(delta) * std::sin(wsp)
-           + wsp * std::sin(phi - beta) * std::sin(delta));
+            + wsp * std::sin(phi - beta) * std::sin(delta));
     return seen / horizontalIntegral(phi, delta, ws);
 }
 
@@ -76,7 +77,8 @@ struct Fixture {
 // band would divide by zero.
 Fixture fixture()
 {
-    const double decl[12] = { -20.9, -13.0, -2.4, 9.4, 18.8, 23.09, 21.18, 13.45, 2.2, -9.6, -18.9, -23.0 };
+    const double decl[12]
+        = { -20.9, -13.0, -2.4, 9.4, 18.8, 23.09, 21.18, 13.45, 2.2, -9.6, -18.9, -23.0 };
     Fixture f;
     std::vector<std::vector<double>> d, h;
     for (double value : decl) {
@@ -113,7 +115,7 @@ void TestRadiation::verticalSurfaces_data()
     QTest::addColumn<double>("latitude");
     QTest::addColumn<double>("declination");
     for (const auto &[lat, decl] : { std::pair { 45.5, 23.09 }, { 36.0, 10.0 }, { 47.0, 0.5 },
-                                     { 40.0, 18.0 }, { 38.2, 13.45 } })
+             { 40.0, 18.0 }, { 38.2, 13.45 } })
         QTest::addRow("lat%g-decl%g", lat, decl) << lat << decl;
 }
 
@@ -129,7 +131,7 @@ void TestRadiation::verticalSurfaces()
     const auto south = std::get<BeamRatio>(beamRatio(phi, beta, 0.0, delta, ws));
     QVERIFY(south.omega1 == -south.omega2); // exact: limits symmetric about noon
     QVERIFY2(close(south.value, southBeamRatio(phi, beta, delta, ws)),
-             qPrintable(QString::number(south.value, 'g', 17)));
+        qPrintable(QString::number(south.value, 'g', 17)));
 
     const auto east = std::get<BeamRatio>(beamRatio(phi, beta, -90.0 * kDegToRad, delta, ws));
     QVERIFY(east.omega1 == -ws);
@@ -172,8 +174,8 @@ void TestRadiation::monthlyFactors()
     const double r[3] = { 0.3, 0.35, 0.4 };
     const double phi = rad(45.5);
     for (const double gamma : { 0.0, -90.0, 90.0 }) {
-        const auto result = monthlyRadiationFactors(45.5, 90.0, gamma, f.declination, f.hourAngle,
-                                                    f.diffuse, 0);
+        const auto result
+            = monthlyRadiationFactors(45.5, 90.0, gamma, f.declination, f.hourAngle, f.diffuse, 0);
         QVERIFY((std::holds_alternative<std::array<double, 3>>(result)));
         const auto factors = std::get<std::array<double, 3>>(result);
         for (int m = 0; m < 3; ++m) {
@@ -184,14 +186,14 @@ void TestRadiation::monthlyFactors()
             // A vertical surface sees half the sky and half the ground.
             const double expected = (1.0 - r[m]) * rb + r[m] * 0.5 + 0.2 * 0.5;
             QVERIFY2(close(factors[m], expected),
-                     qPrintable(QStringLiteral("gamma %1 month %2").arg(gamma).arg(m)));
+                qPrintable(QStringLiteral("gamma %1 month %2").arg(gamma).arg(m)));
         }
     }
     // The province position counts from the end when negative, as for an empty list.
-    const auto last = monthlyRadiationFactors(45.5, 90.0, 0.0, f.declination, f.hourAngle,
-                                              f.diffuse, -1);
-    const auto second = monthlyRadiationFactors(45.5, 90.0, 0.0, f.declination, f.hourAngle,
-                                                f.diffuse, 1);
+    const auto last
+        = monthlyRadiationFactors(45.5, 90.0, 0.0, f.declination, f.hourAngle, f.diffuse, -1);
+    const auto second
+        = monthlyRadiationFactors(45.5, 90.0, 0.0, f.declination, f.hourAngle, f.diffuse, 1);
     QCOMPARE(std::get<0>(last), std::get<0>(second));
 }
 
@@ -229,18 +231,23 @@ void TestRadiation::firstFailureReported_data()
     const int other = int(FailureKind::Other);
     // Declinations are read before the hour angles, the diffuse shares only
     // after the three beam ratios.
-    QTest::newRow("decl-short") << "decl-short hour-null" << index
-                                << "Declinazionemediamensile: la riga 7 non esiste (righe lette: 7)";
-    QTest::newRow("decl-null-before-short") << "decl5-null decl-short" << conversion
-                                            << "Declinazionemediamensile, riga 5, colonna c1: 'NULL' non è un numero";
-    QTest::newRow("hour-null") << "hour-null diffuse-null" << conversion
-                               << "AngOrarioMedioMensile, riga 6, colonna c10: 'NULL' non è un numero";
+    QTest::newRow("decl-short")
+        << "decl-short hour-null" << index
+        << "Declinazionemediamensile: la riga 7 non esiste (righe lette: 7)";
+    QTest::newRow("decl-null-before-short")
+        << "decl5-null decl-short" << conversion
+        << "Declinazionemediamensile, riga 5, colonna c1: 'NULL' non è un numero";
+    QTest::newRow("hour-null")
+        << "hour-null diffuse-null" << conversion
+        << "AngOrarioMedioMensile, riga 6, colonna c10: 'NULL' non è un numero";
     QTest::newRow("hour-zero") << "hour-zero diffuse-null" << zero << "";
-    QTest::newRow("diffuse-null") << "diffuse-null" << conversion
-                                  << "RapportoProspetto6, riga 0, colonna c2: 'NULL' non è un numero";
-    QTest::newRow("diffuse-missing") << "diffuse-empty" << index
-                                     << "RapportoProspetto6: la riga 0 non esiste (righe lette: 0)";
-    QTest::newRow("decl-infinite") << "decl-inf" << other << "risultato non finito nel calcolo di R_b (Luglio)";
+    QTest::newRow("diffuse-null")
+        << "diffuse-null" << conversion
+        << "RapportoProspetto6, riga 0, colonna c2: 'NULL' non è un numero";
+    QTest::newRow("diffuse-missing")
+        << "diffuse-empty" << index << "RapportoProspetto6: la riga 0 non esiste (righe lette: 0)";
+    QTest::newRow("decl-infinite")
+        << "decl-inf" << other << "risultato non finito nel calcolo di R_b (Luglio)";
 }
 
 void TestRadiation::firstFailureReported()
@@ -265,8 +272,8 @@ void TestRadiation::firstFailureReported()
     if (steps.contains("decl-inf"))
         f.declination.rows[6][0] = { HUGE_VAL, "inf" };
 
-    const auto result = monthlyRadiationFactors(45.5, 90.0, 0.0, f.declination, f.hourAngle,
-                                                f.diffuse, 0);
+    const auto result
+        = monthlyRadiationFactors(45.5, 90.0, 0.0, f.declination, f.hourAngle, f.diffuse, 0);
     QVERIFY(std::holds_alternative<Failure>(result));
     const Failure failure = std::get<Failure>(result);
     QCOMPARE(int(failure.kind), kind);

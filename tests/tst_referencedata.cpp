@@ -15,7 +15,6 @@ using brisola::test::WorkDir;
 
 namespace {
 
-
 QStringList entries(QComboBox *box)
 {
     QStringList out;
@@ -76,27 +75,33 @@ void TestReferenceData::brokenFiles_data()
     const QString missing = "warning|Attenzione|Il database 'data.sqlite' non esiste.";
     QTest::newRow("missing") << "none" << QStringList(6, missing);
 
-    QTest::newRow("not-a-database")
-        << "garbage"
-        << QStringList {
-               "warning|Errore Query|Errore durante la lettura delle province:\nfile is not a database",
-               "warning|Errore Query|Errore durante la lettura dell’ultima provincia:\nfile is not a database",
-               "warning|Errore Query|Errore durante la lettura del tipo di vetro:\nfile is not a database",
-               "warning|Errore Query|Errore durante la lettura dell’ultimo tipo di vetro:\nfile is not a database",
-               "warning|Errore Query|Errore durante la lettura delle esposizioni:\nfile is not a database",
-               "warning|Errore Query|Errore durante la lettura dell’ultima esposizione:\nfile is not a database",
-           };
+    QTest::newRow("not-a-database") << "garbage"
+                                    << QStringList {
+                                           "warning|Errore Query|Errore durante la lettura delle "
+                                           "province:\nfile is not a database",
+                                           "warning|Errore Query|Errore durante la lettura "
+                                           "dell’ultima provincia:\nfile is not a database",
+                                           "warning|Errore Query|Errore durante la lettura del "
+                                           "tipo di vetro:\nfile is not a database",
+                                           "warning|Errore Query|Errore durante la lettura "
+                                           "dell’ultimo tipo di vetro:\nfile is not a database",
+                                           "warning|Errore Query|Errore durante la lettura delle "
+                                           "esposizioni:\nfile is not a database",
+                                           "warning|Errore Query|Errore durante la lettura "
+                                           "dell’ultima esposizione:\nfile is not a database",
+                                       };
     // The engine's own text follows the line break ("disk I/O error" for a folder).
     QTest::newRow("folder") << "folder"
                             << QStringList(6,
-                                           "critical|Errore Database|Errore di connessione al "
-                                           "database:\n*");
-    QTest::newRow("missing-table")
-        << "no-glass"
-        << QStringList {
-               "warning|Errore Query|Errore durante la lettura del tipo di vetro:\nno such table: Tipo_vetro",
-               "warning|Errore Query|Errore durante la lettura dell’ultimo tipo di vetro:\nno such table: Tipo_vetro",
-           };
+                                   "critical|Errore Database|Errore di connessione al "
+                                   "database:\n*");
+    QTest::newRow("missing-table") << "no-glass"
+                                   << QStringList {
+                                          "warning|Errore Query|Errore durante la lettura del tipo "
+                                          "di vetro:\nno such table: Tipo_vetro",
+                                          "warning|Errore Query|Errore durante la lettura "
+                                          "dell’ultimo tipo di vetro:\nno such table: Tipo_vetro",
+                                      };
 }
 
 void TestReferenceData::brokenFiles()
@@ -109,8 +114,7 @@ void TestReferenceData::brokenFiles()
     else if (setup == "folder")
         QVERIFY(QDir(dir.path()).mkdir("data.sqlite"));
     else if (setup == "no-glass")
-        QVERIFY(dir.installDatabase(brisola::test::mainListsSql()
-                                    + "DROP TABLE Tipo_vetro;"));
+        QVERIFY(dir.installDatabase(brisola::test::mainListsSql() + "DROP TABLE Tipo_vetro;"));
 
     ModalWatcher watcher;
     Widget w;
@@ -150,13 +154,18 @@ void TestReferenceData::latitude_data()
     QTest::addColumn<QString>("province");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("boxes");
-    QTest::newRow("real") << "MI" << "45.0" << QStringList();
-    QTest::newRow("integer") << "RM" << "41" << QStringList();
-    QTest::newRow("text") << "TO" << "45°04'" << QStringList();
-    QTest::newRow("no-row") << "XX" << ""
+    QTest::newRow("real") << "MI"
+                          << "45.0" << QStringList();
+    QTest::newRow("integer") << "RM"
+                             << "41" << QStringList();
+    QTest::newRow("text") << "TO"
+                          << "45°04'" << QStringList();
+    QTest::newRow("no-row") << "XX"
+                            << ""
                             << QStringList { "information|Info|Nessuna latitudine trovata per XX" };
     // The placeholder is looked up like any code; its row holds an empty text.
-    QTest::newRow("placeholder") << "Seleziona" << "" << QStringList();
+    QTest::newRow("placeholder") << "Seleziona"
+                                 << "" << QStringList();
 }
 
 void TestReferenceData::latitude()
@@ -197,7 +206,7 @@ void TestReferenceData::latitudeQueryError()
     StdoutCapture out;
     w.findChild<QComboBox *>("comboBox_Prov")->setCurrentText("RM");
     QCOMPARE(describe(watcher.seen()),
-             QStringList { "critical|Errore|Errore nella query:\nno such table: TABLATITUDINE" });
+        QStringList { "critical|Errore|Errore nella query:\nno such table: TABLATITUDINE" });
     QCOMPARE(latitude->text(), QString("45.0")); // kept after a failed lookup
     QCOMPARE(out.text(), QString("Hai selezionato: RM\n"));
 
@@ -207,7 +216,7 @@ void TestReferenceData::latitudeQueryError()
     StdoutCapture out2;
     w.findChild<QComboBox *>("comboBox_Prov")->setCurrentText("TO");
     QCOMPARE(describe(watcher.seen()),
-             QStringList { "warning|Attenzione|Il database 'data.sqlite' non esiste." });
+        QStringList { "warning|Attenzione|Il database 'data.sqlite' non esiste." });
     QCOMPARE(out2.text(), QString("Hai selezionato: TO\n"));
 }
 

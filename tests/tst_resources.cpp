@@ -72,7 +72,8 @@ void TestResources::mainPicturesStayWithinLimits()
     for (const QSize size : { QSize(891, 790), QSize(1800, 1200), QSize(600, 500) }) {
         w.resize(size);
         w.layout()->activate();
-        QVERIFY2(logo->width() <= 150 && logo->height() <= 100, qPrintable(QString::number(logo->width())));
+        QVERIFY2(logo->width() <= 150 && logo->height() <= 100,
+            qPrintable(QString::number(logo->width())));
         QVERIFY(angle->width() <= 150 && angle->height() <= 150);
     }
 }

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using brisola::reports::SavingsReportTexts;
 using brisola::reports::savingsReportLines;
+using brisola::reports::SavingsReportTexts;
 
 namespace {
 
@@ -72,19 +72,29 @@ void TestSavingsReport::columnRules_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("expected");
     const QString b(1, ' ');
-    QTest::newRow("long-exposure") << "exposure" << "ESPOSIZIONE-CON-UN-NOME-PIU-LUNGO-DI-38" << 24
+    QTest::newRow("long-exposure") << "exposure"
+                                   << "ESPOSIZIONE-CON-UN-NOME-PIU-LUNGO-DI-38" << 24
                                    << "ESPOSIZIONE-CON-UN-NOME-PIU-LUNGO-DI-3890.00";
-    QTest::newRow("accented-exposure") << "exposure" << "ÈST" << 24 << "ÈST" + b.repeated(35) + "90.00";
-    QTest::newRow("astral-exposure") << "exposure" << "S\U0001D11E" << 24
-                                     << "S\U0001D11E" + b.repeated(36) + "90.00";
-    QTest::newRow("long-factor") << "factor0" << "0.123456" << 28
+    QTest::newRow("accented-exposure") << "exposure"
+                                       << "ÈST" << 24 << "ÈST" + b.repeated(35) + "90.00";
+    QTest::newRow("astral-exposure")
+        << "exposure"
+        << "S\U0001D11E" << 24 << "S\U0001D11E" + b.repeated(36) + "90.00";
+    QTest::newRow("long-factor") << "factor0"
+                                 << "0.123456" << 28
                                  << "Giugno   FobH 0.123456 FobV 0.80   FobO 0.90";
-    QTest::newRow("empty-factor") << "factor1" << "" << 28 << "Giugno   FobH 0.50   FobV" + b.repeated(8) + "FobO 0.90";
-    QTest::newRow("empty-angles") << "angles" << "" << 31 << "Angolo" + b.repeated(32);
-    QTest::newRow("long-angle") << "overhang" << "123456789.0123" << 31
+    QTest::newRow("empty-factor") << "factor1"
+                                  << "" << 28
+                                  << "Giugno   FobH 0.50   FobV" + b.repeated(8) + "FobO 0.90";
+    QTest::newRow("empty-angles") << "angles"
+                                  << "" << 31 << "Angolo" + b.repeated(32);
+    QTest::newRow("long-angle") << "overhang"
+                                << "123456789.0123" << 31
                                 << "Angolo        123456789.012330.50       12.00";
-    QTest::newRow("empty-fin-exposure") << "finExposure" << "" << 32 << "ESP" + b.repeated(19);
-    QTest::newRow("thermal-kept") << "thermal" << "-0.00" << 35 << "-0.00";
+    QTest::newRow("empty-fin-exposure") << "finExposure"
+                                        << "" << 32 << "ESP" + b.repeated(19);
+    QTest::newRow("thermal-kept") << "thermal"
+                                  << "-0.00" << 35 << "-0.00";
 }
 
 void TestSavingsReport::columnRules()

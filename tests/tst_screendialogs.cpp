@@ -56,22 +56,22 @@ const Names &names(int kind)
 {
     static const Names all[] = {
         { "comboBox_opacschervert", "lineEdit_gtotschermvert", "pushButton_CALCOLAGTOTschervert",
-          "pushButton_PULISCIschervert", "pushButton_REPORTschervert",
-          "pushButton_SALVAESCIschervert", "lineEdit_tipodivetroschermvert", nullptr },
+            "pushButton_PULISCIschervert", "pushButton_REPORTschervert",
+            "pushButton_SALVAESCIschervert", "lineEdit_tipodivetroschermvert", nullptr },
         { "comboBox_opacscherincl", "lineEdit_gtotschermincl", "pushButton_CALCOLAGTOTscherincl",
-          "pushButton_PULISCIschrincl", "pushButton_REPORTscherincl",
-          "pushButton_SALVAESCIscherincl", "lineEdit_tipovetroschermincl",
-          "lineEdit_esposizioneschermincl" },
+            "pushButton_PULISCIschrincl", "pushButton_REPORTscherincl",
+            "pushButton_SALVAESCIscherincl", "lineEdit_tipovetroschermincl",
+            "lineEdit_esposizioneschermincl" },
         { "comboBox_opacscheroriz", "lineEdit_gtotschermoriz", "pushButton_CALCOLAGTOTscheroriz",
-          "pushButton_PULISCIscheroriz", "pushButton_REPORTscheroriz",
-          "pushButton_SALVAESCIscheroriz", "lineEdit_tipodivetroschermoriz",
-          "lineEdit_esposizioneschermoriz" },
+            "pushButton_PULISCIscheroriz", "pushButton_REPORTscheroriz",
+            "pushButton_SALVAESCIscheroriz", "lineEdit_tipodivetroschermoriz",
+            "lineEdit_esposizioneschermoriz" },
     };
     return all[kind];
 }
 
 std::unique_ptr<QDialog> makeDialog(int kind, QLineEdit *target, const QString &glass,
-                                    const QString &exposure = QStringLiteral("SUD"))
+    const QString &exposure = QStringLiteral("SUD"))
 {
     switch (kind) {
     case Vert: {
@@ -94,7 +94,7 @@ std::unique_ptr<QDialog> makeDialog(int kind, QLineEdit *target, const QString &
     }
 }
 
-template<typename T> T *child(QObject *window, const char *name)
+template <typename T> T *child(QObject *window, const char *name)
 {
     T *found = window->findChild<T *>(name);
     if (!found)
@@ -169,8 +169,8 @@ void TestScreenDialogs::cleanup()
 
 void TestScreenDialogs::calcola(QDialog *dialog, int kind, const QStringList &selection)
 {
-    const char *lists[] = { names(kind).opacity, "comboBox_coloreschervert",
-                            "comboBox_posizioneschervert" };
+    const char *lists[]
+        = { names(kind).opacity, "comboBox_coloreschervert", "comboBox_posizioneschervert" };
     for (int i = 0; i < selection.size(); ++i)
         child<QComboBox>(dialog, lists[i])->setCurrentText(selection[i]);
     child<QPushButton>(dialog, names(kind).calcola)->click();
@@ -186,13 +186,15 @@ void TestScreenDialogs::construction_data()
     QTest::newRow("vert") << int(Vert) << "Schermatura verticale o parallela" << QSize(576, 767)
                           << "label_imageschermvert"
                           << QStringList { "Opaco", "Trasparente medio", "Molto trasparente",
-                                           "Seleziona" };
+                                 "Seleziona" };
     QTest::newRow("incl") << int(Incl) << "Schermatura obliqua" << QSize(568, 577)
                           << "label_imageschermincl"
-                          << QStringList { "Opaco", "Trasparente medio", "Semi-opaco", "Seleziona" };
+                          << QStringList { "Opaco", "Trasparente medio", "Semi-opaco",
+                                 "Seleziona" };
     QTest::newRow("oriz") << int(Oriz) << "Schermatura orizzontale" << QSize(568, 577)
                           << "label_imageschermincl"
-                          << QStringList { "Opaco", "Trasparente medio", "Semi-opaco", "Seleziona" };
+                          << QStringList { "Opaco", "Trasparente medio", "Semi-opaco",
+                                 "Seleziona" };
 }
 
 void TestScreenDialogs::construction()
@@ -202,11 +204,10 @@ void TestScreenDialogs::construction()
     QFETCH(QSize, size);
     QFETCH(QString, picture);
     QFETCH(QStringList, opacities);
-    QVERIFY(m_dir->installFile("app_icon.png",
-                               [] {
-                                   QFile f(":/Brisolaresource/images/app_icon.png");
-                                   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-                               }()));
+    QVERIFY(m_dir->installFile("app_icon.png", [] {
+        QFile f(":/Brisolaresource/images/app_icon.png");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }()));
     QLineEdit target;
     const auto dialog = makeDialog(kind, &target, kDoppio);
     const Names &n = names(kind);
@@ -227,10 +228,10 @@ void TestScreenDialogs::construction()
     QCOMPARE(opacity->currentText(), QString("Seleziona"));
     if (kind == Vert) {
         QCOMPARE(child<QComboBox>(dialog.get(), "comboBox_coloreschervert")->currentText(),
-                 QString("Seleziona"));
+            QString("Seleziona"));
         QCOMPARE(child<QComboBox>(dialog.get(), "comboBox_posizioneschervert")->count(), 8);
         QCOMPARE(child<QComboBox>(dialog.get(), "comboBox_posizioneschervert")->currentText(),
-                 QString("Seleziona"));
+            QString("Seleziona"));
     }
     QCOMPARE(child<QLineEdit>(dialog.get(), n.glass)->text(), kDoppio);
     for (const char *field : { n.glass, n.exposure, n.gtot }) {
@@ -250,23 +251,30 @@ void TestScreenDialogs::pickListErrors()
     {
         const auto dialog = makeDialog(Vert, &target, kDoppio);
         QCOMPARE(boxLines(*m_watcher),
-                 QStringList({
-                     "warning|Errore Query|Errore durante la lettura delle opacita:\nno such table: Opacita",
-                     "warning|Errore Query|Errore durante la lettura dell’ultima opacita:\nno such table: Opacita",
-                     "warning|Errore Query|Errore durante la lettura dei colori:\nno such table: Colore",
-                     "warning|Errore Query|Errore durante la lettura dell’ultimo colore:\nno such table: Colore",
-                     "warning|Errore Query|Errore durante la lettura delle posizioni:\nno such table: Posizione_scherm",
-                     "warning|Errore Query|Errore durante la lettura dell’ultima posizione:\nno such table: Posizione_scherm",
-                 }));
+            QStringList({
+                "warning|Errore Query|Errore durante la lettura delle opacita:\nno such table: "
+                "Opacita",
+                "warning|Errore Query|Errore durante la lettura dell’ultima opacita:\nno such "
+                "table: Opacita",
+                "warning|Errore Query|Errore durante la lettura dei colori:\nno such table: Colore",
+                "warning|Errore Query|Errore durante la lettura dell’ultimo colore:\nno such "
+                "table: Colore",
+                "warning|Errore Query|Errore durante la lettura delle posizioni:\nno such table: "
+                "Posizione_scherm",
+                "warning|Errore Query|Errore durante la lettura dell’ultima posizione:\nno such "
+                "table: Posizione_scherm",
+            }));
     }
     for (int kind : { Incl, Oriz }) {
         m_watcher->clear();
         const auto dialog = makeDialog(kind, &target, kDoppio);
         QCOMPARE(boxLines(*m_watcher),
-                 QStringList({
-                     "warning|Errore Query|Errore durante la lettura delle opacita:\nno such table: Opacitainclinate",
-                     "warning|Errore Query|Errore durante la lettura dell’ultima opacita:\nno such table: Opacitainclinate",
-                 }));
+            QStringList({
+                "warning|Errore Query|Errore durante la lettura delle opacita:\nno such table: "
+                "Opacitainclinate",
+                "warning|Errore Query|Errore durante la lettura dell’ultima opacita:\nno such "
+                "table: Opacitainclinate",
+            }));
     }
     // Without the file, each of the two reads of every list says so.
     QVERIFY(QFile::remove(m_dir->filePath("data.sqlite")));
@@ -275,7 +283,7 @@ void TestScreenDialogs::pickListErrors()
         const auto dialog = makeDialog(Vert, &target, kDoppio);
         QCOMPARE(m_watcher->boxes().size(), 6);
         QCOMPARE(boxLine(m_watcher->boxes().last()),
-                 QString("warning|Attenzione|Il database 'data.sqlite' non esiste."));
+            QString("warning|Attenzione|Il database 'data.sqlite' non esiste."));
     }
 }
 
@@ -285,15 +293,17 @@ void TestScreenDialogs::parallelResults_data()
     QTest::addColumn<QStringList>("selection");
     QTest::addColumn<QString>("expected");
     QTest::newRow("esterna") << kDoppio << QStringList { "Opaco", "bianco", "Esterna" } << "0.02";
-    QTest::newRow("interna") << kDoppio << QStringList { "Trasparente medio", "pastello", "Interna" }
+    QTest::newRow("interna") << kDoppio
+                             << QStringList { "Trasparente medio", "pastello", "Interna" }
                              << "0.39";
-    QTest::newRow("integrata")
-        << kDoppio
-        << QStringList { "Molto trasparente", "nero", "Integrata tra due superfici vetrate" }
-        << "0.27";
-    QTest::newRow("ven-interna")
-        << kDoppio << QStringList { "Opaco", "bianco", "Veneziana interna con alette a 45°" }
-        << "0.36";
+    QTest::newRow("integrata") << kDoppio
+                               << QStringList { "Molto trasparente", "nero",
+                                      "Integrata tra due superfici vetrate" }
+                               << "0.27";
+    QTest::newRow("ven-interna") << kDoppio
+                                 << QStringList { "Opaco", "bianco",
+                                        "Veneziana interna con alette a 45°" }
+                                 << "0.36";
     QTest::newRow("ven-integrata")
         << kDoppio
         << QStringList { "Trasparente medio", "pastello", "Veneziana integrata con alette a 45°" }
@@ -343,7 +353,8 @@ void TestScreenDialogs::parallelFailures_data()
                              << "critical|Errore Dati Database|Valore non numerico trovato in "
                                 "TABVETROPARAM:\nUg='', g='0.85'.\nImpossibile continuare.\n(il "
                                 "valore di Ug è vuoto (NULL))";
-    QTest::newRow("unknown-glass") << "" << "Vetro blindato"
+    QTest::newRow("unknown-glass") << ""
+                                   << "Vetro blindato"
                                    << "warning|Errore Vetro|Tipo di vetro non riconosciuto o dati "
                                       "non trovati nel database.";
     QTest::newRow("row-missing") << "DELETE FROM TABVETROPARAM WHERE rowid = 4;"
@@ -453,7 +464,8 @@ void TestScreenDialogs::failureOrder()
             setGlass(kDoppio);
         m_watcher->clear();
         calc->click();
-        QCOMPARE(boxLines(*m_watcher), boxes[i].isEmpty() ? QStringList() : QStringList { boxes[i] });
+        QCOMPARE(
+            boxLines(*m_watcher), boxes[i].isEmpty() ? QStringList() : QStringList { boxes[i] });
         QVERIFY(child<QLineEdit>(dialog.get(), names(kind).gtot)->text().isEmpty());
         QVERIFY(!child<QPushButton>(dialog.get(), names(kind).report)->isEnabled());
     }
@@ -468,29 +480,51 @@ void TestScreenDialogs::tiltedResults_data()
     QTest::addColumn<QString>("extraSql");
     QTest::addColumn<QString>("expected");
     // g 0.5 unless said otherwise.
-    QTest::newRow("incl-opaco") << int(Incl) << kDoppio << "SUD" << "Opaco" << "" << "0.12";
-    QTest::newRow("incl-medio") << int(Incl) << kDoppio << "OVEST" << "Trasparente medio" << ""
+    QTest::newRow("incl-opaco") << int(Incl) << kDoppio << "SUD"
+                                << "Opaco"
+                                << ""
+                                << "0.12";
+    QTest::newRow("incl-medio") << int(Incl) << kDoppio << "OVEST"
+                                << "Trasparente medio"
+                                << ""
                                 << "0.17";
-    QTest::newRow("oriz-opaco-sud") << int(Oriz) << kDoppio << "SUD" << "Opaco" << "" << "0.23";
-    QTest::newRow("oriz-medio-sud") << int(Oriz) << kDoppio << "SUD" << "Trasparente medio" << ""
+    QTest::newRow("oriz-opaco-sud") << int(Oriz) << kDoppio << "SUD"
+                                    << "Opaco"
+                                    << ""
+                                    << "0.23";
+    QTest::newRow("oriz-medio-sud") << int(Oriz) << kDoppio << "SUD"
+                                    << "Trasparente medio"
+                                    << ""
                                     << "0.29";
-    QTest::newRow("oriz-medio-est") << int(Oriz) << kDoppio << "EST" << "Trasparente medio" << ""
+    QTest::newRow("oriz-medio-est") << int(Oriz) << kDoppio << "EST"
+                                    << "Trasparente medio"
+                                    << ""
                                     << "0.35";
     QTest::newRow("oriz-medio-sudovest") << int(Oriz) << kDoppio << "SUD-OVEST"
-                                         << "Trasparente medio" << "" << "0.32";
+                                         << "Trasparente medio"
+                                         << ""
+                                         << "0.32";
     // g stored as the text " 0.6 ": 0.6 × 0.25 and 0.6 × 0.6.
     QTest::newRow("incl-text-g") << int(Incl)
                                  << "Vetro doppio chiaro con rivestimento a bassa emissività"
-                                 << "SUD" << "Opaco" << "" << "0.15";
+                                 << "SUD"
+                                 << "Opaco"
+                                 << ""
+                                 << "0.15";
     QTest::newRow("oriz-text-g") << int(Oriz)
                                  << "Vetro doppio chiaro con rivestimento a bassa emissività"
-                                 << "EST" << "Opaco" << "" << "0.36";
+                                 << "EST"
+                                 << "Opaco"
+                                 << ""
+                                 << "0.36";
     // A glass type outside the four reads the fifth row when there is one.
     const QString fifth = "INSERT INTO TABVETROPARAM VALUES (3.0, 0.3);";
-    QTest::newRow("incl-fifth-row") << int(Incl) << "Vetro blindato" << "SUD" << "Opaco" << fifth
-                                    << "0.07"; // 0.075 lies just below the tie
-    QTest::newRow("oriz-fifth-row") << int(Oriz) << "Vetro blindato" << "SUD-EST" << "Opaco" << fifth
-                                    << "0.16"; // 0.1575
+    QTest::newRow("incl-fifth-row") << int(Incl) << "Vetro blindato"
+                                    << "SUD"
+                                    << "Opaco" << fifth << "0.07"; // 0.075 lies just below the tie
+    QTest::newRow("oriz-fifth-row") << int(Oriz) << "Vetro blindato"
+                                    << "SUD-EST"
+                                    << "Opaco" << fifth << "0.16"; // 0.1575
 }
 
 void TestScreenDialogs::tiltedResults()
@@ -524,24 +558,24 @@ void TestScreenDialogs::noMethod_data()
                          "di riduzione si applica all'opacità scelta.";
     const QString oriz = "Con le selezioni fatte non è possibile calcolare il gtot: nessun fattore "
                          "di riduzione si applica all'opacità e all'esposizione scelte.";
-    QTest::newRow("vert-position") << int(Vert) << ""
-                                   << QStringList { "Opaco", "bianco", "Sopra il vetro" } << ""
-                                   << position;
+    QTest::newRow("vert-position")
+        << int(Vert) << "" << QStringList { "Opaco", "bianco", "Sopra il vetro" } << "" << position;
     // Ug 0 does not matter where no formula divides.
     QTest::newRow("vert-position-ug-zero")
         << int(Vert) << "" << QStringList { "Opaco", "bianco", "Sopra il vetro" }
         << "UPDATE TABVETROPARAM SET Ug = 0;" << position;
-    const QString emptyLists = "DELETE FROM Opacita; DELETE FROM Colore; DELETE FROM Posizione_scherm;";
+    const QString emptyLists
+        = "DELETE FROM Opacita; DELETE FROM Colore; DELETE FROM Posizione_scherm;";
     QTest::newRow("vert-empty-lists") << int(Vert) << "" << QStringList() << emptyLists << position;
     QTest::newRow("incl-opacity") << int(Incl) << "SUD" << QStringList { "Semi-opaco" } << ""
                                   << incl;
-    QTest::newRow("incl-empty-list") << int(Incl) << "SUD" << QStringList()
-                                     << "DELETE FROM Opacitainclinate;" << incl;
+    QTest::newRow("incl-empty-list")
+        << int(Incl) << "SUD" << QStringList() << "DELETE FROM Opacitainclinate;" << incl;
     QTest::newRow("oriz-opacity") << int(Oriz) << "SUD" << QStringList { "Semi-opaco" } << ""
                                   << oriz;
     QTest::newRow("oriz-exposure") << int(Oriz) << "NORD" << QStringList { "Opaco" } << "" << oriz;
-    QTest::newRow("oriz-orizzontale") << int(Oriz) << "P-ORIZZONTALE"
-                                      << QStringList { "Trasparente medio" } << "" << oriz;
+    QTest::newRow("oriz-orizzontale")
+        << int(Oriz) << "P-ORIZZONTALE" << QStringList { "Trasparente medio" } << "" << oriz;
 }
 
 // Where no formula or factor applies, no number is shown or handed back.
@@ -645,21 +679,31 @@ void TestScreenDialogs::openerRefusals_data()
                          "parallela bisogna inserire il tipo di vetro.";
     const QString incl = "warning|Attenzione|Per poter utilizzare il pulsante Schermatura "
                          "inclinata bisogna inserire il tipo di vetro e un'opportuna esposizione.";
-    const QString oriz = "warning|Attenzione|Per poter utilizzare il pulsante Schermatura "
-                         "orizzontale bisogna inserire il tipo di vetro e un'opportuna esposizione.";
-    QTest::newRow("vert-no-glass") << "pushButton_schermvert" << "Seleziona" << "SUD" << "" << vert;
-    QTest::newRow("incl-no-glass") << "pushButton_scherminclin" << "Seleziona" << "SUD" << "" << incl;
-    QTest::newRow("incl-no-exposure") << "pushButton_scherminclin" << kDoppio << "Seleziona" << ""
-                                      << incl;
+    const QString oriz
+        = "warning|Attenzione|Per poter utilizzare il pulsante Schermatura "
+          "orizzontale bisogna inserire il tipo di vetro e un'opportuna esposizione.";
+    QTest::newRow("vert-no-glass") << "pushButton_schermvert"
+                                   << "Seleziona"
+                                   << "SUD"
+                                   << "" << vert;
+    QTest::newRow("incl-no-glass") << "pushButton_scherminclin"
+                                   << "Seleziona"
+                                   << "SUD"
+                                   << "" << incl;
+    QTest::newRow("incl-no-exposure") << "pushButton_scherminclin" << kDoppio << "Seleziona"
+                                      << "" << incl;
     QTest::newRow("incl-orizzontale") << "pushButton_scherminclin" << kDoppio << "P-ORIZZONTALE"
                                       << "" << incl;
-    QTest::newRow("incl-typed-tilt") << "pushButton_scherminclin" << kDoppio << "SUD" << "30.00"
-                                     << incl;
-    QTest::newRow("oriz-no-glass") << "pushButton_schermorizz" << "Seleziona" << "EST" << "" << oriz;
+    QTest::newRow("incl-typed-tilt") << "pushButton_scherminclin" << kDoppio << "SUD"
+                                     << "30.00" << incl;
+    QTest::newRow("oriz-no-glass") << "pushButton_schermorizz"
+                                   << "Seleziona"
+                                   << "EST"
+                                   << "" << oriz;
     QTest::newRow("oriz-orizzontale") << "pushButton_schermorizz" << kDoppio << "P-ORIZZONTALE"
                                       << "" << oriz;
-    QTest::newRow("oriz-typed-tilt") << "pushButton_schermorizz" << kDoppio << "EST" << "75.00"
-                                     << oriz;
+    QTest::newRow("oriz-typed-tilt") << "pushButton_schermorizz" << kDoppio << "EST"
+                                     << "75.00" << oriz;
 }
 
 void TestScreenDialogs::openerRefusals()
@@ -693,18 +737,24 @@ void TestScreenDialogs::openerHandsBack_data()
     QTest::addColumn<QStringList>("selection");
     QTest::addColumn<QString>("dialogClass");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("vert") << "pushButton_schermvert" << "SUD"
+    QTest::newRow("vert") << "pushButton_schermvert"
+                          << "SUD"
                           << QStringList { "Opaco", "bianco", "Veneziana interna con alette a 45°" }
-                          << "InfoDialog_Schermvert" << "0.36";
+                          << "InfoDialog_Schermvert"
+                          << "0.36";
     // The parallel screen needs the glass type only.
     QTest::newRow("vert-orizzontale")
-        << "pushButton_schermvert" << "P-ORIZZONTALE"
+        << "pushButton_schermvert"
+        << "P-ORIZZONTALE"
         << QStringList { "Trasparente medio", "pastello", "Integrata tra due superfici vetrate" }
-        << "InfoDialog_Schermvert" << "0.18";
-    QTest::newRow("incl") << "pushButton_scherminclin" << "OVEST" << QStringList { "Opaco" }
-                          << "InfoDialog_Schermincl" << "0.12";
-    QTest::newRow("oriz") << "pushButton_schermorizz" << "SUD-OVEST"
-                          << QStringList { "Trasparente medio" } << "InfoDialog_Schermoriz"
+        << "InfoDialog_Schermvert"
+        << "0.18";
+    QTest::newRow("incl") << "pushButton_scherminclin"
+                          << "OVEST" << QStringList { "Opaco" } << "InfoDialog_Schermincl"
+                          << "0.12";
+    QTest::newRow("oriz") << "pushButton_schermorizz"
+                          << "SUD-OVEST" << QStringList { "Trasparente medio" }
+                          << "InfoDialog_Schermoriz"
                           << "0.32";
 }
 
@@ -721,7 +771,9 @@ void TestScreenDialogs::openerHandsBack()
     child<QComboBox>(&w, "comboBox_esposizionesupvetr")->setCurrentText(exposure);
     child<QLineEdit>(&w, "lineEdit_Risparmio")->setText("123.45");
 
-    const int kind = dialogClass.endsWith("vert") ? Vert : dialogClass.endsWith("incl") ? Incl : Oriz;
+    const int kind = dialogClass.endsWith("vert") ? Vert
+        : dialogClass.endsWith("incl")            ? Incl
+                                                  : Oriz;
     QString seenGlass;
     QString seenExposure;
     QObject *seenParent = nullptr;

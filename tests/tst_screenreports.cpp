@@ -176,15 +176,14 @@ CREATE TABLE TABVETROPARAM (Ug, g);
 INSERT INTO TABVETROPARAM VALUES (5.7, 0.85), (1.0, 0.5), (1.6, 0.67), (0.8, 0.4);
 )");
 
-const char *const kOpacityList[] = { "comboBox_opacschervert", "comboBox_opacscherincl",
-                                     "comboBox_opacscheroriz" };
+const char *const kOpacityList[]
+    = { "comboBox_opacschervert", "comboBox_opacscherincl", "comboBox_opacscheroriz" };
 const char *const kCalcola[] = { "pushButton_CALCOLAGTOTschervert",
-                                 "pushButton_CALCOLAGTOTscherincl",
-                                 "pushButton_CALCOLAGTOTscheroriz" };
-const char *const kReport[] = { "pushButton_REPORTschervert", "pushButton_REPORTscherincl",
-                                "pushButton_REPORTscheroriz" };
+    "pushButton_CALCOLAGTOTscherincl", "pushButton_CALCOLAGTOTscheroriz" };
+const char *const kReport[]
+    = { "pushButton_REPORTschervert", "pushButton_REPORTscherincl", "pushButton_REPORTscheroriz" };
 
-template<typename T> T *child(QObject *window, const char *name)
+template <typename T> T *child(QObject *window, const char *name)
 {
     T *found = window->findChild<T *>(name);
     if (!found)
@@ -195,8 +194,8 @@ template<typename T> T *child(QObject *window, const char *name)
 // A dialog with "Vetro doppio chiaro" (g 0.5, Ug 1.0), the given opacity (and
 // for the parallel screen "bianco", "Veneziana interna con alette a 45°"),
 // after a good "CALCOLA".
-std::unique_ptr<QDialog> computedDialog(int variant, QLineEdit *target, const QString &opacity,
-                                        const QString &exposure)
+std::unique_ptr<QDialog> computedDialog(
+    int variant, QLineEdit *target, const QString &opacity, const QString &exposure)
 {
     std::unique_ptr<QDialog> dialog;
     const QString glass = QStringLiteral("Vetro doppio chiaro");
@@ -234,7 +233,8 @@ QString withStampMarked(const QByteArray &bytes, QString *stamp)
     if (!m.hasMatch())
         return text;
     *stamp = m.captured(1);
-    return text.replace(m.capturedStart(0), m.capturedLength(0), QStringLiteral("\nData: {STAMP}\n"));
+    return text.replace(
+        m.capturedStart(0), m.capturedLength(0), QStringLiteral("\nData: {STAMP}\n"));
 }
 
 QByteArray readAll(const QString &path)
@@ -319,7 +319,8 @@ void TestScreenReports::answerSaveDialog(const QString &path)
         if (QWidget *focused = files->focusWidget())
             focused->clearFocus();
         files->selectFile(path);
-        static_cast<QDialog *>(files)->accept(); // QFileDialog::accept, reached through the public base
+        static_cast<QDialog *>(files)
+            ->accept(); // QFileDialog::accept, reached through the public base
     });
 }
 
@@ -330,12 +331,15 @@ void TestScreenReports::lines_data()
     QTest::addColumn<QString>("exposure");
     QTest::addColumn<QString>("gtot");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("parallel") << int(ScreenVariant::Parallel) << "Opaco" << "" << "0.36"
-                              << QString::fromUtf8(kParallelReport);
-    QTest::newRow("inclined") << int(ScreenVariant::Inclined) << "Trasparente medio" << "OVEST"
+    QTest::newRow("parallel") << int(ScreenVariant::Parallel) << "Opaco"
+                              << ""
+                              << "0.36" << QString::fromUtf8(kParallelReport);
+    QTest::newRow("inclined") << int(ScreenVariant::Inclined) << "Trasparente medio"
+                              << "OVEST"
                               << "0.17" << QString::fromUtf8(kInclinedReport);
-    QTest::newRow("horizontal") << int(ScreenVariant::Horizontal) << "Opaco" << "SUD" << "0.23"
-                                << QString::fromUtf8(kHorizontalReport);
+    QTest::newRow("horizontal") << int(ScreenVariant::Horizontal) << "Opaco"
+                                << "SUD"
+                                << "0.23" << QString::fromUtf8(kHorizontalReport);
 }
 
 void TestScreenReports::lines()
@@ -356,13 +360,14 @@ void TestScreenReports::lines()
     const QStringList lines = brisola::reports::screenReportLines(ScreenVariant(variant), texts);
     QCOMPARE(lines.size(), 43);
     QCOMPARE(lines.join(u'\n') + u'\n',
-             QString(expected).replace(QStringLiteral("{STAMP}"), texts.dataOra));
+        QString(expected).replace(QStringLiteral("{STAMP}"), texts.dataOra));
 
     // A longer value is written whole and moves the bar to the right.
     texts.gtot = QStringLiteral("500.00");
-    const QString bar = variant == int(ScreenVariant::Parallel) ? QString(11, u' ') : QString(9, u' ');
+    const QString bar
+        = variant == int(ScreenVariant::Parallel) ? QString(11, u' ') : QString(9, u' ');
     QCOMPARE(brisola::reports::screenReportLines(ScreenVariant(variant), texts).at(32),
-             "500.00" + bar + "| Vetro doppio chiaro");
+        "500.00" + bar + "| Vetro doppio chiaro");
 }
 
 void TestScreenReports::save_data()
@@ -373,14 +378,20 @@ void TestScreenReports::save_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("proposedName");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("parallel") << int(ScreenVariant::Parallel) << "Opaco" << "" << "Salva Report"
+    QTest::newRow("parallel") << int(ScreenVariant::Parallel) << "Opaco"
+                              << ""
+                              << "Salva Report"
                               << "Report_Schermatura_Verticale.txt"
                               << QString::fromUtf8(kParallelReport);
-    QTest::newRow("inclined") << int(ScreenVariant::Inclined) << "Trasparente medio" << "OVEST"
-                              << "Salva Report Obliquo" << "Report_Schermatura_Obliqua.txt"
+    QTest::newRow("inclined") << int(ScreenVariant::Inclined) << "Trasparente medio"
+                              << "OVEST"
+                              << "Salva Report Obliquo"
+                              << "Report_Schermatura_Obliqua.txt"
                               << QString::fromUtf8(kInclinedReport);
-    QTest::newRow("horizontal") << int(ScreenVariant::Horizontal) << "Opaco" << "SUD"
-                                << "Salva Report Orizzontale" << "Report_Schermatura_Orizzontale.txt"
+    QTest::newRow("horizontal") << int(ScreenVariant::Horizontal) << "Opaco"
+                                << "SUD"
+                                << "Salva Report Orizzontale"
+                                << "Report_Schermatura_Orizzontale.txt"
                                 << QString::fromUtf8(kHorizontalReport);
 }
 
@@ -415,11 +426,10 @@ void TestScreenReports::save()
     QString stamp;
     QCOMPARE(withStampMarked(readAll(path), &stamp), expected);
     const QTimeZone rome("Europe/Rome");
-    const QDateTime stamped
-        = QDateTime::fromString(stamp, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QDateTime stamped = QDateTime::fromString(stamp, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     QVERIFY2(QDateTime(stamped.date(), stamped.time(), rome) >= before.addSecs(-1)
-                 && QDateTime(stamped.date(), stamped.time(), rome) <= after,
-             qPrintable(stamp));
+            && QDateTime(stamped.date(), stamped.time(), rome) <= after,
+        qPrintable(stamp));
     // The report changes nothing in the dialog.
     QVERIFY(child<QPushButton>(dialog.get(), kReport[variant])->isEnabled());
 }
@@ -469,8 +479,8 @@ void TestScreenReports::replaceAndFailures()
     QCOMPARE(m_watcher->boxes().first().kind, QString("critical"));
     QCOMPARE(m_watcher->boxes().first().title, QString("Errore di Salvataggio"));
     QVERIFY2(m_watcher->boxes().first().text.startsWith("Impossibile salvare il file:\n")
-                 && m_watcher->boxes().first().text.size() > 29,
-             qPrintable(m_watcher->boxes().first().text));
+            && m_watcher->boxes().first().text.size() > 29,
+        qPrintable(m_watcher->boxes().first().text));
     QVERIFY(!QFile::exists(nowhere));
 
     // A failed write leaves an existing file as it was: with a name of the

@@ -27,19 +27,35 @@ void TestScreens::parallel_data()
     QTest::addColumn<QString>("position");
     QTest::addColumn<QString>("expected");
     // Ug 1.0, g 0.5 throughout.
-    QTest::newRow("esterna") << "Opaco" << "bianco" << "Esterna" << "0.02";
-    QTest::newRow("interna") << "Trasparente medio" << "pastello" << "Interna" << "0.39";
-    QTest::newRow("integrata") << "Molto trasparente" << "nero"
-                               << "Integrata tra due superfici vetrate" << "0.27";
-    QTest::newRow("ven-interna") << "Opaco" << "bianco" << "Veneziana interna con alette a 45°"
+    QTest::newRow("esterna") << "Opaco"
+                             << "bianco"
+                             << "Esterna"
+                             << "0.02";
+    QTest::newRow("interna") << "Trasparente medio"
+                             << "pastello"
+                             << "Interna"
+                             << "0.39";
+    QTest::newRow("integrata") << "Molto trasparente"
+                               << "nero"
+                               << "Integrata tra due superfici vetrate"
+                               << "0.27";
+    QTest::newRow("ven-interna") << "Opaco"
+                                 << "bianco"
+                                 << "Veneziana interna con alette a 45°"
                                  << "0.36";
-    QTest::newRow("ven-integrata") << "Trasparente medio" << "pastello"
-                                   << "Veneziana integrata con alette a 45°" << "0.17";
+    QTest::newRow("ven-integrata") << "Trasparente medio"
+                                   << "pastello"
+                                   << "Veneziana integrata con alette a 45°"
+                                   << "0.17";
     // The grouping leaves this double just above the tie 0.175.
-    QTest::newRow("integrata-tie") << "Trasparente medio" << "pastello"
-                                   << "Integrata tra due superfici vetrate" << "0.18";
-    QTest::newRow("ven-esterna") << "Molto trasparente" << "scuro"
-                                 << "Veneziana esterna con alette a 45°" << "0.21";
+    QTest::newRow("integrata-tie") << "Trasparente medio"
+                                   << "pastello"
+                                   << "Integrata tra due superfici vetrate"
+                                   << "0.18";
+    QTest::newRow("ven-esterna") << "Molto trasparente"
+                                 << "scuro"
+                                 << "Veneziana esterna con alette a 45°"
+                                 << "0.21";
 }
 
 void TestScreens::parallel()
@@ -51,7 +67,8 @@ void TestScreens::parallel()
     const std::string o = opacity.toStdString();
     const double Teb = screenTeb(o);
     const double Roeb = screenRoeb(colour.toStdString(), o);
-    const GtotResult r = parallelGtot(screenPosition(position.toStdString()), 1.0, 0.5, Teb, Roeb, {});
+    const GtotResult r
+        = parallelGtot(screenPosition(position.toStdString()), 1.0, 0.5, Teb, Roeb, {});
     QCOMPARE(r.status, GtotStatus::Ok);
     QCOMPARE(QString::fromStdString(formatFixed2(r.value)), expected);
     if (QTest::currentDataTag() == QByteArray("integrata-tie"))
@@ -68,14 +85,22 @@ void TestScreens::tebRoeb_data()
     QTest::addColumn<QString>("colour");
     QTest::addColumn<double>("teb");
     QTest::addColumn<double>("roeb");
-    QTest::newRow("opaco-bianco") << "Opaco" << "bianco" << 0.0 << 0.7;
-    QTest::newRow("medio-pastello") << "Trasparente medio" << "pastello" << 0.2 << 0.4;
-    QTest::newRow("molto-scuro") << "Molto trasparente" << "scuro" << 0.4 << 0.2;
-    QTest::newRow("molto-bianco") << "Molto trasparente" << "bianco" << 0.4 << 0.4;
-    QTest::newRow("nero-any") << "Seleziona" << "nero" << 0.0 << 0.1;
-    QTest::newRow("unknown-opacity") << "Semi-opaco" << "bianco" << 0.0 << 0.0;
-    QTest::newRow("unknown-colour") << "Opaco" << "rosso" << 0.0 << 0.0;
-    QTest::newRow("case-sensitive") << "opaco" << "Bianco" << 0.0 << 0.0;
+    QTest::newRow("opaco-bianco") << "Opaco"
+                                  << "bianco" << 0.0 << 0.7;
+    QTest::newRow("medio-pastello") << "Trasparente medio"
+                                    << "pastello" << 0.2 << 0.4;
+    QTest::newRow("molto-scuro") << "Molto trasparente"
+                                 << "scuro" << 0.4 << 0.2;
+    QTest::newRow("molto-bianco") << "Molto trasparente"
+                                  << "bianco" << 0.4 << 0.4;
+    QTest::newRow("nero-any") << "Seleziona"
+                              << "nero" << 0.0 << 0.1;
+    QTest::newRow("unknown-opacity") << "Semi-opaco"
+                                     << "bianco" << 0.0 << 0.0;
+    QTest::newRow("unknown-colour") << "Opaco"
+                                    << "rosso" << 0.0 << 0.0;
+    QTest::newRow("case-sensitive") << "opaco"
+                                    << "Bianco" << 0.0 << 0.0;
 }
 
 void TestScreens::tebRoeb()
@@ -108,7 +133,8 @@ void TestScreens::parallelRefusals()
     QFETCH(QString, position);
     QFETCH(double, ug);
     QFETCH(int, status);
-    const GtotResult r = parallelGtot(screenPosition(position.toStdString()), ug, 0.5, 0.2, 0.4, {});
+    const GtotResult r
+        = parallelGtot(screenPosition(position.toStdString()), ug, 0.5, 0.2, 0.4, {});
     QCOMPARE(int(r.status), status);
 }
 
@@ -118,18 +144,42 @@ void TestScreens::factors_data()
     QTest::addColumn<QString>("opacity");
     QTest::addColumn<QString>("exposure");
     QTest::addColumn<QString>("expected"); // gtot for g 0.5; empty: no factor applies
-    QTest::newRow("incl-opaco") << false << "Opaco" << "" << "0.12"; // 0.125, tie to even
-    QTest::newRow("incl-medio") << false << "Trasparente medio" << "" << "0.17";
-    QTest::newRow("incl-other") << false << "Semi-opaco" << "" << "";
-    QTest::newRow("incl-seleziona") << false << "Seleziona" << "" << "";
-    QTest::newRow("oriz-opaco-sud") << true << "Opaco" << "SUD" << "0.23"; // 0.225
-    QTest::newRow("oriz-opaco-ovest") << true << "Opaco" << "OVEST" << "0.30";
-    QTest::newRow("oriz-opaco-sudest") << true << "Opaco" << "SUD-EST" << "0.26"; // 0.2625, tie to even
-    QTest::newRow("oriz-medio-sud") << true << "Trasparente medio" << "SUD" << "0.29";
-    QTest::newRow("oriz-medio-est") << true << "Trasparente medio" << "EST" << "0.35";
-    QTest::newRow("oriz-medio-sudovest") << true << "Trasparente medio" << "SUD-OVEST" << "0.32";
-    QTest::newRow("oriz-orizzontale") << true << "Opaco" << "P-ORIZZONTALE" << "";
-    QTest::newRow("oriz-other-opacity") << true << "Semi-opaco" << "SUD" << "";
+    QTest::newRow("incl-opaco") << false << "Opaco"
+                                << ""
+                                << "0.12"; // 0.125, tie to even
+    QTest::newRow("incl-medio") << false << "Trasparente medio"
+                                << ""
+                                << "0.17";
+    QTest::newRow("incl-other") << false << "Semi-opaco"
+                                << ""
+                                << "";
+    QTest::newRow("incl-seleziona") << false << "Seleziona"
+                                    << ""
+                                    << "";
+    QTest::newRow("oriz-opaco-sud") << true << "Opaco"
+                                    << "SUD"
+                                    << "0.23"; // 0.225
+    QTest::newRow("oriz-opaco-ovest") << true << "Opaco"
+                                      << "OVEST"
+                                      << "0.30";
+    QTest::newRow("oriz-opaco-sudest") << true << "Opaco"
+                                       << "SUD-EST"
+                                       << "0.26"; // 0.2625, tie to even
+    QTest::newRow("oriz-medio-sud") << true << "Trasparente medio"
+                                    << "SUD"
+                                    << "0.29";
+    QTest::newRow("oriz-medio-est") << true << "Trasparente medio"
+                                    << "EST"
+                                    << "0.35";
+    QTest::newRow("oriz-medio-sudovest") << true << "Trasparente medio"
+                                         << "SUD-OVEST"
+                                         << "0.32";
+    QTest::newRow("oriz-orizzontale") << true << "Opaco"
+                                      << "P-ORIZZONTALE"
+                                      << "";
+    QTest::newRow("oriz-other-opacity") << true << "Semi-opaco"
+                                        << "SUD"
+                                        << "";
 }
 
 void TestScreens::factors()

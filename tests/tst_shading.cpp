@@ -144,23 +144,37 @@ void TestShading::angleFromLegs_data()
     QTest::addColumn<QString>("text");
     const int angle = int(LegsAngle::Status::Angle);
     const int outOfRange = int(LegsAngle::Status::OutOfRange);
-    QTest::newRow("45") << "1.00" << "1.00" << 60.0 << angle << "45.00";
-    QTest::newRow("45-obstruction") << "1.00" << "1.00" << 40.0 << outOfRange << "";
-    QTest::newRow("56.31") << "3.00" << "2.00" << 60.0 << angle << "56.31";
-    QTest::newRow("33.69") << "2.00" << "3.00" << 40.0 << angle << "33.69";
+    QTest::newRow("45") << "1.00"
+                        << "1.00" << 60.0 << angle << "45.00";
+    QTest::newRow("45-obstruction") << "1.00"
+                                    << "1.00" << 40.0 << outOfRange << "";
+    QTest::newRow("56.31") << "3.00"
+                           << "2.00" << 60.0 << angle << "56.31";
+    QTest::newRow("33.69") << "2.00"
+                           << "3.00" << 40.0 << angle << "33.69";
     // The test is on the unrounded angle: 60.0013 would show as 60.00.
-    QTest::newRow("60.0013") << "0.97" << "0.56" << 60.0 << outOfRange << "";
-    QTest::newRow("59.995") << "0.71" << "0.41" << 60.0 << angle << "60.00";
-    QTest::newRow("40.002") << "1.20" << "1.43" << 40.0 << outOfRange << "";
-    QTest::newRow("39.9994") << "0.73" << "0.87" << 40.0 << angle << "40.00";
-    QTest::newRow("exactly-45-of-45") << "1" << "1" << 45.0 << angle << "45.00";
-    QTest::newRow("empty-opposite") << "" << "1" << 60.0 << int(LegsAngle::Status::MissingLeg) << "";
-    QTest::newRow("empty-adjacent") << "1" << "" << 60.0 << int(LegsAngle::Status::MissingLeg) << "";
-    QTest::newRow("lone-point") << "." << "1" << 60.0 << int(LegsAngle::Status::NotNumber) << "";
-    QTest::newRow("blank") << " " << "1" << 60.0 << int(LegsAngle::Status::NotNumber) << "";
-    QTest::newRow("zero-adjacent") << "1" << "0.00" << 60.0 << int(LegsAngle::Status::ZeroAdjacent)
-                                   << "";
-    QTest::newRow("zero-both") << "0" << "0" << 60.0 << int(LegsAngle::Status::ZeroAdjacent) << "";
+    QTest::newRow("60.0013") << "0.97"
+                             << "0.56" << 60.0 << outOfRange << "";
+    QTest::newRow("59.995") << "0.71"
+                            << "0.41" << 60.0 << angle << "60.00";
+    QTest::newRow("40.002") << "1.20"
+                            << "1.43" << 40.0 << outOfRange << "";
+    QTest::newRow("39.9994") << "0.73"
+                             << "0.87" << 40.0 << angle << "40.00";
+    QTest::newRow("exactly-45-of-45") << "1"
+                                      << "1" << 45.0 << angle << "45.00";
+    QTest::newRow("empty-opposite") << ""
+                                    << "1" << 60.0 << int(LegsAngle::Status::MissingLeg) << "";
+    QTest::newRow("empty-adjacent") << "1"
+                                    << "" << 60.0 << int(LegsAngle::Status::MissingLeg) << "";
+    QTest::newRow("lone-point") << "."
+                                << "1" << 60.0 << int(LegsAngle::Status::NotNumber) << "";
+    QTest::newRow("blank") << " "
+                           << "1" << 60.0 << int(LegsAngle::Status::NotNumber) << "";
+    QTest::newRow("zero-adjacent") << "1"
+                                   << "0.00" << 60.0 << int(LegsAngle::Status::ZeroAdjacent) << "";
+    QTest::newRow("zero-both") << "0"
+                               << "0" << 60.0 << int(LegsAngle::Status::ZeroAdjacent) << "";
 }
 
 void TestShading::angleFromLegs()

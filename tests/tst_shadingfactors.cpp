@@ -27,12 +27,12 @@ Family family(const QString &code)
 {
     if (code == u"H")
         return { "lineEdit_angcaratt_aggoriz_main",
-                 { "lineEdit_GiugnoFobH", "lineEdit_LuglioFobH", "lineEdit_AgostoFobH" } };
+            { "lineEdit_GiugnoFobH", "lineEdit_LuglioFobH", "lineEdit_AgostoFobH" } };
     if (code == u"V")
         return { "lineEdit_angcaratt_aggvert_main",
-                 { "lineEdit_GiugnoFobV", "lineEdit_LuglioFobV", "lineEdit_AgostoFobV" } };
+            { "lineEdit_GiugnoFobV", "lineEdit_LuglioFobV", "lineEdit_AgostoFobV" } };
     return { "lineEdit_angcaratt_ostr_main",
-             { "lineEdit_GiugnoFobO", "lineEdit_LuglioFobO", "lineEdit_AgostoFobO" } };
+        { "lineEdit_GiugnoFobO", "lineEdit_LuglioFobO", "lineEdit_AgostoFobO" } };
 }
 
 const QStringList kPreset { "0.50", "0.51", "0.52" };
@@ -56,7 +56,7 @@ private slots:
     void cellBeyondRow();
 
 private:
-    template<typename T> T *get(const char *name) { return m_window->findChild<T *>(name); }
+    template <typename T> T *get(const char *name) { return m_window->findChild<T *>(name); }
     // Province and exposure chosen, the fin's side written, factors preset.
     void prepare(const QString &code, const QString &province, const QString &exposure);
     QStringList outputs(const QString &code);
@@ -81,8 +81,8 @@ void TestShadingFactors::cleanup()
     m_dir.reset();
 }
 
-void TestShadingFactors::prepare(const QString &code, const QString &province,
-                                 const QString &exposure)
+void TestShadingFactors::prepare(
+    const QString &code, const QString &province, const QString &exposure)
 {
     get<QComboBox>("comboBox_Prov")->setCurrentText(province);
     QCOMPARE(get<QComboBox>("comboBox_Prov")->currentText(), province);
@@ -119,29 +119,89 @@ void TestShadingFactors::factors_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
     // Overhang: 4 columns per band (S, SE_SO, E_O, N); MI and AA are in L6.
-    QTest::newRow("H-15-row1") << "H" << "MI" << "SUD" << "15.00" << 1 << 20;
-    QTest::newRow("H-60-row5") << "H" << "MI" << "SUD" << "60.00" << 5 << 20;
-    QTest::newRow("H-60.5-row0") << "H" << "MI" << "SUD" << "60.5" << 0 << 20;
-    QTest::newRow("H-37.5-row3") << "H" << "MI" << "OVEST" << "37.50" << 3 << 22;
-    QTest::newRow("H-lat47-L6") << "H" << "AA" << "SUD-EST" << "30.00" << 2 << 21;
-    QTest::newRow("H-lat47.5-L1") << "H" << "BB" << "EST" << "45.00" << 4 << 2;
-    QTest::newRow("H-lat34-L1") << "H" << "CC" << "SUD" << "52.50" << 5 << 0;
-    QTest::newRow("H-nord") << "H" << "DD" << "NORD" << "14.99" << 0 << 7;
-    QTest::newRow("H-nordest-reads-S") << "H" << "DD" << "NORD-EST" << "20" << 1 << 4;
-    QTest::newRow("H-horizontal-reads-S") << "H" << "MI" << "P-ORIZZONTALE" << "20" << 1 << 20;
+    QTest::newRow("H-15-row1") << "H"
+                               << "MI"
+                               << "SUD"
+                               << "15.00" << 1 << 20;
+    QTest::newRow("H-60-row5") << "H"
+                               << "MI"
+                               << "SUD"
+                               << "60.00" << 5 << 20;
+    QTest::newRow("H-60.5-row0") << "H"
+                                 << "MI"
+                                 << "SUD"
+                                 << "60.5" << 0 << 20;
+    QTest::newRow("H-37.5-row3") << "H"
+                                 << "MI"
+                                 << "OVEST"
+                                 << "37.50" << 3 << 22;
+    QTest::newRow("H-lat47-L6") << "H"
+                                << "AA"
+                                << "SUD-EST"
+                                << "30.00" << 2 << 21;
+    QTest::newRow("H-lat47.5-L1") << "H"
+                                  << "BB"
+                                  << "EST"
+                                  << "45.00" << 4 << 2;
+    QTest::newRow("H-lat34-L1") << "H"
+                                << "CC"
+                                << "SUD"
+                                << "52.50" << 5 << 0;
+    QTest::newRow("H-nord") << "H"
+                            << "DD"
+                            << "NORD"
+                            << "14.99" << 0 << 7;
+    QTest::newRow("H-nordest-reads-S") << "H"
+                                       << "DD"
+                                       << "NORD-EST"
+                                       << "20" << 1 << 4;
+    QTest::newRow("H-horizontal-reads-S") << "H"
+                                          << "MI"
+                                          << "P-ORIZZONTALE"
+                                          << "20" << 1 << 20;
     // Fin: 5 columns per band (S, SE_SO, E_O, NE_NO, N), side from the fin dialog.
-    QTest::newRow("V-est") << "V" << "MI" << "EST" << "45.00" << 4 << 27;
-    QTest::newRow("V-nordest") << "V" << "AA" << "NORD-EST" << "15.00" << 1 << 28;
-    QTest::newRow("V-nord") << "V" << "BB" << "NORD" << "59.99" << 5 << 4;
-    QTest::newRow("V-sudovest") << "V" << "DD" << "SUD-OVEST" << "10.00" << 0 << 6;
+    QTest::newRow("V-est") << "V"
+                           << "MI"
+                           << "EST"
+                           << "45.00" << 4 << 27;
+    QTest::newRow("V-nordest") << "V"
+                               << "AA"
+                               << "NORD-EST"
+                               << "15.00" << 1 << 28;
+    QTest::newRow("V-nord") << "V"
+                            << "BB"
+                            << "NORD"
+                            << "59.99" << 5 << 4;
+    QTest::newRow("V-sudovest") << "V"
+                                << "DD"
+                                << "SUD-OVEST"
+                                << "10.00" << 0 << 6;
     // Obstruction: 3 columns per band (S, SE_SO, E_O), 8 angle classes.
-    QTest::newRow("O-40-row7") << "O" << "MI" << "SUD" << "40.00" << 7 << 15;
-    QTest::newRow("O-5-row1") << "O" << "CC" << "OVEST" << "5.00" << 1 << 2;
-    QTest::newRow("O-34.99-row6") << "O" << "AA" << "SUD-OVEST" << "34.99" << 6 << 16;
-    QTest::newRow("O-60-row0") << "O" << "MI" << "SUD" << "60.00" << 0 << 15;
+    QTest::newRow("O-40-row7") << "O"
+                               << "MI"
+                               << "SUD"
+                               << "40.00" << 7 << 15;
+    QTest::newRow("O-5-row1") << "O"
+                              << "CC"
+                              << "OVEST"
+                              << "5.00" << 1 << 2;
+    QTest::newRow("O-34.99-row6") << "O"
+                                  << "AA"
+                                  << "SUD-OVEST"
+                                  << "34.99" << 6 << 16;
+    QTest::newRow("O-60-row0") << "O"
+                               << "MI"
+                               << "SUD"
+                               << "60.00" << 0 << 15;
     // No north column: S of the province's own band (L2 here), not L3's first.
-    QTest::newRow("O-nord-own-band") << "O" << "DD" << "NORD" << "35.00" << 7 << 3;
-    QTest::newRow("O-nord-L6") << "O" << "MI" << "NORD" << "35.00" << 7 << 15;
+    QTest::newRow("O-nord-own-band") << "O"
+                                     << "DD"
+                                     << "NORD"
+                                     << "35.00" << 7 << 3;
+    QTest::newRow("O-nord-L6") << "O"
+                               << "MI"
+                               << "NORD"
+                               << "35.00" << 7 << 15;
 }
 
 void TestShadingFactors::factors()
@@ -179,9 +239,9 @@ void TestShadingFactors::rounding()
 {
     // Two decimals on the exact double, ties to even.
     QVERIFY(brisola::test::execSql(m_dir->filePath("data.sqlite"),
-                                   "UPDATE TABAGGORIZZGIU SET L6S = 0.125 WHERE rowid = 1;"
-                                   "UPDATE TABAGGORIZZLUG SET L6S = 0.375 WHERE rowid = 1;"
-                                   "UPDATE TABAGGORIZZAGO SET L6S = 1 WHERE rowid = 1;"));
+        "UPDATE TABAGGORIZZGIU SET L6S = 0.125 WHERE rowid = 1;"
+        "UPDATE TABAGGORIZZLUG SET L6S = 0.375 WHERE rowid = 1;"
+        "UPDATE TABAGGORIZZAGO SET L6S = 1 WHERE rowid = 1;"));
     prepare("H", "MI", "SUD");
     get<QLineEdit>("lineEdit_angcaratt_aggoriz_main")->setText("10.00");
     QCOMPARE(outputs("H"), QStringList({ "0.12", "0.38", "1.00" }));
@@ -194,14 +254,30 @@ void TestShadingFactors::noLookup_data()
     QTest::addColumn<QString>("angle");
     QTest::addColumn<QStringList>("expected");
     const QStringList ones { "1.00", "1.00", "1.00" };
-    QTest::newRow("H-zero") << "H" << "SUD" << "0.00" << ones;
-    QTest::newRow("V-zero") << "V" << "EST" << "0" << ones;
-    QTest::newRow("O-minus-zero") << "O" << "SUD" << "-0.0" << ones;
-    QTest::newRow("H-not-a-number") << "H" << "SUD" << "abc" << kPreset;
-    QTest::newRow("O-lone-point") << "O" << "SUD" << "." << kPreset;
-    QTest::newRow("V-side-seleziona") << "V" << "Seleziona" << "30.00" << kPreset;
-    QTest::newRow("V-side-empty") << "V" << "" << "30.00" << kPreset;
-    QTest::newRow("V-side-lowercase") << "V" << "est" << "30.00" << kPreset;
+    QTest::newRow("H-zero") << "H"
+                            << "SUD"
+                            << "0.00" << ones;
+    QTest::newRow("V-zero") << "V"
+                            << "EST"
+                            << "0" << ones;
+    QTest::newRow("O-minus-zero") << "O"
+                                  << "SUD"
+                                  << "-0.0" << ones;
+    QTest::newRow("H-not-a-number") << "H"
+                                    << "SUD"
+                                    << "abc" << kPreset;
+    QTest::newRow("O-lone-point") << "O"
+                                  << "SUD"
+                                  << "." << kPreset;
+    QTest::newRow("V-side-seleziona") << "V"
+                                      << "Seleziona"
+                                      << "30.00" << kPreset;
+    QTest::newRow("V-side-empty") << "V"
+                                  << ""
+                                  << "30.00" << kPreset;
+    QTest::newRow("V-side-lowercase") << "V"
+                                      << "est"
+                                      << "30.00" << kPreset;
 }
 
 // None of these reaches the database: with the file gone, no box appears.
@@ -240,33 +316,72 @@ void TestShadingFactors::failures_data()
     QTest::addColumn<QString>("text");
     const QString db = "Errore Database o Dati";
     const QString prefix = "Si è verificato un errore durante l'elaborazione:\n";
-    QTest::newRow("no-file") << "H" << "MI" << "remove" << "warning" << "Attenzione"
+    QTest::newRow("no-file") << "H"
+                             << "MI"
+                             << "remove"
+                             << "warning"
+                             << "Attenzione"
                              << "Il database 'data.sqlite' non esiste.";
-    QTest::newRow("empty-province") << "O" << "" << "" << "warning" << "Selezione Mancante"
+    QTest::newRow("empty-province") << "O"
+                                    << ""
+                                    << ""
+                                    << "warning"
+                                    << "Selezione Mancante"
                                     << "Seleziona una provincia (Sigla) da comboBox_Prov.";
     QTest::newRow("no-latitude-row")
-        << "H" << "XX" << "" << "warning" << "Dati Non Trovati"
+        << "H"
+        << "XX"
+        << ""
+        << "warning"
+        << "Dati Non Trovati"
         << "Nessun dato di latitudine trovato per la sigla 'XX' in TABLATITUDINE.";
-    QTest::newRow("text-latitude") << "V" << "TX" << "" << "critical" << "Errore Dati"
-                                   << "Il valore di latitudine 'abc' per 'TX' non è un numero valido.";
-    QTest::newRow("null-latitude") << "H" << "NU" << "" << "critical" << "Errore Dati"
+    QTest::newRow("text-latitude")
+        << "V"
+        << "TX"
+        << ""
+        << "critical"
+        << "Errore Dati"
+        << "Il valore di latitudine 'abc' per 'TX' non è un numero valido.";
+    QTest::newRow("null-latitude") << "H"
+                                   << "NU"
+                                   << ""
+                                   << "critical"
+                                   << "Errore Dati"
                                    << "Il valore di latitudine '' per 'NU' non è un numero valido.";
     QTest::newRow("no-latitude-table")
-        << "O" << "MI" << "DROP TABLE TABLATITUDINE;" << "critical" << db
-        << prefix + "no such table: TABLATITUDINE";
+        << "O"
+        << "MI"
+        << "DROP TABLE TABLATITUDINE;"
+        << "critical" << db << prefix + "no such table: TABLATITUDINE";
     QTest::newRow("july-too-few-rows")
-        << "H" << "MI" << "DELETE FROM TABAGGORIZZLUG WHERE rowid > 5;" << "critical" << db
+        << "H"
+        << "MI"
+        << "DELETE FROM TABAGGORIZZLUG WHERE rowid > 5;"
+        << "critical" << db
         << prefix + "Errore: indice di riga 5 non trovato nella tabella TABAGGORIZZLUG.";
-    QTest::newRow("august-empty") << "V" << "MI" << "DELETE FROM TABAGGVERTAGO;" << "critical" << db
-                                  << prefix + "Errore: indice di riga 5 non trovato nella tabella TABAGGVERTAGO.";
-    QTest::newRow("null-cell") << "O" << "MI" << "UPDATE TABOSTRGIU SET L6S = NULL;" << "critical"
-                               << db << prefix + "Il valore '' dal database non è numerico.";
-    QTest::newRow("text-cell") << "O" << "MI" << "UPDATE TABOSTRAGO SET L6S = 'n/d';"
+    QTest::newRow("august-empty") << "V"
+                                  << "MI"
+                                  << "DELETE FROM TABAGGVERTAGO;"
+                                  << "critical" << db
+                                  << prefix
+            + "Errore: indice di riga 5 non trovato nella tabella TABAGGVERTAGO.";
+    QTest::newRow("null-cell") << "O"
+                               << "MI"
+                               << "UPDATE TABOSTRGIU SET L6S = NULL;"
+                               << "critical" << db
+                               << prefix + "Il valore '' dal database non è numerico.";
+    QTest::newRow("text-cell") << "O"
+                               << "MI"
+                               << "UPDATE TABOSTRAGO SET L6S = 'n/d';"
                                << "critical" << db
                                << prefix + "Il valore 'n/d' dal database non è numerico.";
-    QTest::newRow("no-table") << "H" << "MI" << "DROP TABLE TABAGGORIZZAGO;" << "critical" << db
-                              << prefix + "no such table: TABAGGORIZZAGO";
-    QTest::newRow("no-column") << "V" << "MI" << "ALTER TABLE TABAGGVERTLUG DROP COLUMN L1N;"
+    QTest::newRow("no-table") << "H"
+                              << "MI"
+                              << "DROP TABLE TABAGGORIZZAGO;"
+                              << "critical" << db << prefix + "no such table: TABAGGORIZZAGO";
+    QTest::newRow("no-column") << "V"
+                               << "MI"
+                               << "ALTER TABLE TABAGGVERTLUG DROP COLUMN L1N;"
                                << "critical" << db << prefix + "no such column: L1N";
 }
 
@@ -303,7 +418,7 @@ void TestShadingFactors::cellBeyondRow()
         = brisola::data::readShadingCell(db, "TABOSTRGIU", { "L1S", "L1SE_SO" }, 3, 2);
     QVERIFY(!cell.ok());
     QCOMPARE(cell.detail,
-             QString("Errore: indice di colonna 2 non trovato nella tabella TABOSTRGIU (Riga 3)."));
+        QString("Errore: indice di colonna 2 non trovato nella tabella TABOSTRGIU (Riga 3)."));
     const brisola::data::ShadingCell inside
         = brisola::data::readShadingCell(db, "TABOSTRGIU", { "L1S", "L1SE_SO" }, 3, 1);
     QVERIFY(inside.ok());

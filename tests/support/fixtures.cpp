@@ -55,15 +55,16 @@ bool WorkDir::installDatabase(const QString &sql) const
 bool WorkDir::installFile(const QString &name, const QByteArray &bytes) const
 {
     QFile file(filePath(name));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 bool execSql(const QString &file, const QString &sql, QString *error)
 {
     sqlite3 *db = nullptr;
     const QByteArray name = file.toUtf8();
-    int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc = sqlite3_open_v2(
+        name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     char *message = nullptr;
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
@@ -103,7 +104,8 @@ void StdoutCapture::stop()
         const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
         QStringList kept;
         for (const QString &line : lines) {
-            if (!line.startsWith(QLatin1String("QWARN ")) && !line.startsWith(QLatin1String("QDEBUG "))
+            if (!line.startsWith(QLatin1String("QWARN "))
+                && !line.startsWith(QLatin1String("QDEBUG "))
                 && !line.startsWith(QLatin1String("QINFO ")))
                 kept.append(line);
         }

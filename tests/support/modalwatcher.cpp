@@ -62,9 +62,9 @@ void ModalWatcher::poll()
             [guarded, answer] {
                 if (!guarded)
                     return;
-                QAbstractButton *chosen
-                    = answer ? guarded->button(static_cast<QMessageBox::StandardButton>(answer))
-                             : nullptr;
+                QAbstractButton *chosen = answer
+                    ? guarded->button(static_cast<QMessageBox::StandardButton>(answer))
+                    : nullptr;
                 if (chosen)
                     chosen->click();
                 else if (QAbstractButton *button = guarded->defaultButton())
@@ -80,7 +80,7 @@ void ModalWatcher::poll()
 
     if (auto *dialog = qobject_cast<QDialog *>(modal)) {
         m_seen.append({ QString::fromLatin1(dialog->metaObject()->className()),
-                        dialog->windowTitle(), QString() });
+            dialog->windowTitle(), QString() });
         QPointer<QDialog> guarded(dialog);
         QMetaObject::invokeMethod(
             this,

@@ -28,7 +28,10 @@ public:
 
     explicit ModalWatcher(QObject *parent = nullptr);
 
-    void setDialogHandler(std::function<void(QDialog *)> handler) { m_handler = std::move(handler); }
+    void setDialogHandler(std::function<void(QDialog *)> handler)
+    {
+        m_handler = std::move(handler);
+    }
     // The button to press on boxes that have it (for instance Yes on the save
     // dialog's replace question); other boxes get their default button.
     void setBoxAnswer(int standardButton) { m_answer = standardButton; }

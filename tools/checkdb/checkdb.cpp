@@ -15,439 +15,460 @@ namespace brisola::checkdb {
 
 namespace {
 
-using data::Cell;
+    using data::Cell;
 
-const QString kPlaceholder = QStringLiteral("Seleziona");
+    const QString kPlaceholder = QStringLiteral("Seleziona");
 
-struct TableSpec {
-    QString name;
-    QStringList columns;
-};
-
-QStringList bandColumns(const QStringList &exposures)
-{
-    QStringList columns;
-    for (int band = 1; band <= 6; ++band)
-        for (const auto &exposure : exposures)
-            columns << QStringLiteral("L%1%2").arg(band).arg(exposure);
-    return columns;
-}
-
-QStringList hourAngleColumns()
-{
-    QStringList columns;
-    for (int i = 1; i <= 11; ++i)
-        columns << QStringLiteral("colonna%1").arg(i);
-    return columns;
-}
-
-const QStringList kMonths = {"GIU", "LUG", "AGO"};
-const QStringList kFshColumns = {"SUD",  "EST",  "OVEST",  "SE",  "SO", "PORIZZ",
-                                 "SUDI", "ESTI", "OVESTI", "SEI", "SOI"};
-// Of the plain exposure columns only SUD is read (as the fall-back column).
-const QStringList kFshReadColumns = {"SUD", "PORIZZ", "SUDI", "ESTI", "OVESTI", "SEI", "SOI"};
-const QStringList kFwColumns = {"SUD", "E_O", "SE_SO", "PORIZZ", "SUDI", "E_O_I", "SE_SO_I"};
-const QStringList kFwReadColumns = {"SUD", "PORIZZ", "SUDI", "E_O_I", "SE_SO_I"};
-const QStringList kFwTables = {"TABFWVETROSINGOLO", "TABFWTUTTIVETRIDOPPI", "TABFWVETROTRIPLO"};
-const QStringList kGlassTypes = {"Vetro singolo chiaro", "Vetro doppio chiaro",
-                                 "Vetro doppio chiaro con rivestimento a bassa emissività",
-                                 "Triplo vetro con rivestimento a bassa emissività"};
-
-struct ShadingKind {
-    QString prefix;
-    QStringList exposures;
-    qsizetype rows; // angle classes
-};
-
-const std::vector<ShadingKind> kShadingKinds = {
-    {"TABAGGORIZZ", {"S", "SE_SO", "E_O", "N"}, 6},
-    {"TABAGGVERT", {"S", "SE_SO", "E_O", "NE_NO", "N"}, 6},
-    {"TABOSTR", {"S", "SE_SO", "E_O"}, 8},
-};
-
-// Pick lists whose texts the program compares; "Seleziona" must be their last row.
-struct PickList {
-    QString table;
-    QString column;
-    QStringList required;
-};
-
-const std::vector<PickList> kPickLists = {
-    {"Esposizione", "Esposizione", {"SUD", "EST", "OVEST", "SUD-EST", "SUD-OVEST", "P-ORIZZONTALE"}},
-    {"Opacita", "Opacita", {"Opaco", "Trasparente medio", "Molto trasparente"}},
-    {"Opacitainclinate", "Opacitainclinate", {"Opaco", "Trasparente medio"}},
-    {"Colore", "Coloreschermatura", {"bianco", "pastello", "scuro", "nero"}},
-    {"Posizione_scherm",
-     "Posizione",
-     {"Esterna", "Interna", "Integrata tra due superfici vetrate",
-      "Veneziana interna con alette a 45°", "Veneziana esterna con alette a 45°",
-      "Veneziana integrata con alette a 45°"}},
-};
-
-std::vector<TableSpec> schema()
-{
-    std::vector<TableSpec> tables = {
-        {"Provincie", {"PROV"}},
-        {"TABLATITUDINE", {"Sigla", "Latitudine", "Latarrotondata"}},
-        {"RadsolarePORIZZ", kMonths},
-        {"RapportoProspetto6", kMonths},
-        {"Declinazionemediamensile", {"Declinazionemediamensile"}},
-        {"AngOrarioMedioMensile", hourAngleColumns()},
-        {"Tipo_vetro", {"Tipo di vetro"}},
-        {"TABVETROPARAM", {"Ug", "g"}},
-        {"TABFsh", kFshColumns},
+    struct TableSpec {
+        QString name;
+        QStringList columns;
     };
-    for (const auto &pick : kPickLists)
-        tables.push_back({pick.table, {pick.column}});
-    for (const auto &name : kFwTables)
-        tables.push_back({name, kFwColumns});
-    for (const auto &kind : kShadingKinds)
-        for (const auto &month : kMonths)
-            tables.push_back({kind.prefix + month, bandColumns(kind.exposures)});
-    return tables;
-}
 
-QString formatNumber(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
-}
-
-QString describe(const Cell &cell)
-{
-    if (data::isNull(cell))
-        return QStringLiteral("NULL");
-    if (std::holds_alternative<data::Blob>(cell))
-        return QStringLiteral("BLOB");
-    if (const auto *text = std::get_if<QString>(&cell))
-        return u'\'' + *text + u'\'';
-    return data::cellToText(cell);
-}
-
-QString bracketed(const QString &identifier)
-{
-    return u'[' + identifier + u']';
-}
-
-bool isText(const Cell &cell, const QString &text)
-{
-    const auto *stored = std::get_if<QString>(&cell);
-    return stored && *stored == text;
-}
-
-struct LoadedTable {
-    bool usable = false;
-    QStringList columns; // the columns of the schema that the table has
-    std::vector<data::Row> rows;
-
-    qsizetype rowCount() const { return static_cast<qsizetype>(rows.size()); }
-    bool has(const QString &column) const { return usable && columns.contains(column); }
-    const Cell *cell(qsizetype row, const QString &column) const
+    QStringList bandColumns(const QStringList &exposures)
     {
-        const qsizetype index = columns.indexOf(column);
-        if (index < 0 || row < 0 || row >= rowCount())
-            return nullptr;
-        return &rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(index)];
+        QStringList columns;
+        for (int band = 1; band <= 6; ++band)
+            for (const auto &exposure : exposures)
+                columns << QStringLiteral("L%1%2").arg(band).arg(exposure);
+        return columns;
     }
-};
 
-class Checker {
-public:
-    explicit Checker(const data::Database &db) : m_db(db) {}
-
-    std::vector<Problem> run()
+    QStringList hourAngleColumns()
     {
-        for (const auto &spec : schema())
-            m_tables[spec.name] = load(spec);
+        QStringList columns;
+        for (int i = 1; i <= 11; ++i)
+            columns << QStringLiteral("colonna%1").arg(i);
+        return columns;
+    }
 
-        const qsizetype provinces = checkProvinces();
-        checkLatitudes();
-        checkPerProvince("RadsolarePORIZZ", provinces, Range::Positive);
-        checkPerProvince("RapportoProspetto6", provinces, Range::Factor);
-        checkMonthly("Declinazionemediamensile", {"Declinazionemediamensile"}, Range::Declination);
-        checkMonthly("AngOrarioMedioMensile", hourAngleColumns(), Range::HourAngle);
-        checkGlassParameters(checkGlassTypes());
+    const QStringList kMonths = { "GIU", "LUG", "AGO" };
+    const QStringList kFshColumns
+        = { "SUD", "EST", "OVEST", "SE", "SO", "PORIZZ", "SUDI", "ESTI", "OVESTI", "SEI", "SOI" };
+    // Of the plain exposure columns only SUD is read (as the fall-back column).
+    const QStringList kFshReadColumns = { "SUD", "PORIZZ", "SUDI", "ESTI", "OVESTI", "SEI", "SOI" };
+    const QStringList kFwColumns = { "SUD", "E_O", "SE_SO", "PORIZZ", "SUDI", "E_O_I", "SE_SO_I" };
+    const QStringList kFwReadColumns = { "SUD", "PORIZZ", "SUDI", "E_O_I", "SE_SO_I" };
+    const QStringList kFwTables
+        = { "TABFWVETROSINGOLO", "TABFWTUTTIVETRIDOPPI", "TABFWVETROTRIPLO" };
+    const QStringList kGlassTypes = { "Vetro singolo chiaro", "Vetro doppio chiaro",
+        "Vetro doppio chiaro con rivestimento a bassa emissività",
+        "Triplo vetro con rivestimento a bassa emissività" };
+
+    struct ShadingKind {
+        QString prefix;
+        QStringList exposures;
+        qsizetype rows; // angle classes
+    };
+
+    const std::vector<ShadingKind> kShadingKinds = {
+        { "TABAGGORIZZ", { "S", "SE_SO", "E_O", "N" }, 6 },
+        { "TABAGGVERT", { "S", "SE_SO", "E_O", "NE_NO", "N" }, 6 },
+        { "TABOSTR", { "S", "SE_SO", "E_O" }, 8 },
+    };
+
+    // Pick lists whose texts the program compares; "Seleziona" must be their last row.
+    struct PickList {
+        QString table;
+        QString column;
+        QStringList required;
+    };
+
+    const std::vector<PickList> kPickLists = {
+        { "Esposizione", "Esposizione",
+            { "SUD", "EST", "OVEST", "SUD-EST", "SUD-OVEST", "P-ORIZZONTALE" } },
+        { "Opacita", "Opacita", { "Opaco", "Trasparente medio", "Molto trasparente" } },
+        { "Opacitainclinate", "Opacitainclinate", { "Opaco", "Trasparente medio" } },
+        { "Colore", "Coloreschermatura", { "bianco", "pastello", "scuro", "nero" } },
+        { "Posizione_scherm", "Posizione",
+            { "Esterna", "Interna", "Integrata tra due superfici vetrate",
+                "Veneziana interna con alette a 45°", "Veneziana esterna con alette a 45°",
+                "Veneziana integrata con alette a 45°" } },
+    };
+
+    std::vector<TableSpec> schema()
+    {
+        std::vector<TableSpec> tables = {
+            { "Provincie", { "PROV" } },
+            { "TABLATITUDINE", { "Sigla", "Latitudine", "Latarrotondata" } },
+            { "RadsolarePORIZZ", kMonths },
+            { "RapportoProspetto6", kMonths },
+            { "Declinazionemediamensile", { "Declinazionemediamensile" } },
+            { "AngOrarioMedioMensile", hourAngleColumns() },
+            { "Tipo_vetro", { "Tipo di vetro" } },
+            { "TABVETROPARAM", { "Ug", "g" } },
+            { "TABFsh", kFshColumns },
+        };
         for (const auto &pick : kPickLists)
-            checkPickList(pick);
-        checkSummerRows("TABFsh", kFshReadColumns);
+            tables.push_back({ pick.table, { pick.column } });
         for (const auto &name : kFwTables)
-            checkSummerRows(name, kFwReadColumns);
+            tables.push_back({ name, kFwColumns });
         for (const auto &kind : kShadingKinds)
             for (const auto &month : kMonths)
-                checkShading(kind.prefix + month, bandColumns(kind.exposures), kind.rows);
-        return std::move(m_problems);
+                tables.push_back({ kind.prefix + month, bandColumns(kind.exposures) });
+        return tables;
     }
 
-private:
-    enum class Range { Any, Factor, PositiveFactor, Positive, Declination, HourAngle };
-
-    void add(const QString &table, qsizetype row, const QString &column, const QString &message)
+    QString formatNumber(double value)
     {
-        m_problems.push_back({table, row, column, message});
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
     }
 
-    LoadedTable load(const TableSpec &spec)
+    QString describe(const Cell &cell)
     {
-        LoadedTable table;
-        const auto found = m_db.query(
-            QStringLiteral("SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE"), {spec.name});
-        if (found.rows.empty()) {
-            add(spec.name, -1, {}, QStringLiteral("tabella mancante"));
+        if (data::isNull(cell))
+            return QStringLiteral("NULL");
+        if (std::holds_alternative<data::Blob>(cell))
+            return QStringLiteral("BLOB");
+        if (const auto *text = std::get_if<QString>(&cell))
+            return u'\'' + *text + u'\'';
+        return data::cellToText(cell);
+    }
+
+    QString bracketed(const QString &identifier)
+    {
+        return u'[' + identifier + u']';
+    }
+
+    bool isText(const Cell &cell, const QString &text)
+    {
+        const auto *stored = std::get_if<QString>(&cell);
+        return stored && *stored == text;
+    }
+
+    struct LoadedTable {
+        bool usable = false;
+        QStringList columns; // the columns of the schema that the table has
+        std::vector<data::Row> rows;
+
+        qsizetype rowCount() const { return static_cast<qsizetype>(rows.size()); }
+        bool has(const QString &column) const { return usable && columns.contains(column); }
+        const Cell *cell(qsizetype row, const QString &column) const
+        {
+            const qsizetype index = columns.indexOf(column);
+            if (index < 0 || row < 0 || row >= rowCount())
+                return nullptr;
+            return &rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(index)];
+        }
+    };
+
+    class Checker {
+    public:
+        explicit Checker(const data::Database &db)
+            : m_db(db)
+        {
+        }
+
+        std::vector<Problem> run()
+        {
+            for (const auto &spec : schema())
+                m_tables[spec.name] = load(spec);
+
+            const qsizetype provinces = checkProvinces();
+            checkLatitudes();
+            checkPerProvince("RadsolarePORIZZ", provinces, Range::Positive);
+            checkPerProvince("RapportoProspetto6", provinces, Range::Factor);
+            checkMonthly(
+                "Declinazionemediamensile", { "Declinazionemediamensile" }, Range::Declination);
+            checkMonthly("AngOrarioMedioMensile", hourAngleColumns(), Range::HourAngle);
+            checkGlassParameters(checkGlassTypes());
+            for (const auto &pick : kPickLists)
+                checkPickList(pick);
+            checkSummerRows("TABFsh", kFshReadColumns);
+            for (const auto &name : kFwTables)
+                checkSummerRows(name, kFwReadColumns);
+            for (const auto &kind : kShadingKinds)
+                for (const auto &month : kMonths)
+                    checkShading(kind.prefix + month, bandColumns(kind.exposures), kind.rows);
+            return std::move(m_problems);
+        }
+
+    private:
+        enum class Range { Any, Factor, PositiveFactor, Positive, Declination, HourAngle };
+
+        void add(const QString &table, qsizetype row, const QString &column, const QString &message)
+        {
+            m_problems.push_back({ table, row, column, message });
+        }
+
+        LoadedTable load(const TableSpec &spec)
+        {
+            LoadedTable table;
+            const auto found = m_db.query(
+                QStringLiteral("SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE"),
+                { spec.name });
+            if (found.rows.empty()) {
+                add(spec.name, -1, {}, QStringLiteral("tabella mancante"));
+                return table;
+            }
+            const QString type = data::cellToText(found.rows.front().front());
+            if (type != QLatin1String("table")) {
+                add(spec.name, -1, {},
+                    QStringLiteral("non è una tabella ordinaria (è di tipo '%1')").arg(type));
+                return table;
+            }
+            const QString from = QStringLiteral(" FROM ") + bracketed(spec.name);
+            if (!m_db.query(QStringLiteral("SELECT rowid") + from + QStringLiteral(" LIMIT 0"))
+                     .ok) {
+                add(spec.name, -1, {},
+                    QStringLiteral(
+                        "tabella senza rowid: le righe non hanno un ordine utilizzabile"));
+                return table;
+            }
+            // Brackets, not double quotes: a missing column in double quotes would be read
+            // as a string literal and go unnoticed.
+            for (const auto &column : spec.columns) {
+                if (m_db.query(QStringLiteral("SELECT ") + bracketed(column) + from
+                            + QStringLiteral(" LIMIT 0"))
+                        .ok)
+                    table.columns << column;
+                else
+                    add(spec.name, -1, column, QStringLiteral("colonna mancante"));
+            }
+            QStringList selected;
+            for (const auto &column : table.columns)
+                selected << bracketed(column);
+            // With no usable column, select the rowid alone so the rows are still counted.
+            const QString sql = QStringLiteral("SELECT ")
+                + (selected.isEmpty() ? QStringLiteral("rowid")
+                                      : selected.join(QStringLiteral(", ")))
+                + from + QStringLiteral(" ORDER BY rowid");
+            auto result = m_db.query(sql);
+            if (!result.ok) {
+                add(spec.name, -1, {}, QStringLiteral("lettura non riuscita: ") + result.error);
+                return table;
+            }
+            table.rows = std::move(result.rows);
+            table.usable = true;
             return table;
         }
-        const QString type = data::cellToText(found.rows.front().front());
-        if (type != QLatin1String("table")) {
-            add(spec.name, -1, {},
-                QStringLiteral("non è una tabella ordinaria (è di tipo '%1')").arg(type));
-            return table;
-        }
-        const QString from = QStringLiteral(" FROM ") + bracketed(spec.name);
-        if (!m_db.query(QStringLiteral("SELECT rowid") + from + QStringLiteral(" LIMIT 0")).ok) {
-            add(spec.name, -1, {},
-                QStringLiteral("tabella senza rowid: le righe non hanno un ordine utilizzabile"));
-            return table;
-        }
-        // Brackets, not double quotes: a missing column in double quotes would be read
-        // as a string literal and go unnoticed.
-        for (const auto &column : spec.columns) {
-            if (m_db.query(QStringLiteral("SELECT ") + bracketed(column) + from
-                           + QStringLiteral(" LIMIT 0"))
-                    .ok)
-                table.columns << column;
-            else
-                add(spec.name, -1, column, QStringLiteral("colonna mancante"));
-        }
-        QStringList selected;
-        for (const auto &column : table.columns)
-            selected << bracketed(column);
-        // With no usable column, select the rowid alone so the rows are still counted.
-        const QString sql = QStringLiteral("SELECT ")
-            + (selected.isEmpty() ? QStringLiteral("rowid") : selected.join(QStringLiteral(", ")))
-            + from + QStringLiteral(" ORDER BY rowid");
-        auto result = m_db.query(sql);
-        if (!result.ok) {
-            add(spec.name, -1, {}, QStringLiteral("lettura non riuscita: ") + result.error);
-            return table;
-        }
-        table.rows = std::move(result.rows);
-        table.usable = true;
-        return table;
-    }
 
-    const LoadedTable &table(const QString &name) { return m_tables[name]; }
+        const LoadedTable &table(const QString &name) { return m_tables[name]; }
 
-    bool requireRows(const QString &name, qsizetype needed, const QString &why)
-    {
-        const LoadedTable &t = table(name);
-        if (!t.usable)
-            return false;
-        if (t.rowCount() < needed) {
-            add(name, -1, {},
-                QStringLiteral("ha %1 righe, ne servono almeno %2 (%3)").arg(t.rowCount()).arg(needed).arg(why));
-            return false;
+        bool requireRows(const QString &name, qsizetype needed, const QString &why)
+        {
+            const LoadedTable &t = table(name);
+            if (!t.usable)
+                return false;
+            if (t.rowCount() < needed) {
+                add(name, -1, {},
+                    QStringLiteral("ha %1 righe, ne servono almeno %2 (%3)")
+                        .arg(t.rowCount())
+                        .arg(needed)
+                        .arg(why));
+                return false;
+            }
+            return true;
         }
-        return true;
-    }
 
-    // Checks that the cell reads as a number within the range; a missing row or column
-    // has been reported already.
-    void number(const QString &name, qsizetype row, const QString &column, Range range)
-    {
-        const Cell *cell = table(name).cell(row, column);
-        if (!cell)
-            return;
-        const auto value = data::cellToNumber(*cell);
-        if (!value) {
-            add(name, row, column, QStringLiteral("valore non numerico: ") + describe(*cell));
-            return;
+        // Checks that the cell reads as a number within the range; a missing row or column
+        // has been reported already.
+        void number(const QString &name, qsizetype row, const QString &column, Range range)
+        {
+            const Cell *cell = table(name).cell(row, column);
+            if (!cell)
+                return;
+            const auto value = data::cellToNumber(*cell);
+            if (!value) {
+                add(name, row, column, QStringLiteral("valore non numerico: ") + describe(*cell));
+                return;
+            }
+            const double v = *value;
+            QString complaint;
+            if (!std::isfinite(v))
+                complaint = QStringLiteral("valore non finito");
+            else if (range == Range::Factor && (v < 0.0 || v > 1.0))
+                complaint = QStringLiteral("fattore fuori dall'intervallo 0–1");
+            else if (range == Range::PositiveFactor && (v <= 0.0 || v > 1.0))
+                complaint = QStringLiteral("deve essere maggiore di 0 e al massimo 1");
+            else if (range == Range::Positive && v <= 0.0)
+                complaint = QStringLiteral("deve essere positivo");
+            else if (range == Range::Declination && std::fabs(v) > 23.5)
+                complaint
+                    = QStringLiteral("declinazione solare fuori dall'intervallo −23.5…23.5 gradi");
+            else if (range == Range::HourAngle && (v <= 0.0 || v > 180.0))
+                complaint = QStringLiteral("angolo orario fuori dall'intervallo 0…180 gradi");
+            if (!complaint.isEmpty())
+                add(name, row, column, complaint + QStringLiteral(" (") + formatNumber(v) + u')');
         }
-        const double v = *value;
-        QString complaint;
-        if (!std::isfinite(v))
-            complaint = QStringLiteral("valore non finito");
-        else if (range == Range::Factor && (v < 0.0 || v > 1.0))
-            complaint = QStringLiteral("fattore fuori dall'intervallo 0–1");
-        else if (range == Range::PositiveFactor && (v <= 0.0 || v > 1.0))
-            complaint = QStringLiteral("deve essere maggiore di 0 e al massimo 1");
-        else if (range == Range::Positive && v <= 0.0)
-            complaint = QStringLiteral("deve essere positivo");
-        else if (range == Range::Declination && std::fabs(v) > 23.5)
-            complaint = QStringLiteral("declinazione solare fuori dall'intervallo −23.5…23.5 gradi");
-        else if (range == Range::HourAngle && (v <= 0.0 || v > 180.0))
-            complaint = QStringLiteral("angolo orario fuori dall'intervallo 0…180 gradi");
-        if (!complaint.isEmpty())
-            add(name, row, column, complaint + QStringLiteral(" (") + formatNumber(v) + u')');
-    }
 
-    // True when the last row of the list is the placeholder.
-    bool checkPlaceholderLast(const QString &name, const QString &column)
-    {
-        const LoadedTable &t = table(name);
-        if (!t.has(column))
-            return false;
-        if (t.rowCount() == 0) {
-            add(name, -1, column, QStringLiteral("tabella vuota: l'ultima riga deve essere \"Seleziona\""));
-            return false;
+        // True when the last row of the list is the placeholder.
+        bool checkPlaceholderLast(const QString &name, const QString &column)
+        {
+            const LoadedTable &t = table(name);
+            if (!t.has(column))
+                return false;
+            if (t.rowCount() == 0) {
+                add(name, -1, column,
+                    QStringLiteral("tabella vuota: l'ultima riga deve essere \"Seleziona\""));
+                return false;
+            }
+            const qsizetype last = t.rowCount() - 1;
+            const Cell &cell = *t.cell(last, column);
+            if (!isText(cell, kPlaceholder)) {
+                add(name, last, column,
+                    QStringLiteral("l'ultima riga deve essere \"Seleziona\" (trovato %1)")
+                        .arg(describe(cell)));
+                return false;
+            }
+            return true;
         }
-        const qsizetype last = t.rowCount() - 1;
-        const Cell &cell = *t.cell(last, column);
-        if (!isText(cell, kPlaceholder)) {
-            add(name, last, column,
-                QStringLiteral("l'ultima riga deve essere \"Seleziona\" (trovato %1)").arg(describe(cell)));
-            return false;
-        }
-        return true;
-    }
 
-    void checkPickList(const PickList &pick)
-    {
-        checkPlaceholderLast(pick.table, pick.column);
-        const LoadedTable &t = table(pick.table);
-        if (!t.has(pick.column))
-            return;
-        for (const auto &text : pick.required) {
-            bool found = false;
-            for (qsizetype r = 0; r < t.rowCount() && !found; ++r)
-                found = isText(*t.cell(r, pick.column), text);
-            if (!found)
-                add(pick.table, -1, pick.column, QStringLiteral("manca la voce \"%1\"").arg(text));
-        }
-    }
-
-    // The province codes are the rows of Provincie before the final placeholder.
-    qsizetype checkProvinces()
-    {
-        const bool placeholder = checkPlaceholderLast("Provincie", "PROV");
-        const LoadedTable &t = table("Provincie");
-        const qsizetype count = placeholder ? t.rowCount() - 1 : t.rowCount();
-        for (qsizetype r = 0; r < count; ++r) {
-            const Cell *cell = t.cell(r, "PROV");
-            m_provinceCodes << (cell ? data::cellToText(*cell) : QString());
-        }
-        return count;
-    }
-
-    void checkLatitudes()
-    {
-        const LoadedTable &t = table("TABLATITUDINE");
-        if (!t.has("Sigla"))
-            return;
-        if (t.rowCount() == 0) {
-            if (!m_provinceCodes.isEmpty())
-                add("TABLATITUDINE", -1, {},
-                    QStringLiteral("tabella vuota: serve una riga per ogni provincia"));
-            return;
-        }
-        // The program looks the latitude up with "WHERE Sigla = ?" and takes the first row.
-        auto firstRowFor = [&](const QString &code) -> qsizetype {
-            for (qsizetype r = 0; r < t.rowCount(); ++r)
-                if (isText(*t.cell(r, "Sigla"), code))
-                    return r;
-            return -1;
-        };
-        for (qsizetype i = 0; i < m_provinceCodes.size(); ++i) {
-            const QString &code = m_provinceCodes.at(i);
-            if (code.isEmpty())
-                continue; // an empty entry never reaches the latitude lookup
-            const qsizetype row = firstRowFor(code);
-            if (row < 0)
-                add("TABLATITUDINE", -1, "Sigla",
-                    QStringLiteral("nessuna riga per la provincia \"%1\" (riga %2 di Provincie)")
-                        .arg(code)
-                        .arg(i));
-            else
-                number("TABLATITUDINE", row, "Latarrotondata", Range::Any);
-        }
-        // The placeholder's row may leave the latitude empty (NULL) so that choosing
-        // "Seleziona" clears the field; anything stored there must still be a number.
-        const qsizetype placeholderRow = firstRowFor(kPlaceholder);
-        const Cell *cell = t.cell(placeholderRow, "Latarrotondata");
-        if (cell && !data::isNull(*cell))
-            number("TABLATITUDINE", placeholderRow, "Latarrotondata", Range::Any);
-    }
-
-    void checkPerProvince(const QString &name, qsizetype provinces, Range range)
-    {
-        if (!table(name).usable)
-            return;
-        requireRows(name, provinces, QStringLiteral("una per ogni provincia di Provincie"));
-        const qsizetype rows = std::min(provinces, table(name).rowCount());
-        for (qsizetype r = 0; r < rows; ++r)
-            for (const auto &month : kMonths)
-                number(name, r, month, range);
-    }
-
-    // Monthly tables: row 0 is January; June, July and August (rows 5 to 7) are read.
-    void checkMonthly(const QString &name, const QStringList &columns, Range range)
-    {
-        if (!requireRows(name, 8, QStringLiteral("una per mese da gennaio, almeno fino ad agosto")))
-            return;
-        for (qsizetype r = 5; r <= 7; ++r)
-            for (const auto &column : columns)
-                number(name, r, column, range);
-    }
-
-    // Rows 0 to 3 must be the four glass types in their order; gives the number of
-    // glass types (rows before the final placeholder).
-    qsizetype checkGlassTypes()
-    {
-        const QString column = QStringLiteral("Tipo di vetro");
-        const bool placeholder = checkPlaceholderLast("Tipo_vetro", column);
-        const LoadedTable &t = table("Tipo_vetro");
-        if (!t.has(column))
-            return 0;
-        const qsizetype types = placeholder ? t.rowCount() - 1 : t.rowCount();
-        for (qsizetype i = 0; i < kGlassTypes.size(); ++i) {
-            if (i >= types) {
-                add("Tipo_vetro", i, column,
-                    QStringLiteral("manca il tipo di vetro \"%1\"").arg(kGlassTypes.at(i)));
-            } else if (const Cell &cell = *t.cell(i, column); !isText(cell, kGlassTypes.at(i))) {
-                add("Tipo_vetro", i, column,
-                    QStringLiteral("deve essere \"%1\" (trovato %2)").arg(kGlassTypes.at(i), describe(cell)));
+        void checkPickList(const PickList &pick)
+        {
+            checkPlaceholderLast(pick.table, pick.column);
+            const LoadedTable &t = table(pick.table);
+            if (!t.has(pick.column))
+                return;
+            for (const auto &text : pick.required) {
+                bool found = false;
+                for (qsizetype r = 0; r < t.rowCount() && !found; ++r)
+                    found = isText(*t.cell(r, pick.column), text);
+                if (!found)
+                    add(pick.table, -1, pick.column,
+                        QStringLiteral("manca la voce \"%1\"").arg(text));
             }
         }
-        return types;
-    }
 
-    void checkGlassParameters(qsizetype glassTypes)
-    {
-        const QString name = QStringLiteral("TABVETROPARAM");
-        if (!table(name).usable)
-            return;
-        requireRows(name, std::max(glassTypes, kGlassTypes.size()),
-                    QStringLiteral("una per ogni tipo di vetro di Tipo_vetro"));
-        // The screen dialogs convert every row, so every row must hold two numbers.
-        for (qsizetype r = 0; r < table(name).rowCount(); ++r) {
-            number(name, r, "Ug", Range::Positive);
-            number(name, r, "g", Range::PositiveFactor);
+        // The province codes are the rows of Provincie before the final placeholder.
+        qsizetype checkProvinces()
+        {
+            const bool placeholder = checkPlaceholderLast("Provincie", "PROV");
+            const LoadedTable &t = table("Provincie");
+            const qsizetype count = placeholder ? t.rowCount() - 1 : t.rowCount();
+            for (qsizetype r = 0; r < count; ++r) {
+                const Cell *cell = t.cell(r, "PROV");
+                m_provinceCodes << (cell ? data::cellToText(*cell) : QString());
+            }
+            return count;
         }
-    }
 
-    // TABFsh and the F_W tables: June, July and August are rows 2, 3 and 4.
-    void checkSummerRows(const QString &name, const QStringList &columns)
-    {
-        if (!requireRows(name, 5, QStringLiteral("giugno, luglio e agosto sono le righe 2, 3 e 4")))
-            return;
-        for (qsizetype r = 2; r <= 4; ++r)
-            for (const auto &column : columns)
-                number(name, r, column, Range::Factor);
-    }
+        void checkLatitudes()
+        {
+            const LoadedTable &t = table("TABLATITUDINE");
+            if (!t.has("Sigla"))
+                return;
+            if (t.rowCount() == 0) {
+                if (!m_provinceCodes.isEmpty())
+                    add("TABLATITUDINE", -1, {},
+                        QStringLiteral("tabella vuota: serve una riga per ogni provincia"));
+                return;
+            }
+            // The program looks the latitude up with "WHERE Sigla = ?" and takes the first row.
+            auto firstRowFor = [&](const QString &code) -> qsizetype {
+                for (qsizetype r = 0; r < t.rowCount(); ++r)
+                    if (isText(*t.cell(r, "Sigla"), code))
+                        return r;
+                return -1;
+            };
+            for (qsizetype i = 0; i < m_provinceCodes.size(); ++i) {
+                const QString &code = m_provinceCodes.at(i);
+                if (code.isEmpty())
+                    continue; // an empty entry never reaches the latitude lookup
+                const qsizetype row = firstRowFor(code);
+                if (row < 0)
+                    add("TABLATITUDINE", -1, "Sigla",
+                        QStringLiteral(
+                            "nessuna riga per la provincia \"%1\" (riga %2 di Provincie)")
+                            .arg(code)
+                            .arg(i));
+                else
+                    number("TABLATITUDINE", row, "Latarrotondata", Range::Any);
+            }
+            // The placeholder's row may leave the latitude empty (NULL) so that choosing
+            // "Seleziona" clears the field; anything stored there must still be a number.
+            const qsizetype placeholderRow = firstRowFor(kPlaceholder);
+            const Cell *cell = t.cell(placeholderRow, "Latarrotondata");
+            if (cell && !data::isNull(*cell))
+                number("TABLATITUDINE", placeholderRow, "Latarrotondata", Range::Any);
+        }
 
-    void checkShading(const QString &name, const QStringList &columns, qsizetype rows)
-    {
-        if (!requireRows(name, rows, QStringLiteral("una per classe di angolo caratteristico")))
-            return;
-        for (qsizetype r = 0; r < rows; ++r)
-            for (const auto &column : columns)
-                number(name, r, column, Range::Factor);
-    }
+        void checkPerProvince(const QString &name, qsizetype provinces, Range range)
+        {
+            if (!table(name).usable)
+                return;
+            requireRows(name, provinces, QStringLiteral("una per ogni provincia di Provincie"));
+            const qsizetype rows = std::min(provinces, table(name).rowCount());
+            for (qsizetype r = 0; r < rows; ++r)
+                for (const auto &month : kMonths)
+                    number(name, r, month, range);
+        }
 
-    const data::Database &m_db;
-    std::vector<Problem> m_problems;
-    std::map<QString, LoadedTable> m_tables;
-    QStringList m_provinceCodes;
-};
+        // Monthly tables: row 0 is January; June, July and August (rows 5 to 7) are read.
+        void checkMonthly(const QString &name, const QStringList &columns, Range range)
+        {
+            if (!requireRows(
+                    name, 8, QStringLiteral("una per mese da gennaio, almeno fino ad agosto")))
+                return;
+            for (qsizetype r = 5; r <= 7; ++r)
+                for (const auto &column : columns)
+                    number(name, r, column, range);
+        }
+
+        // Rows 0 to 3 must be the four glass types in their order; gives the number of
+        // glass types (rows before the final placeholder).
+        qsizetype checkGlassTypes()
+        {
+            const QString column = QStringLiteral("Tipo di vetro");
+            const bool placeholder = checkPlaceholderLast("Tipo_vetro", column);
+            const LoadedTable &t = table("Tipo_vetro");
+            if (!t.has(column))
+                return 0;
+            const qsizetype types = placeholder ? t.rowCount() - 1 : t.rowCount();
+            for (qsizetype i = 0; i < kGlassTypes.size(); ++i) {
+                if (i >= types) {
+                    add("Tipo_vetro", i, column,
+                        QStringLiteral("manca il tipo di vetro \"%1\"").arg(kGlassTypes.at(i)));
+                } else if (const Cell &cell = *t.cell(i, column);
+                           !isText(cell, kGlassTypes.at(i))) {
+                    add("Tipo_vetro", i, column,
+                        QStringLiteral("deve essere \"%1\" (trovato %2)")
+                            .arg(kGlassTypes.at(i), describe(cell)));
+                }
+            }
+            return types;
+        }
+
+        void checkGlassParameters(qsizetype glassTypes)
+        {
+            const QString name = QStringLiteral("TABVETROPARAM");
+            if (!table(name).usable)
+                return;
+            requireRows(name, std::max(glassTypes, kGlassTypes.size()),
+                QStringLiteral("una per ogni tipo di vetro di Tipo_vetro"));
+            // The screen dialogs convert every row, so every row must hold two numbers.
+            for (qsizetype r = 0; r < table(name).rowCount(); ++r) {
+                number(name, r, "Ug", Range::Positive);
+                number(name, r, "g", Range::PositiveFactor);
+            }
+        }
+
+        // TABFsh and the F_W tables: June, July and August are rows 2, 3 and 4.
+        void checkSummerRows(const QString &name, const QStringList &columns)
+        {
+            if (!requireRows(
+                    name, 5, QStringLiteral("giugno, luglio e agosto sono le righe 2, 3 e 4")))
+                return;
+            for (qsizetype r = 2; r <= 4; ++r)
+                for (const auto &column : columns)
+                    number(name, r, column, Range::Factor);
+        }
+
+        void checkShading(const QString &name, const QStringList &columns, qsizetype rows)
+        {
+            if (!requireRows(name, rows, QStringLiteral("una per classe di angolo caratteristico")))
+                return;
+            for (qsizetype r = 0; r < rows; ++r)
+                for (const auto &column : columns)
+                    number(name, r, column, Range::Factor);
+        }
+
+        const data::Database &m_db;
+        std::vector<Problem> m_problems;
+        std::map<QString, LoadedTable> m_tables;
+        QStringList m_provinceCodes;
+    };
 
 } // namespace
 

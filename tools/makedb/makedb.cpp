@@ -26,8 +26,8 @@ int main(int argc, char **argv)
 
     std::remove(partial.c_str());
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(partial.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc = sqlite3_open_v2(
+        partial.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     char *error = nullptr;
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, script.str().c_str(), nullptr, nullptr, &error);

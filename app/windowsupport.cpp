@@ -1,0 +1,27 @@
+#include "app/windowsupport.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLineEdit>
+
+namespace brisola::app {
+
+void setWindowIconFromFile(QWidget *window)
+{
+    const QString file = QStringLiteral("app_icon.png");
+    if (QFileInfo::exists(file))
+        window->setWindowIcon(QIcon(file));
+}
+
+void handBack(QDialog *dialog, const QString &value, QLineEdit *target)
+{
+    if (value.trimmed().isEmpty() || !target) {
+        dialog->reject();
+        return;
+    }
+    target->setText(value);
+    dialog->accept();
+}
+
+} // namespace brisola::app

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QLineEdit;
+class QWidget;
+
+namespace brisola::app {
+
+// The window icon from app_icon.png in the working directory; none, silently,
+// when the file is missing.
+void setWindowIconFromFile(QWidget *window);
+
+// "SALVA ED ESCI" of the dialogs that hand a value back to the main form: a
+// value that is not blank is written into the target field (whose own change
+// handling then runs) and the dialog is accepted; otherwise it is rejected.
+void handBack(QDialog *dialog, const QString &value, QLineEdit *target);
+
+} // namespace brisola::app

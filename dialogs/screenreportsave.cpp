@@ -1,0 +1,31 @@
+#include "dialogs/screenreportsave.h"
+
+#include "app/reportsave.h"
+#include "reports/timestamp.h"
+
+namespace brisola::app {
+
+void saveScreenReport(QWidget *dialog, reports::ScreenVariant variant,
+    const std::function<reports::ScreenReportTexts()> &readTexts)
+{
+    // Taken when the button is pressed, however long the save dialog stays open.
+    const QString stamp = reports::reportTimestamp(reports::StampNote::ScreenReport);
+    const ReportSaveSettings settings {
+        reports::screenReportCaption(variant),
+        reports::screenReportFileName(variant),
+        QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
+        QString(),
+        QStringLiteral("Impossibile salvare il file:"),
+        QStringLiteral("Salvataggio completato"),
+        [](const QString &path) {
+            return QStringLiteral("Report salvato con successo in:\n") + path;
+        },
+    };
+    saveReport(dialog, settings, [&] {
+        reports::ScreenReportTexts texts = readTexts();
+        texts.dataOra = stamp;
+        return reports::screenReportLines(variant, texts);
+    });
+}
+
+} // namespace brisola::app
