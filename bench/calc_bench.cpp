@@ -5,6 +5,7 @@
 #include "calc/saving.h"
 #include "data/referencedb.h"
 #include "data/savingreads.h"
+#include "data/shadingreads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +96,33 @@ void calculationOnly(benchmark::State &state)
         benchmark::DoNotOptimize(brisola::calc::thermalSaving(in, reads.tables));
 }
 BENCHMARK(calculationOnly)->Unit(benchmark::kMicrosecond);
+
+// What writing an overhang angle into the main form costs: the connection, the
+// latitude, the class, band and column, and the June, July and August cells.
+void factorLookup(benchmark::State &state)
+{
+    using brisola::calc::ShadingKind;
+    const QString path = databasePath();
+    const auto tables = brisola::data::shadingTables(ShadingKind::Overhang);
+    const QStringList columns = brisola::data::shadingColumns(ShadingKind::Overhang);
+    for (auto _ : state) {
+        brisola::data::Connection connection = brisola::data::connectReference(path);
+        if (!connection.db) {
+            state.SkipWithError("data.sqlite not found");
+            return;
+        }
+        const auto latitude
+            = brisola::data::readFactorLatitude(*connection.db, QStringLiteral("MI"));
+        const int row = brisola::calc::angleClass(ShadingKind::Overhang, 33.0);
+        const int column = brisola::calc::shadingColumn(ShadingKind::Overhang,
+            brisola::calc::latitudeBand(latitude.value),
+            *brisola::calc::exposureOffset(ShadingKind::Overhang, "SUD"));
+        for (const QString &table : tables)
+            benchmark::DoNotOptimize(
+                brisola::data::readShadingCell(*connection.db, table, columns, row, column));
+    }
+}
+BENCHMARK(factorLookup)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -80,6 +81,8 @@ const QSet<QString> kCalcolaTitles { "Selezioni obbligatorie", "Errore Dati", "E
     "Errore Indice", "Errore Calcolo", "Errore Inatteso" };
 const QSet<QString> kScreenTitles { "Errore Query", "Errore Database", "Errore Dati Database",
     "Errore Vetro", "Attenzione", "Errore Dati", "Errore di Calcolo", "Selezione Mancante" };
+const QSet<QString> kFactorTitles { "Selezione Mancante", "Dati Non Trovati", "Errore Dati",
+    "Errore Database o Dati" };
 const QSet<QString> kConnectionTitles { "Attenzione", "Errore Database" };
 
 QString unexpected(const QList<ModalWatcher::Seen> &boxes, const QSet<QString> &allowed)
@@ -201,6 +204,22 @@ void TestBrokenDb::variants()
                        .arg(salva)
                        .arg(result)
                        .arg(watcher.boxes().size())));
+
+    // The factor lookup of each kind of element, from an angle written into its field.
+    auto *si = w.findChild<QRadioButton *>("radioButton_SIPRESENAAGGOSTR");
+    if (si->isEnabled()) {
+        si->setChecked(true);
+        watcher.clear();
+        w.findChild<QLineEdit *>("lineEdit_angcaratt_aggoriz_main")->setText("33.00");
+        w.findChild<QLineEdit *>("lineEdit_esposizioneaggvertmain")->setText("EST");
+        w.findChild<QLineEdit *>("lineEdit_angcaratt_aggvert_main")->setText("47.50");
+        w.findChild<QLineEdit *>("lineEdit_angcaratt_ostr_main")->setText("12.00");
+        bad = unexpected(watcher.boxes(), kFactorTitles);
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        const QRegularExpression factor(QStringLiteral("^-?\\d+\\.\\d\\d$"));
+        for (QLineEdit *field : w.findChildren<QLineEdit *>(QRegularExpression("Fob[HVO]$")))
+            QVERIFY2(factor.match(field->text()).hasMatch(), qPrintable(field->text()));
+    }
 
     // Each screen dialog: first entries of its lists, "CALCOLA", then leave.
     watcher.setDialogHandler([](QDialog *dialog) {

@@ -2,6 +2,9 @@
 // field, leaving it leaves the field empty or holding a two-decimal number in
 // its range, and no fault shows two boxes.
 #include "app/widget.h"
+#include "dialogs/infodialogaggoriz.h"
+#include "dialogs/infodialogaggvert.h"
+#include "dialogs/infodialogostruzione.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
@@ -41,24 +44,43 @@ class TestInputFuzz : public QObject {
     Q_OBJECT
 
 private slots:
-    void mainWindowFields_data();
-    void mainWindowFields();
+    void fields_data();
+    void fields();
 };
 
-void TestInputFuzz::mainWindowFields_data()
+void TestInputFuzz::fields_data()
 {
+    QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("low");
     QTest::addColumn<bool>("lowStrict");
     QTest::addColumn<double>("high");
-    QTest::newRow("EER") << "lineEdit_EER" << 0.6 << false << 8.0;
-    QTest::newRow("SUP") << "lineEdit_SUP" << 0.0 << true << 100.0;
-    QTest::newRow("gtot") << "lineEdit_gtotmain" << 0.0 << true << 0.7;
-    QTest::newRow("tilt") << "lineEdit_angolosupinclinata" << 15.0 << false << 75.0;
+    QTest::newRow("EER") << "main"
+                         << "lineEdit_EER" << 0.6 << false << 8.0;
+    QTest::newRow("SUP") << "main"
+                         << "lineEdit_SUP" << 0.0 << true << 100.0;
+    QTest::newRow("gtot") << "main"
+                          << "lineEdit_gtotmain" << 0.0 << true << 0.7;
+    QTest::newRow("tilt") << "main"
+                          << "lineEdit_angolosupinclinata" << 15.0 << false << 75.0;
+    QTest::newRow("overhang-H") << "aggoriz"
+                                << "lineEdit_catetoopposto_Aggoriz" << 0.0 << true << 1000.0;
+    QTest::newRow("overhang-D") << "aggoriz"
+                                << "lineEdit_catetoadiacente_Aggoriz" << 0.0 << true << 1000.0;
+    QTest::newRow("obstruction-H") << "ostruzione"
+                                   << "lineEdit_catetoopposto_Ostruzione" << 0.0 << true << 1000.0;
+    QTest::newRow("obstruction-D")
+        << "ostruzione"
+        << "lineEdit_catetoadiacente_Ostruzione" << 0.0 << true << 1000.0;
+    QTest::newRow("fin-H") << "aggvert"
+                           << "lineEdit_catetoopposto_Aggvert" << 0.0 << true << 1000.0;
+    QTest::newRow("fin-D") << "aggvert"
+                           << "lineEdit_catetoadiacente_Aggvert" << 0.0 << true << 1000.0;
 }
 
-void TestInputFuzz::mainWindowFields()
+void TestInputFuzz::fields()
 {
+    QFETCH(QString, window);
     QFETCH(QString, name);
     QFETCH(double, low);
     QFETCH(bool, lowStrict);
@@ -67,20 +89,35 @@ void TestInputFuzz::mainWindowFields()
     WorkDir dir;
     QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
     ModalWatcher watcher;
-    Widget w;
-    w.show();
-    w.findChild<QComboBox *>("comboBox_esposizionesupvetr")->setCurrentText("SUD");
-    w.findChild<QCheckBox *>("checkBox_superficieinclinataang")->setChecked(true);
-    auto *edit = w.findChild<QLineEdit *>(name);
-    auto *other
-        = w.findChild<QLineEdit *>(name == "lineEdit_EER" ? "lineEdit_SUP" : "lineEdit_EER");
-    QVERIFY(edit->isEnabled());
+    Widget main;
+    main.findChild<QComboBox *>("comboBox_esposizionesupvetr")->setCurrentText("SUD");
+    main.findChild<QCheckBox *>("checkBox_superficieinclinataang")->setChecked(true);
+    QLineEdit target;
+    QCheckBox box;
+    std::unique_ptr<QWidget> dialog;
+    if (window == "aggoriz")
+        dialog = std::make_unique<InfoDialog_Aggoriz>(&target, &box);
+    else if (window == "ostruzione")
+        dialog = std::make_unique<InfoDialog_Ostruzione>(&target, &box);
+    else if (window == "aggvert")
+        dialog = std::make_unique<InfoDialog_Aggvert>();
+    QWidget *w = dialog ? dialog.get() : &main;
+    w->show();
+    auto *edit = w->findChild<QLineEdit *>(name);
+    QLineEdit *other = nullptr;
+    for (QLineEdit *candidate : w->findChildren<QLineEdit *>()) {
+        if (candidate != edit && candidate->isEnabled() && candidate->isVisible()) {
+            other = candidate;
+            break;
+        }
+    }
+    QVERIFY(edit && other && edit->isEnabled());
 
     const QRegularExpression twoDecimals(QStringLiteral("^\\d+\\.\\d\\d$"));
     QRandomGenerator random(20261215u + static_cast<quint32>(qHash(name)));
     for (int round = 0; round < 60; ++round) {
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         edit->selectAll();
