@@ -87,7 +87,14 @@ bool InfoDialog_Aggvert::eventFilter(QObject *watched, QEvent *event)
 
 void InfoDialog_Aggvert::setGlazedExposure(const QString &exposure)
 {
-    ui->lineEdit_espsupvetrataAggvert->setText(exposure);
+    QLineEdit *glazed = ui->lineEdit_espsupvetrataAggvert;
+    // The field starts empty, so an empty exposure changes nothing and gives no
+    // signal; the list must still offer "Seleziona" alone, or a side that is no
+    // side at all could be accepted.
+    if (glazed->text() == exposure)
+        aggiorna_comboBox_espAggvert();
+    else
+        glazed->setText(exposure);
 }
 
 std::pair<QString, QString> InfoDialog_Aggvert::get_valori() const

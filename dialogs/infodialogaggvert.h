@@ -26,7 +26,8 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // Writes the glazed surface's exposure, which refills the list of sides.
+    // Writes the glazed surface's exposure and refills the list of sides for
+    // it, also when the text is the one the field already holds.
     void setGlazedExposure(const QString &exposure);
 
     // (fin exposure, angle text), both as shown; once the dialog has been

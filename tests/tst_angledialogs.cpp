@@ -605,6 +605,9 @@ void TestAngleDialogs::leftWithoutAngle_data()
                                      << "no-side";
     QTest::newRow("aggvert-north-glass") << "aggvert"
                                          << "north-glass";
+    // An empty exposure text is the fin exposure field's own initial text.
+    QTest::newRow("aggvert-empty-glass") << "aggvert"
+                                         << "empty-glass";
 }
 
 // The box is unticked once the dialog is gone, and its untick branch puts the
@@ -613,9 +616,15 @@ void TestAngleDialogs::leftWithoutAngle()
 {
     QFETCH(QString, kind);
     QFETCH(QString, way);
+    if (way == u"empty-glass")
+        QVERIFY(brisola::test::execSql(m_dir->filePath("data.sqlite"),
+            "UPDATE Esposizione SET Esposizione = '' WHERE Esposizione = 'NORD-EST';"));
     openMainWindow();
-    if (way == u"north-glass") {
-        get<QComboBox>("comboBox_esposizionesupvetr")->setCurrentText("NORD");
+    if (way == u"north-glass" || way == u"empty-glass") {
+        auto *exposures = get<QComboBox>("comboBox_esposizionesupvetr");
+        exposures->setCurrentIndex(exposures->findText(way == u"north-glass" ? "NORD" : ""));
+        QCOMPARE(exposures->currentText(), way == u"north-glass" ? QString("NORD") : QString());
+        QVERIFY(get<QRadioButton>("radioButton_SIPRESENAAGGOSTR")->isEnabled());
         get<QRadioButton>("radioButton_SIPRESENAAGGOSTR")->setChecked(true);
     }
     const char *box = kind == u"aggoriz" ? "checkBox_aggoriz"
@@ -649,7 +658,7 @@ void TestAngleDialogs::leftWithoutAngle()
             QTest::keyClicks(dialog->findChild<QLineEdit *>(n.adjacent), "1.00");
             dialog->findChild<QPushButton *>(n.calcola)->click();
             dialog->findChild<QPushButton *>(n.salva)->click();
-        } else if (way == u"north-glass") {
+        } else if (way == u"north-glass" || way == u"empty-glass") {
             fillAndCalculate(dialog, kind, "1.00", "1.00", "EST"); // no such side
             dialog->findChild<QPushButton *>(n.salva)->click();
         }
@@ -684,7 +693,7 @@ void TestAngleDialogs::leftWithoutAngle()
         : "checkBox_aggvert spuntata\nDialogo annullato, pianifico setChecked(False)\n"
           "Checkbox aggvert non spuntata.\n";
     QCOMPARE(out.text(), expected);
-    if (way == u"no-side" || way == u"north-glass") {
+    if (way == u"no-side" || way == u"north-glass" || way == u"empty-glass") {
         QCOMPARE(m_watcher->boxes().size(), 1);
         QCOMPARE(m_watcher->boxes().first().text,
             QString("Devi selezionare l'esposizione dell'aggetto verticale."));
