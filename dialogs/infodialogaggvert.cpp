@@ -87,11 +87,20 @@ bool InfoDialog_Aggvert::eventFilter(QObject *watched, QEvent *event)
 
 void InfoDialog_Aggvert::setGlazedExposure(const QString &exposure)
 {
-    ui->lineEdit_espsupvetrataAggvert->setText(exposure);
+    QLineEdit *glazed = ui->lineEdit_espsupvetrataAggvert;
+    // The field starts empty, so an empty exposure changes nothing and gives no
+    // signal; the list must still offer "Seleziona" alone, or a side that is no
+    // side at all could be accepted.
+    if (glazed->text() == exposure)
+        aggiorna_comboBox_espAggvert();
+    else
+        glazed->setText(exposure);
 }
 
 std::pair<QString, QString> InfoDialog_Aggvert::get_valori() const
 {
+    if (m_accepted)
+        return *m_accepted;
     return { ui->comboBox_espAggvert->currentText(),
         ui->lineEdit_angcaratteritisco_Aggvert->text() };
 }
@@ -141,10 +150,12 @@ void InfoDialog_Aggvert::gestisci_SALVAESCI()
 {
     // Accepted only with an angle and a side; the main window reacts to the result.
     if (!ui->lineEdit_angcaratteritisco_Aggvert->text().trimmed().isEmpty()
-        && ui->comboBox_espAggvert->currentText() != kSeleziona)
+        && ui->comboBox_espAggvert->currentText() != kSeleziona) {
+        m_accepted = get_valori();
         accept();
-    else
+    } else {
         reject();
+    }
 }
 
 void InfoDialog_Aggvert::replace_commas_in_textCATOPP(const QString &text)

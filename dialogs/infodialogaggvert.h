@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace Ui {
@@ -25,10 +26,12 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // Writes the glazed surface's exposure, which refills the list of sides.
+    // Writes the glazed surface's exposure and refills the list of sides for
+    // it, also when the text is the one the field already holds.
     void setGlazedExposure(const QString &exposure);
 
-    // (fin exposure, angle text), both as shown.
+    // (fin exposure, angle text), both as shown; once the dialog has been
+    // accepted, as they were shown when "SALVA ED ESCI" accepted it.
     std::pair<QString, QString> get_valori() const;
 
     void on_combobox_selectESPOAGGVERT();
@@ -51,4 +54,7 @@ private:
     std::unique_ptr<Ui::InfoDialog_Aggvert> ui;
     std::unique_ptr<brisola::app::DecimalField> m_opposite;
     std::unique_ptr<brisola::app::DecimalField> m_adjacent;
+    // Closing the dialog takes the focus from a leg, and the leg's final check
+    // empties the angle field before the main window reads it.
+    std::optional<std::pair<QString, QString>> m_accepted;
 };

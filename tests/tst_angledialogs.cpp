@@ -500,22 +500,40 @@ void TestAngleDialogs::accepted_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("legFocused"); // the opposite leg keeps the focus to the end
     // MI lies in L6; the glazed surface faces south.
     QTest::newRow("aggoriz") << "aggoriz"
                              << "1.00"
                              << "1.00"
                              << ""
-                             << "45.00" << 4 << 20 << "Checkbox aggoriz spuntata.\n";
+                             << "45.00" << 4 << 20 << "Checkbox aggoriz spuntata.\n"
+                             << false;
     QTest::newRow("ostruz") << "ostruz"
                             << "2.00"
                             << "3.00"
                             << ""
-                            << "33.69" << 6 << 15 << "Checkbox ostruzione spuntata.\n";
+                            << "33.69" << 6 << 15 << "Checkbox ostruzione spuntata.\n"
+                            << false;
     QTest::newRow("aggvert") << "aggvert"
                              << "1.00"
                              << "1.00"
                              << "EST"
-                             << "45.00" << 4 << 27 << "checkBox_aggvert spuntata\n";
+                             << "45.00" << 4 << 27 << "checkBox_aggvert spuntata\n"
+                             << false;
+    // Closing the dialog takes the focus from the leg, whose final check empties
+    // the dialog's angle field: the angle handed back is the one accepted.
+    QTest::newRow("aggoriz-leg-focused") << "aggoriz"
+                                         << "1.00"
+                                         << "1.00"
+                                         << ""
+                                         << "45.00" << 4 << 20 << "Checkbox aggoriz spuntata.\n"
+                                         << true;
+    QTest::newRow("aggvert-leg-focused") << "aggvert"
+                                         << "1.00"
+                                         << "1.00"
+                                         << "EST"
+                                         << "45.00" << 4 << 27 << "checkBox_aggvert spuntata\n"
+                                         << true;
 }
 
 void TestAngleDialogs::accepted()
@@ -528,6 +546,7 @@ void TestAngleDialogs::accepted()
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(QString, note);
+    QFETCH(bool, legFocused);
     openMainWindow();
     const char *box = kind == u"aggoriz" ? "checkBox_aggoriz"
         : kind == u"ostruz"              ? "checkBox_ostruz"
@@ -537,10 +556,18 @@ void TestAngleDialogs::accepted()
                                             : "lineEdit_angcaratt_aggvert_main";
     const QString letter = kind == u"aggoriz" ? "H" : kind == u"ostruz" ? "O" : "V";
     QString glazed;
+    bool focusAtSave = false;
     m_watcher->setDialogHandler([&](QDialog *dialog) {
         if (auto *shown = dialog->findChild<QLineEdit *>("lineEdit_espsupvetrataAggvert"))
             glazed = shown->text();
+        auto *leg = dialog->findChild<QLineEdit *>(names(kind).opposite);
+        if (legFocused) {
+            dialog->activateWindow();
+            if (QTest::qWaitForWindowActive(dialog))
+                leg->setFocus();
+        }
         fillAndCalculate(dialog, kind, h, d, side);
+        focusAtSave = leg->hasFocus();
         dialog->findChild<QPushButton *>(names(kind).salva)->click();
     });
 
@@ -548,6 +575,8 @@ void TestAngleDialogs::accepted()
     get<QCheckBox>(box)->setChecked(true);
     QCoreApplication::processEvents();
 
+    if (legFocused)
+        QVERIFY(focusAtSave);
     QVERIFY(get<QCheckBox>(box)->isChecked());
     QCOMPARE(get<QLineEdit>(target)->text(), angle);
     QStringList factors;
@@ -576,6 +605,9 @@ void TestAngleDialogs::leftWithoutAngle_data()
                                      << "no-side";
     QTest::newRow("aggvert-north-glass") << "aggvert"
                                          << "north-glass";
+    // An empty exposure text is the fin exposure field's own initial text.
+    QTest::newRow("aggvert-empty-glass") << "aggvert"
+                                         << "empty-glass";
 }
 
 // The box is unticked once the dialog is gone, and its untick branch puts the
@@ -584,9 +616,15 @@ void TestAngleDialogs::leftWithoutAngle()
 {
     QFETCH(QString, kind);
     QFETCH(QString, way);
+    if (way == u"empty-glass")
+        QVERIFY(brisola::test::execSql(m_dir->filePath("data.sqlite"),
+            "UPDATE Esposizione SET Esposizione = '' WHERE Esposizione = 'NORD-EST';"));
     openMainWindow();
-    if (way == u"north-glass") {
-        get<QComboBox>("comboBox_esposizionesupvetr")->setCurrentText("NORD");
+    if (way == u"north-glass" || way == u"empty-glass") {
+        auto *exposures = get<QComboBox>("comboBox_esposizionesupvetr");
+        exposures->setCurrentIndex(exposures->findText(way == u"north-glass" ? "NORD" : ""));
+        QCOMPARE(exposures->currentText(), way == u"north-glass" ? QString("NORD") : QString());
+        QVERIFY(get<QRadioButton>("radioButton_SIPRESENAAGGOSTR")->isEnabled());
         get<QRadioButton>("radioButton_SIPRESENAAGGOSTR")->setChecked(true);
     }
     const char *box = kind == u"aggoriz" ? "checkBox_aggoriz"
@@ -620,7 +658,7 @@ void TestAngleDialogs::leftWithoutAngle()
             QTest::keyClicks(dialog->findChild<QLineEdit *>(n.adjacent), "1.00");
             dialog->findChild<QPushButton *>(n.calcola)->click();
             dialog->findChild<QPushButton *>(n.salva)->click();
-        } else if (way == u"north-glass") {
+        } else if (way == u"north-glass" || way == u"empty-glass") {
             fillAndCalculate(dialog, kind, "1.00", "1.00", "EST"); // no such side
             dialog->findChild<QPushButton *>(n.salva)->click();
         }
@@ -655,7 +693,7 @@ void TestAngleDialogs::leftWithoutAngle()
         : "checkBox_aggvert spuntata\nDialogo annullato, pianifico setChecked(False)\n"
           "Checkbox aggvert non spuntata.\n";
     QCOMPARE(out.text(), expected);
-    if (way == u"no-side" || way == u"north-glass") {
+    if (way == u"no-side" || way == u"north-glass" || way == u"empty-glass") {
         QCOMPARE(m_watcher->boxes().size(), 1);
         QCOMPARE(m_watcher->boxes().first().text,
             QString("Devi selezionare l'esposizione dell'aggetto verticale."));
