@@ -100,16 +100,27 @@ void StdoutCapture::stop()
     ::close(m_saved);
     QFile file(m_file);
     if (file.open(QIODevice::ReadOnly)) {
-        // QtTest logs its own warnings to standard output too; keep only the program's lines.
+        // QtTest logs to standard output too: its lines are passed on to the
+        // real output (so a failure inside a capture still shows) and kept out
+        // of the program's text.
         const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
         QStringList kept;
+        QByteArray passOn;
         for (const QString &line : lines) {
-            if (!line.startsWith(QLatin1String("QWARN "))
-                && !line.startsWith(QLatin1String("QDEBUG "))
-                && !line.startsWith(QLatin1String("QINFO ")))
+            static const char *const prefixes[]
+                = { "QWARN ", "QDEBUG ", "QINFO ", "QCRITICAL ", "QFATAL ", "FAIL! ", "XFAIL ",
+                      "XPASS ", "SKIP ", "   Loc: ", "   Actual ", "   Expected " };
+            bool fromQtTest = false;
+            for (const char *prefix : prefixes)
+                fromQtTest = fromQtTest || line.startsWith(QLatin1String(prefix));
+            if (fromQtTest)
+                passOn += line.toUtf8() + '\n';
+            else
                 kept.append(line);
         }
         m_text = kept.join(u'\n');
+        std::fwrite(passOn.constData(), 1, static_cast<std::size_t>(passOn.size()), stdout);
+        std::fflush(stdout);
     }
     file.remove();
 }
