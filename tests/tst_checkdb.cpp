@@ -120,6 +120,23 @@ void TestCheckdb::brokenCopyIsReported_data()
         << QByteArray("UPDATE Posizione_scherm SET Posizione = 'Veneziana interna con alette a 45'"
                       " WHERE rowid = 4")
         << "Posizione_scherm" << -1 << "Posizione";
+    QTest::newRow("province entry null")
+        << QByteArray("UPDATE Provincie SET PROV = NULL WHERE rowid = 3") << "Provincie" << 2
+        << "PROV";
+    QTest::newRow("province entry empty text")
+        << QByteArray("UPDATE Provincie SET PROV = '' WHERE rowid = 106") << "Provincie" << 105
+        << "PROV";
+    QTest::newRow("exposure outside the screen factors")
+        << QByteArray("DELETE FROM Esposizione WHERE rowid = 7;"
+                      "INSERT INTO Esposizione VALUES ('NORD'), ('Seleziona')")
+        << "Esposizione" << 6 << "Esposizione";
+    QTest::newRow("inclined opacity without factor")
+        << QByteArray("DELETE FROM Opacitainclinate WHERE rowid = 3;"
+                      "INSERT INTO Opacitainclinate VALUES ('Molto trasparente'), ('Seleziona')")
+        << "Opacitainclinate" << 2 << "Opacitainclinate";
+    QTest::newRow("position without formula")
+        << QByteArray("UPDATE Posizione_scherm SET Posizione = NULL WHERE rowid = 2")
+        << "Posizione_scherm" << 1 << "Posizione";
     QTest::newRow("glass types swapped") << QByteArray(
         "UPDATE Tipo_vetro SET [Tipo di vetro] = 'Vetro doppio chiaro' WHERE rowid = 1;"
         "UPDATE Tipo_vetro SET [Tipo di vetro] = 'Vetro singolo chiaro' WHERE rowid = 2")
@@ -141,10 +158,25 @@ void TestCheckdb::brokenCopyIsReported_data()
     QTest::newRow("diffuse ratio one row short")
         << QByteArray("DELETE FROM RapportoProspetto6 WHERE rowid = 50") << "RapportoProspetto6"
         << -1 << "";
+    // No calculation of the saving has an F_W table for a fifth glass type, with or
+    // without a parameter row for it.
     QTest::newRow("fifth glass type without parameters")
         << QByteArray("DELETE FROM Tipo_vetro WHERE rowid = 5;"
                       "INSERT INTO Tipo_vetro VALUES ('Vetro stratificato'), ('Seleziona')")
-        << "TABVETROPARAM" << -1 << "";
+        << "Tipo_vetro" << 4 << "Tipo di vetro";
+    QTest::newRow("fifth glass type with parameters")
+        << QByteArray("DELETE FROM Tipo_vetro WHERE rowid = 5;"
+                      "INSERT INTO Tipo_vetro VALUES ('Vetro stratificato'), ('Seleziona');"
+                      "INSERT INTO TABVETROPARAM VALUES (1.1, 0.45)")
+        << "Tipo_vetro" << 4 << "Tipo di vetro";
+    // The screen dialogs read TABVETROPARAM and the pick lists without ORDER BY: an
+    // index that covers the read changes the order of the rows they take by position.
+    QTest::newRow("glass parameters in index order")
+        << QByteArray("CREATE INDEX gOrder ON TABVETROPARAM (g)") << "TABVETROPARAM" << -1 << "";
+    QTest::newRow("glass types in index order")
+        << QByteArray("ALTER TABLE Tipo_vetro ADD COLUMN Nota TEXT;"
+                      "CREATE INDEX typeOrder ON Tipo_vetro ([Tipo di vetro])")
+        << "Tipo_vetro" << -1 << "";
     QTest::newRow("glass parameters short")
         << QByteArray("DELETE FROM TABVETROPARAM WHERE rowid = 4") << "TABVETROPARAM" << -1 << "";
     QTest::newRow("declination seven rows")
@@ -238,6 +270,13 @@ void TestCheckdb::acceptedVariations_data()
         << QByteArray("UPDATE TABFsh SET SUDI = 'x' WHERE rowid = 1; UPDATE TABFsh SET EST = NULL");
     QTest::newRow("unread declination rows")
         << QByteArray("DELETE FROM Declinazionemediamensile WHERE rowid > 8");
+    QTest::newRow("extra opacity and colour")
+        << QByteArray("DELETE FROM Opacita WHERE rowid = 4; DELETE FROM Colore WHERE rowid = 5;"
+                      "INSERT INTO Opacita VALUES ('Semi-opaco'), ('Seleziona');"
+                      "INSERT INTO Colore VALUES ('grigio'), ('Seleziona')");
+    QTest::newRow("index in rowid order")
+        << QByteArray("CREATE INDEX latitudeKey ON TABLATITUDINE (Sigla);"
+                      "CREATE INDEX gUg ON TABVETROPARAM (Ug DESC, g)");
     QTest::newRow("extra class rows")
         << QByteArray("INSERT INTO TABAGGORIZZGIU (L1S) VALUES ('x')");
 }

@@ -604,9 +604,23 @@ void TestScreenDialogs::changesClearResult_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("selection");
-    QTest::newRow("vert") << int(Vert) << QStringList { "Opaco", "bianco", "Esterna" };
-    QTest::newRow("incl") << int(Incl) << QStringList { "Opaco" };
-    QTest::newRow("oriz") << int(Oriz) << QStringList { "Opaco" };
+    QTest::addColumn<QString>("sql"); // applied to the reference file before the dialog opens
+    QTest::addColumn<QStringList>("afterPulisci");
+    QTest::newRow("vert") << int(Vert) << QStringList { "Opaco", "bianco", "Esterna" } << ""
+                          << QStringList { "Seleziona", "Seleziona", "Seleziona" };
+    QTest::newRow("incl") << int(Incl) << QStringList { "Opaco" } << ""
+                          << QStringList { "Seleziona" };
+    QTest::newRow("oriz") << int(Oriz) << QStringList { "Opaco" } << ""
+                          << QStringList { "Seleziona" };
+    // A list without the placeholder keeps its selection; the result is cleared all the same.
+    QTest::newRow("vert-no-placeholder")
+        << int(Vert) << QStringList { "Opaco", "bianco", "Esterna" }
+        << "DELETE FROM Colore WHERE Coloreschermatura = 'Seleziona';"
+        << QStringList { "Seleziona", "bianco", "Seleziona" };
+    QTest::newRow("oriz-no-placeholder")
+        << int(Oriz) << QStringList { "Opaco" }
+        << "DELETE FROM Opacitainclinate WHERE Opacitainclinate = 'Seleziona';"
+        << QStringList { "Opaco" };
 }
 
 // "REPORT" is enabled exactly from a good "CALCOLA" to the next change or "PULISCI".
@@ -614,6 +628,10 @@ void TestScreenDialogs::changesClearResult()
 {
     QFETCH(int, kind);
     QFETCH(QStringList, selection);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, afterPulisci);
+    if (!sql.isEmpty())
+        QVERIFY(brisola::test::execSql(m_dir->filePath("data.sqlite"), sql));
     QLineEdit target;
     const auto dialog = makeDialog(kind, &target, kDoppio);
     const Names &n = names(kind);
@@ -631,7 +649,7 @@ void TestScreenDialogs::changesClearResult()
     child<QPushButton>(dialog.get(), n.pulisci)->click();
     QVERIFY(gtot->text().isEmpty() && !report->isEnabled());
     for (int i = 0; i < selection.size(); ++i)
-        QCOMPARE(child<QComboBox>(dialog.get(), lists[i])->currentText(), QString("Seleziona"));
+        QCOMPARE(child<QComboBox>(dialog.get(), lists[i])->currentText(), afterPulisci[i]);
     QVERIFY(m_watcher->seen().isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "dialogs/infodialogschermoriz.h"
 #include "dialogs/infodialogschermvert.h"
 #include "reports/screenreport.h"
+#include "reports/timestamp.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
@@ -22,6 +23,7 @@
 using brisola::reports::ScreenReportTexts;
 using brisola::reports::ScreenVariant;
 using brisola::test::ModalWatcher;
+using brisola::test::StdoutCapture;
 using brisola::test::WorkDir;
 
 namespace {
@@ -258,6 +260,8 @@ private slots:
     void save();
     void cancel();
     void replaceAndFailures();
+    void timestamp_data();
+    void timestamp();
 
 private:
     // Drives the save dialog: records what it proposes, then saves to `path`
@@ -497,4 +501,49 @@ void TestScreenReports::replaceAndFailures()
 }
 
 BRISOLA_GUI_TEST_MAIN(TestScreenReports)
+void TestScreenReports::timestamp_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<int>("note");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("expected"); // empty: the local time with " (Locale)"
+    QTest::addColumn<QString>("stdoutNote");
+
+    using brisola::reports::StampNote;
+    const QDateTime summer(QDate(2024, 7, 5), QTime(8, 4, 3), Qt::UTC);
+    // Daylight saving time follows the zone, and the date turns with it.
+    QTest::newRow("rome-summer") << QByteArray("Europe/Rome") << int(StampNote::ScreenReport)
+                                 << summer << "05/07/2024 10:04:03"
+                                 << "";
+    QTest::newRow("rome-winter") << QByteArray("Europe/Rome") << int(StampNote::ScreenReport)
+                                 << QDateTime(QDate(2023, 12, 31), QTime(23, 30, 0), Qt::UTC)
+                                 << "01/01/2024 00:30:00"
+                                 << "";
+    QTest::newRow("no-zone-screen")
+        << QByteArray("Europe/Nowhere") << int(StampNote::ScreenReport) << summer << ""
+        << "Errore nel recupero del fuso orario: Fuso orario 'Europe/Nowhere' non valido.\n";
+    QTest::newRow("no-zone-savings")
+        << QByteArray("Europe/Nowhere") << int(StampNote::SavingsReport) << summer << ""
+        << "Errore nel recupero del fuso orario: Fuso orario 'Europe/Nowhere' non valido.. "
+           "Uso l'ora locale.\n";
+}
+
+void TestScreenReports::timestamp()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(int, note);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, expected);
+    QFETCH(QString, stdoutNote);
+
+    StdoutCapture out;
+    const QString stamp
+        = brisola::reports::reportTimestamp(brisola::reports::StampNote(note), zone, now);
+    if (expected.isEmpty())
+        expected = now.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+            + QStringLiteral(" (Locale)");
+    QCOMPARE(stamp, expected);
+    QCOMPARE(out.text(), stdoutNote);
+}
+
 #include "tst_screenreports.moc"

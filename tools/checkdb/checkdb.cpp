@@ -67,22 +67,30 @@ namespace {
     };
 
     // Pick lists whose texts the program compares; "Seleziona" must be their last row.
+    // Where a calculation refuses any other entry, `otherEntry` says which one; an empty
+    // reason means that other entries are computed like the nearest one in the table.
     struct PickList {
         QString table;
         QString column;
         QStringList required;
+        QString otherEntry;
     };
 
     const std::vector<PickList> kPickLists = {
         { "Esposizione", "Esposizione",
-            { "SUD", "EST", "OVEST", "SUD-EST", "SUD-OVEST", "P-ORIZZONTALE" } },
-        { "Opacita", "Opacita", { "Opaco", "Trasparente medio", "Molto trasparente" } },
-        { "Opacitainclinate", "Opacitainclinate", { "Opaco", "Trasparente medio" } },
-        { "Colore", "Coloreschermatura", { "bianco", "pastello", "scuro", "nero" } },
+            { "SUD", "EST", "OVEST", "SUD-EST", "SUD-OVEST", "P-ORIZZONTALE" },
+            "la schermatura orizzontale non ha un fattore di riduzione per questa esposizione "
+            "e l'aggetto verticale non ha lati da scegliere" },
+        { "Opacita", "Opacita", { "Opaco", "Trasparente medio", "Molto trasparente" }, {} },
+        { "Opacitainclinate", "Opacitainclinate", { "Opaco", "Trasparente medio" },
+            "le schermature obliqua e orizzontale non hanno un fattore di riduzione per "
+            "questa opacità" },
+        { "Colore", "Coloreschermatura", { "bianco", "pastello", "scuro", "nero" }, {} },
         { "Posizione_scherm", "Posizione",
             { "Esterna", "Interna", "Integrata tra due superfici vetrate",
                 "Veneziana interna con alette a 45°", "Veneziana esterna con alette a 45°",
-                "Veneziana integrata con alette a 45°" } },
+                "Veneziana integrata con alette a 45°" },
+            "la schermatura parallela non ha una formula per questa posizione" },
     };
 
     std::vector<TableSpec> schema()
@@ -137,6 +145,21 @@ namespace {
         return stored && *stored == text;
     }
 
+    bool sameCell(const Cell &a, const Cell &b)
+    {
+        if (a.index() != b.index())
+            return false;
+        if (const auto *i = std::get_if<qint64>(&a))
+            return *i == std::get<qint64>(b);
+        if (const auto *r = std::get_if<double>(&a))
+            return *r == std::get<double>(b);
+        if (const auto *t = std::get_if<QString>(&a))
+            return *t == std::get<QString>(b);
+        if (const auto *blob = std::get_if<data::Blob>(&a))
+            return blob->bytes == std::get<data::Blob>(b).bytes;
+        return true; // both NULL
+    }
+
     struct LoadedTable {
         bool usable = false;
         QStringList columns; // the columns of the schema that the table has
@@ -172,7 +195,8 @@ namespace {
             checkMonthly(
                 "Declinazionemediamensile", { "Declinazionemediamensile" }, Range::Declination);
             checkMonthly("AngOrarioMedioMensile", hourAngleColumns(), Range::HourAngle);
-            checkGlassParameters(checkGlassTypes());
+            checkGlassTypes();
+            checkGlassParameters();
             for (const auto &pick : kPickLists)
                 checkPickList(pick);
             checkSummerRows("TABFsh", kFshReadColumns);
@@ -181,6 +205,7 @@ namespace {
             for (const auto &kind : kShadingKinds)
                 for (const auto &month : kMonths)
                     checkShading(kind.prefix + month, bandColumns(kind.exposures), kind.rows);
+            checkPositionalReads();
             return std::move(m_problems);
         }
 
@@ -329,6 +354,18 @@ namespace {
                     add(pick.table, -1, pick.column,
                         QStringLiteral("manca la voce \"%1\"").arg(text));
             }
+            if (pick.otherEntry.isEmpty())
+                return;
+            for (qsizetype r = 0; r < t.rowCount(); ++r) {
+                const Cell &cell = *t.cell(r, pick.column);
+                if (isText(cell, kPlaceholder))
+                    continue;
+                if (std::none_of(pick.required.begin(), pick.required.end(),
+                        [&](const QString &text) { return isText(cell, text); }))
+                    add(pick.table, r, pick.column,
+                        QStringLiteral("voce non prevista %1: %2")
+                            .arg(describe(cell), pick.otherEntry));
+            }
         }
 
         // The province codes are the rows of Provincie before the final placeholder.
@@ -339,7 +376,16 @@ namespace {
             const qsizetype count = placeholder ? t.rowCount() - 1 : t.rowCount();
             for (qsizetype r = 0; r < count; ++r) {
                 const Cell *cell = t.cell(r, "PROV");
-                m_provinceCodes << (cell ? data::cellToText(*cell) : QString());
+                const QString code = cell ? data::cellToText(*cell) : QString();
+                // The saving looks the latitude up for any entry but the placeholder, while
+                // the shading factor lookup refuses an empty province outright.
+                if (cell && code.isEmpty())
+                    add("Provincie", r, "PROV",
+                        QStringLiteral("voce vuota (%1): scegliendola, il calcolo del "
+                                       "risparmio e la ricerca dei fattori di ombreggiatura "
+                                       "si fermano")
+                            .arg(describe(*cell)));
+                m_provinceCodes << code;
             }
             return count;
         }
@@ -365,7 +411,7 @@ namespace {
             for (qsizetype i = 0; i < m_provinceCodes.size(); ++i) {
                 const QString &code = m_provinceCodes.at(i);
                 if (code.isEmpty())
-                    continue; // an empty entry never reaches the latitude lookup
+                    continue; // reported as an entry of Provincie
                 const qsizetype row = firstRowFor(code);
                 if (row < 0)
                     add("TABLATITUDINE", -1, "Sigla",
@@ -406,15 +452,15 @@ namespace {
                     number(name, r, column, range);
         }
 
-        // Rows 0 to 3 must be the four glass types in their order; gives the number of
-        // glass types (rows before the final placeholder).
-        qsizetype checkGlassTypes()
+        // Rows 0 to 3 must be the four glass types in their order, and no other type may
+        // follow them before the final placeholder.
+        void checkGlassTypes()
         {
             const QString column = QStringLiteral("Tipo di vetro");
             const bool placeholder = checkPlaceholderLast("Tipo_vetro", column);
             const LoadedTable &t = table("Tipo_vetro");
             if (!t.has(column))
-                return 0;
+                return;
             const qsizetype types = placeholder ? t.rowCount() - 1 : t.rowCount();
             for (qsizetype i = 0; i < kGlassTypes.size(); ++i) {
                 if (i >= types) {
@@ -427,15 +473,24 @@ namespace {
                             .arg(kGlassTypes.at(i), describe(cell)));
                 }
             }
-            return types;
+            // The saving has an F_W table for the four types only, and the parallel screen
+            // knows their parameter rows only.
+            for (qsizetype i = kGlassTypes.size(); i < types; ++i)
+                add("Tipo_vetro", i, column,
+                    QStringLiteral("tipo di vetro non previsto %1: il calcolo del risparmio "
+                                   "non ha una tabella F_W per esso e la schermatura "
+                                   "parallela lo rifiuta")
+                        .arg(describe(*t.cell(i, column))));
         }
 
-        void checkGlassParameters(qsizetype glassTypes)
+        void checkGlassParameters()
         {
             const QString name = QStringLiteral("TABVETROPARAM");
             if (!table(name).usable)
                 return;
-            requireRows(name, std::max(glassTypes, kGlassTypes.size()),
+            // A glass type beyond the four is reported in Tipo_vetro: no parameter row
+            // makes it usable by every calculation.
+            requireRows(name, kGlassTypes.size(),
                 QStringLiteral("una per ogni tipo di vetro di Tipo_vetro"));
             // The screen dialogs convert every row, so every row must hold two numbers.
             for (qsizetype r = 0; r < table(name).rowCount(); ++r) {
@@ -462,6 +517,57 @@ namespace {
             for (qsizetype r = 0; r < rows; ++r)
                 for (const auto &column : columns)
                     number(name, r, column, Range::Factor);
+        }
+
+        // Some reads run without ORDER BY and take the rows in the order SQLite returns
+        // them, addressing them by position. A covering index can make SQLite return
+        // another order; then positions no longer match the rowid order that links the
+        // tables (and that this checker reads).
+        void checkPositionalReads()
+        {
+            checkReadOrder("Provincie", { "PROV" }, QStringLiteral("SELECT PROV FROM Provincie"));
+            checkReadOrder("Tipo_vetro", { "Tipo di vetro" },
+                QStringLiteral("SELECT [Tipo di vetro] FROM [Tipo_vetro]"));
+            checkReadOrder(
+                "TABVETROPARAM", { "Ug", "g" }, QStringLiteral("SELECT Ug, g FROM TABVETROPARAM"));
+            checkReadOrder("TABVETROPARAM", { "g" }, QStringLiteral("SELECT g FROM TABVETROPARAM"));
+            for (const auto &kind : kShadingKinds) {
+                const QStringList columns = bandColumns(kind.exposures);
+                for (const auto &month : kMonths) {
+                    const QString name = kind.prefix + month;
+                    checkReadOrder(name, columns,
+                        QStringLiteral("SELECT %1 FROM %2")
+                            .arg(columns.join(QStringLiteral(", ")), name));
+                }
+            }
+        }
+
+        void checkReadOrder(const QString &name, const QStringList &columns, const QString &sql)
+        {
+            const LoadedTable &t = table(name);
+            if (!t.usable || !std::all_of(columns.begin(), columns.end(), [&](const QString &c) {
+                    return t.columns.contains(c);
+                }))
+                return; // already reported
+            const auto read = m_db.query(sql);
+            if (!read.ok || read.rows.size() != t.rows.size())
+                return;
+            for (std::size_t r = 0; r < read.rows.size(); ++r) {
+                for (qsizetype c = 0; c < columns.size(); ++c) {
+                    const Cell *stored = t.cell(static_cast<qsizetype>(r), columns.at(c));
+                    const auto &row = read.rows[r];
+                    if (static_cast<std::size_t>(c) >= row.size()
+                        || !sameCell(row[static_cast<std::size_t>(c)], *stored)) {
+                        add(name, -1, {},
+                            QStringLiteral("\"%1\" restituisce le righe in un ordine diverso "
+                                           "da quello del rowid (per un indice): il programma "
+                                           "le prende per posizione e leggerebbe righe "
+                                           "sbagliate")
+                                .arg(sql));
+                        return;
+                    }
+                }
+            }
         }
 
         const data::Database &m_db;
