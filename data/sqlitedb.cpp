@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 namespace brisola::data {
@@ -108,8 +109,10 @@ std::optional<double> cellToNumber(const Cell &cell)
 {
     if (const auto *i = std::get_if<qint64>(&cell))
         return static_cast<double>(*i);
+    // An infinite real (SQLite stores one for a literal such as 1e999) is no
+    // number any calculation can use.
     if (const auto *r = std::get_if<double>(&cell))
-        return *r;
+        return std::isfinite(*r) ? std::optional<double>(*r) : std::nullopt;
     if (const auto *t = std::get_if<QString>(&cell))
         return calc::parseDecimal(t->toStdString());
     return std::nullopt;

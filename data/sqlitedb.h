@@ -49,8 +49,8 @@ private:
 bool isNull(const Cell &cell);
 
 // A cell read as a number: an integer, a real, or a text holding a decimal
-// number written with a point (blanks around it allowed). NULL, other texts and
-// blobs are not numbers.
+// number written with a point (blanks around it allowed). NULL, other texts,
+// blobs and infinite reals are not numbers.
 std::optional<double> cellToNumber(const Cell &cell);
 
 // A cell as a user reads it: text as stored, an integer in decimal digits, a

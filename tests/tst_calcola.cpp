@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QTimeZone>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -364,8 +365,16 @@ void TestCalcola::failures_data()
     QTest::newRow("fsh-one-gtot-zero")
         << hz << QStringList { "lineEdit_gtotmain=0.00" } << none << "critical"
         << "Errore Calcolo" << kZero << false;
+    // An infinite stored real is no number; an overflow of the arithmetic is
+    // an unexpected failure rather than "inf" on screen.
     QTest::newRow("infinite-irradiation")
         << hz << QStringList() << "UPDATE RadsolarePORIZZ SET GIU = 9e999 WHERE rowid = 1;"
+        << "critical"
+        << "Errore Dati"
+        << kDataError + "RadsolarePORIZZ, riga 0, colonna GIU: 'inf' non è un numero" << false;
+    QTest::newRow("overflow")
+        << hz << QStringList { "lineEdit_SUP=1" + QString(300, u'0') }
+        << "UPDATE RadsolarePORIZZ SET GIU = 1e10 WHERE rowid = 1;"
         << "critical"
         << "Errore Inatteso"
         << "Si è verificato un errore:\nrisultato non finito nel calcolo di apporto solare (Giugno)"
@@ -532,8 +541,9 @@ void TestCalcola::reportWritten()
         = QRegularExpression("^Data: (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)$")
               .match(lines.at(40));
     QVERIFY2(stamp.hasMatch(), qPrintable(lines.at(40)));
-    const QDateTime at = QDateTime::fromString(stamp.captured(1), "dd/MM/yyyy HH:mm:ss");
-    QVERIFY(at >= before && at <= after); // the tests run with TZ=Europe/Rome
+    const QDateTime read = QDateTime::fromString(stamp.captured(1), "dd/MM/yyyy HH:mm:ss");
+    const QDateTime at(read.date(), read.time(), QTimeZone("Europe/Rome"));
+    QVERIFY(at >= before && at <= after);
     lines[40] = "Data: 01/02/2024 10:20:30";
     QCOMPARE(lines.join('\n'), readAll(QFINDTESTDATA("data/savingsreport_full.txt")));
 

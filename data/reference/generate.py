@@ -256,7 +256,7 @@ def fw_rows():
 
 def shading_tables():
     """Nine tables {name: (columns, rows)} plus the derived-values log."""
-    specs = (
+    families = (
         ("TABAGGORIZZ", "shading_Fov_overhangs.csv", "overhang_angle_deg", "Fov", OV_CLASSES,
          ("S", "SE_SO", "E_O", "N")),
         ("TABAGGVERT", "shading_Ffin_fins.csv", "fin_angle_deg", "Ffin", OV_CLASSES,
@@ -266,7 +266,7 @@ def shading_tables():
     )
     month_suffix = {6: "GIU", 7: "LUG", 8: "AGO"}
     tables, log = {}, []
-    for prefix, fname, angle_col, val_col, classes, exps in specs:
+    for prefix, fname, angle_col, val_col, classes, exps in families:
         curves = {}
         for r in read_csv(fname):
             key = (int(r["lat_deg"]), int(r["month"]), r["exposure"])

@@ -19,7 +19,7 @@ namespace {
 
     const QString kPlaceholder = QStringLiteral("Seleziona");
 
-    struct TableSpec {
+    struct TableShape {
         QString name;
         QStringList columns;
     };
@@ -93,9 +93,9 @@ namespace {
             "la schermatura parallela non ha una formula per questa posizione" },
     };
 
-    std::vector<TableSpec> schema()
+    std::vector<TableShape> schema()
     {
-        std::vector<TableSpec> tables = {
+        std::vector<TableShape> tables = {
             { "Provincie", { "PROV" } },
             { "TABLATITUDINE", { "Sigla", "Latitudine", "Latarrotondata" } },
             { "RadsolarePORIZZ", kMonths },
@@ -185,8 +185,8 @@ namespace {
 
         std::vector<Problem> run()
         {
-            for (const auto &spec : schema())
-                m_tables[spec.name] = load(spec);
+            for (const auto &shape : schema())
+                m_tables[shape.name] = load(shape);
 
             const qsizetype provinces = checkProvinces();
             checkLatitudes();
@@ -217,39 +217,39 @@ namespace {
             m_problems.push_back({ table, row, column, message });
         }
 
-        LoadedTable load(const TableSpec &spec)
+        LoadedTable load(const TableShape &shape)
         {
             LoadedTable table;
             const auto found = m_db.query(
                 QStringLiteral("SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE"),
-                { spec.name });
+                { shape.name });
             if (found.rows.empty()) {
-                add(spec.name, -1, {}, QStringLiteral("tabella mancante"));
+                add(shape.name, -1, {}, QStringLiteral("tabella mancante"));
                 return table;
             }
             const QString type = data::cellToText(found.rows.front().front());
             if (type != QLatin1String("table")) {
-                add(spec.name, -1, {},
+                add(shape.name, -1, {},
                     QStringLiteral("non è una tabella ordinaria (è di tipo '%1')").arg(type));
                 return table;
             }
-            const QString from = QStringLiteral(" FROM ") + bracketed(spec.name);
+            const QString from = QStringLiteral(" FROM ") + bracketed(shape.name);
             if (!m_db.query(QStringLiteral("SELECT rowid") + from + QStringLiteral(" LIMIT 0"))
                      .ok) {
-                add(spec.name, -1, {},
+                add(shape.name, -1, {},
                     QStringLiteral(
                         "tabella senza rowid: le righe non hanno un ordine utilizzabile"));
                 return table;
             }
             // Brackets, not double quotes: a missing column in double quotes would be read
             // as a string literal and go unnoticed.
-            for (const auto &column : spec.columns) {
+            for (const auto &column : shape.columns) {
                 if (m_db.query(QStringLiteral("SELECT ") + bracketed(column) + from
                             + QStringLiteral(" LIMIT 0"))
                         .ok)
                     table.columns << column;
                 else
-                    add(spec.name, -1, column, QStringLiteral("colonna mancante"));
+                    add(shape.name, -1, column, QStringLiteral("colonna mancante"));
             }
             QStringList selected;
             for (const auto &column : table.columns)
@@ -261,7 +261,7 @@ namespace {
                 + from + QStringLiteral(" ORDER BY rowid");
             auto result = m_db.query(sql);
             if (!result.ok) {
-                add(spec.name, -1, {}, QStringLiteral("lettura non riuscita: ") + result.error);
+                add(shape.name, -1, {}, QStringLiteral("lettura non riuscita: ") + result.error);
                 return table;
             }
             table.rows = std::move(result.rows);
