@@ -81,14 +81,42 @@ std::string formatTotal2(double value)
     if (!std::isfinite(value))
         return formatFixed2(value);
 
-    std::array<char, 400> buffer {};
+    // The shortest round-trip digits come from the scientific form: the fixed
+    // form of a large double spells out digits that are not part of its
+    // shortest text (2^60 is 1.152921504606847e+18, not 1152921504606846976).
+    std::array<char, 64> buffer {};
     const auto result = std::to_chars(
-        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    std::string text(buffer.data(), result.ptr);
+        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    const std::string scientific(buffer.data(), result.ptr);
 
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.erase(0, 1);
+    const bool negative = scientific.front() == '-';
+    const std::string::size_type exponentMark = scientific.find('e');
+    std::string digits;
+    for (std::string::size_type i = negative ? 1 : 0; i < exponentMark; ++i) {
+        if (isDigit(scientific[i]))
+            digits.push_back(scientific[i]);
+    }
+    const char *exponentText = scientific.data() + exponentMark + 1;
+    if (*exponentText == '+')
+        ++exponentText; // from_chars reads a minus sign but not a plus sign
+    int exponent = 0;
+    const auto parsed
+        = std::from_chars(exponentText, scientific.data() + scientific.size(), exponent);
+    if (parsed.ec != std::errc())
+        return formatFixed2(value);
+
+    // The same digits in plain notation: `integerDigits` of them before the point.
+    const long integerDigits = static_cast<long>(exponent) + 1;
+    const auto count = static_cast<long>(digits.size());
+    std::string text;
+    if (integerDigits <= 0)
+        text = "0." + std::string(static_cast<std::size_t>(-integerDigits), '0') + digits;
+    else if (integerDigits >= count)
+        text = digits + std::string(static_cast<std::size_t>(integerDigits - count), '0');
+    else
+        text = digits.substr(0, static_cast<std::size_t>(integerDigits)) + "."
+            + digits.substr(static_cast<std::size_t>(integerDigits));
+
     std::string::size_type point = text.find('.');
     if (point == std::string::npos) {
         point = text.size();

@@ -123,10 +123,15 @@ QString cellToText(const Cell &cell)
     if (const auto *i = std::get_if<qint64>(&cell))
         return QString::number(*i);
     if (const auto *r = std::get_if<double>(&cell)) {
-        std::array<char, 64> buffer {};
-        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *r).ptr;
-        QString text = QString::fromLatin1(buffer.data(), static_cast<int>(end - buffer.data()));
-        if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n'))
+        // Plain notation even for very large or small values (1000000.0, not
+        // 1e+06): a user reads the text as it would be written by hand. The
+        // longest double in this form has a few hundred characters.
+        std::array<char, 400> buffer {};
+        const auto written = std::to_chars(
+            buffer.data(), buffer.data() + buffer.size(), *r, std::chars_format::fixed);
+        QString text
+            = QString::fromLatin1(buffer.data(), static_cast<int>(written.ptr - buffer.data()));
+        if (std::isfinite(*r) && !text.contains(u'.'))
             text += QStringLiteral(".0");
         return text;
     }

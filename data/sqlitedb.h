@@ -54,8 +54,9 @@ bool isNull(const Cell &cell);
 std::optional<double> cellToNumber(const Cell &cell);
 
 // A cell as a user reads it: text as stored, an integer in decimal digits, a
-// real in the shortest form that reads back as the same value with at least
-// one digit after the point (45.0, not 45); NULL as the empty text.
+// real in the shortest plain decimal form that reads back as the same value,
+// with at least one digit after the point (45.0, not 45; 1000000.0, not
+// 1e+06); NULL as the empty text.
 QString cellToText(const Cell &cell);
 
 } // namespace brisola::data

@@ -60,6 +60,10 @@ void TestNumfmt::total2_data()
     QTest::newRow("below-half") << 12.344999 << "12.34";
     QTest::newRow("integer") << 42.0 << "42.00";
     QTest::newRow("large") << 123456789.125 << "123456789.13";
+    // Beyond 2^53 the shortest text ends in zeros that the exact value does not.
+    QTest::newRow("2^60") << std::ldexp(1.0, 60) << "1152921504606847000.00";
+    QTest::newRow("1e23") << 1e23 << "100000000000000000000000.00";
+    QTest::newRow("neg-1e17") << -1.2345678901234566e17 << "-123456789012345660.00";
 }
 
 void TestNumfmt::total2()

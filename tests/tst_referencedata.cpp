@@ -154,18 +154,27 @@ void TestReferenceData::latitude_data()
     QTest::addColumn<QString>("province");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("sql"); // applied to the fixture first
     QTest::newRow("real") << "MI"
-                          << "45.0" << QStringList();
+                          << "45.0" << QStringList() << "";
     QTest::newRow("integer") << "RM"
-                             << "41" << QStringList();
+                             << "41" << QStringList() << "";
     QTest::newRow("text") << "TO"
-                          << "45°04'" << QStringList();
+                          << "45°04'" << QStringList() << "";
     QTest::newRow("no-row") << "XX"
                             << ""
-                            << QStringList { "information|Info|Nessuna latitudine trovata per XX" };
+                            << QStringList { "information|Info|Nessuna latitudine trovata per XX" }
+                            << "";
     // The placeholder is looked up like any code; its row holds an empty text.
     QTest::newRow("placeholder") << "Seleziona"
-                                 << "" << QStringList();
+                                 << "" << QStringList() << "";
+    // Reals stay in plain decimal notation, however large or small.
+    QTest::newRow("real-large") << "XX"
+                                << "1000000.0" << QStringList()
+                                << "INSERT INTO TABLATITUDINE VALUES ('XX', 1000000.0, 45);";
+    QTest::newRow("real-small") << "XX"
+                                << "0.0001" << QStringList()
+                                << "INSERT INTO TABLATITUDINE VALUES ('XX', 0.0001, 45);";
 }
 
 void TestReferenceData::latitude()
@@ -173,8 +182,9 @@ void TestReferenceData::latitude()
     QFETCH(QString, province);
     QFETCH(QString, shown);
     QFETCH(QStringList, boxes);
+    QFETCH(QString, sql);
     WorkDir dir;
-    QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
+    QVERIFY(dir.installDatabase(brisola::test::mainListsSql() + sql));
     ModalWatcher watcher;
     Widget w;
     auto *prov = w.findChild<QComboBox *>("comboBox_Prov");
