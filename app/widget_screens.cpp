@@ -34,40 +34,43 @@ void Widget::provide_Schermvert()
     dialog.exec();
 }
 
+namespace {
+
 // The inclined and horizontal methods hold for a vertical glazed surface only:
 // a chosen glass type and exposure, and the tilt the exposure sets ("90.00").
-void Widget::provide_Schermincl()
+// Opens the dialog with both written into it, or shows the refusal.
+template <typename Dialog>
+void openTiltedScreenDialog(QWidget *window, QLineEdit *gtot, const QString &glass,
+    const QString &exposure, const QString &tilt, const QString &refusal)
 {
-    resultReset();
-    const QString glass = ui->comboBox_tipovetro->currentText();
-    const QString exposure = ui->comboBox_esposizionesupvetr->currentText();
-    const QString tilt = ui->lineEdit_angolosupinclinata->text();
     if (glass == kSeleziona || exposure == kSeleziona || tilt != QStringLiteral("90.00")) {
-        showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
-            QStringLiteral("Per poter utilizzare il pulsante Schermatura inclinata bisogna "
-                           "inserire il tipo di vetro e un'opportuna esposizione."));
+        showMessage(window, MessageKind::Warning, QStringLiteral("Attenzione"), refusal);
         return;
     }
-    InfoDialog_Schermincl dialog(ui->lineEdit_gtotmain, this);
+    Dialog dialog(gtot, window);
     dialog.setGlassType(glass);
     dialog.setExposure(exposure);
     dialog.exec();
 }
 
+} // namespace
+
+void Widget::provide_Schermincl()
+{
+    resultReset();
+    openTiltedScreenDialog<InfoDialog_Schermincl>(this, ui->lineEdit_gtotmain,
+        ui->comboBox_tipovetro->currentText(), ui->comboBox_esposizionesupvetr->currentText(),
+        ui->lineEdit_angolosupinclinata->text(),
+        QStringLiteral("Per poter utilizzare il pulsante Schermatura inclinata bisogna inserire il "
+                       "tipo di vetro e un'opportuna esposizione."));
+}
+
 void Widget::provide_Schermoriz()
 {
     resultReset();
-    const QString glass = ui->comboBox_tipovetro->currentText();
-    const QString exposure = ui->comboBox_esposizionesupvetr->currentText();
-    const QString tilt = ui->lineEdit_angolosupinclinata->text();
-    if (glass == kSeleziona || exposure == kSeleziona || tilt != QStringLiteral("90.00")) {
-        showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
-            QStringLiteral("Per poter utilizzare il pulsante Schermatura orizzontale "
-                           "bisogna inserire il tipo di vetro e un'opportuna esposizione."));
-        return;
-    }
-    InfoDialog_Schermoriz dialog(ui->lineEdit_gtotmain, this);
-    dialog.setGlassType(glass);
-    dialog.setExposure(exposure);
-    dialog.exec();
+    openTiltedScreenDialog<InfoDialog_Schermoriz>(this, ui->lineEdit_gtotmain,
+        ui->comboBox_tipovetro->currentText(), ui->comboBox_esposizionesupvetr->currentText(),
+        ui->lineEdit_angolosupinclinata->text(),
+        QStringLiteral("Per poter utilizzare il pulsante Schermatura orizzontale bisogna inserire "
+                       "il tipo di vetro e un'opportuna esposizione."));
 }
