@@ -193,12 +193,7 @@ Widget::Widget(QWidget *parent)
 
 Widget::~Widget()
 {
-    // QWidget deletes the children after this destructor has run; a focused
-    // field would then report its focus loss to a half-destroyed window.
-    for (QObject *child : findChildren<QObject *>()) {
-        child->removeEventFilter(this);
-        disconnect(child, nullptr, this, nullptr);
-    }
+    brisola::app::detachFromChildren(this);
 }
 
 bool Widget::eventFilter(QObject *watched, QEvent *event)

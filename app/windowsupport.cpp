@@ -24,4 +24,12 @@ void handBack(QDialog *dialog, const QString &value, QLineEdit *target)
     dialog->accept();
 }
 
+void detachFromChildren(QObject *window)
+{
+    for (QObject *child : window->findChildren<QObject *>()) {
+        child->removeEventFilter(window);
+        QObject::disconnect(child, nullptr, window, nullptr);
+    }
+}
+
 } // namespace brisola::app

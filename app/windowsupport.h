@@ -4,6 +4,7 @@
 
 class QDialog;
 class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace brisola::app {
@@ -16,5 +17,11 @@ void setWindowIconFromFile(QWidget *window);
 // value that is not blank is written into the target field (whose own change
 // handling then runs) and the dialog is accepted; otherwise it is rejected.
 void handBack(QDialog *dialog, const QString &value, QLineEdit *target);
+
+// For a window's destructor: Qt deletes the children after the derived
+// destructor has run, and a focused field would then report its focus loss
+// (event filter, editingFinished) to a half-destroyed window. Detaches the
+// window from its children's events and signals first.
+void detachFromChildren(QObject *window);
 
 } // namespace brisola::app

@@ -61,12 +61,7 @@ InfoDialog_Aggoriz::InfoDialog_Aggoriz(QLineEdit *target, QCheckBox *checkbox, Q
 
 InfoDialog_Aggoriz::~InfoDialog_Aggoriz()
 {
-    // The children outlive this destructor; a focused leg would otherwise run
-    // its final check on a half-destroyed dialog.
-    for (QObject *child : findChildren<QObject *>()) {
-        child->removeEventFilter(this);
-        disconnect(child, nullptr, this, nullptr);
-    }
+    brisola::app::detachFromChildren(this);
 }
 
 bool InfoDialog_Aggoriz::eventFilter(QObject *watched, QEvent *event)

@@ -68,12 +68,7 @@ InfoDialog_Aggvert::InfoDialog_Aggvert(QWidget *parent)
 
 InfoDialog_Aggvert::~InfoDialog_Aggvert()
 {
-    // The children outlive this destructor; a focused leg would otherwise run
-    // its final check on a half-destroyed dialog.
-    for (QObject *child : findChildren<QObject *>()) {
-        child->removeEventFilter(this);
-        disconnect(child, nullptr, this, nullptr);
-    }
+    brisola::app::detachFromChildren(this);
 }
 
 bool InfoDialog_Aggvert::eventFilter(QObject *watched, QEvent *event)

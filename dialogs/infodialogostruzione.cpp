@@ -62,12 +62,7 @@ InfoDialog_Ostruzione::InfoDialog_Ostruzione(
 
 InfoDialog_Ostruzione::~InfoDialog_Ostruzione()
 {
-    // The children outlive this destructor; a focused leg would otherwise run
-    // its final check on a half-destroyed dialog.
-    for (QObject *child : findChildren<QObject *>()) {
-        child->removeEventFilter(this);
-        disconnect(child, nullptr, this, nullptr);
-    }
+    brisola::app::detachFromChildren(this);
 }
 
 bool InfoDialog_Ostruzione::eventFilter(QObject *watched, QEvent *event)

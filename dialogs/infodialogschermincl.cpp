@@ -65,9 +65,7 @@ InfoDialog_Schermincl::InfoDialog_Schermincl(QLineEdit *target, QWidget *parent)
 
 InfoDialog_Schermincl::~InfoDialog_Schermincl()
 {
-    // The children outlive this destructor; none may call into the half-destroyed dialog.
-    for (QObject *child : findChildren<QObject *>())
-        disconnect(child, nullptr, this, nullptr);
+    brisola::app::detachFromChildren(this);
 }
 
 void InfoDialog_Schermincl::initialize_defaults()

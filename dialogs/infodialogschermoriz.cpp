@@ -64,9 +64,7 @@ InfoDialog_Schermoriz::InfoDialog_Schermoriz(QLineEdit *target, QWidget *parent)
 
 InfoDialog_Schermoriz::~InfoDialog_Schermoriz()
 {
-    // The children outlive this destructor; none may call into the half-destroyed dialog.
-    for (QObject *child : findChildren<QObject *>())
-        disconnect(child, nullptr, this, nullptr);
+    brisola::app::detachFromChildren(this);
 }
 
 void InfoDialog_Schermoriz::initialize_values()

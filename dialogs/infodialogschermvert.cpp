@@ -91,9 +91,7 @@ InfoDialog_Schermvert::InfoDialog_Schermvert(QLineEdit *target, QWidget *parent)
 
 InfoDialog_Schermvert::~InfoDialog_Schermvert()
 {
-    // The children outlive this destructor; none may call into the half-destroyed dialog.
-    for (QObject *child : findChildren<QObject *>())
-        disconnect(child, nullptr, this, nullptr);
+    brisola::app::detachFromChildren(this);
 }
 
 void InfoDialog_Schermvert::setGlassType(const QString &glassType)
