@@ -56,7 +56,7 @@ void ModalWatcher::poll()
         }
         m_seen.append({ kind, box->windowTitle(), box->text() });
         QPointer<QMessageBox> guarded(box);
-        const int answer = m_answer;
+        const int answer = m_answers.isEmpty() ? m_answer : m_answers.takeFirst();
         QMetaObject::invokeMethod(
             this,
             [guarded, answer] {

@@ -35,6 +35,9 @@ public:
     // The button to press on boxes that have it (for instance Yes on the save
     // dialog's replace question); other boxes get their default button.
     void setBoxAnswer(int standardButton) { m_answer = standardButton; }
+    // Buttons for the next boxes, one each in the order they appear; boxes after
+    // these get the answer above.
+    void setBoxAnswers(QList<int> standardButtons) { m_answers = std::move(standardButtons); }
     const QList<Seen> &seen() const { return m_seen; }
     QList<Seen> boxes() const; // message boxes only
     void clear() { m_seen.clear(); }
@@ -47,6 +50,7 @@ private:
     QList<QPointer<QWidget>> m_handled;
     std::function<void(QDialog *)> m_handler;
     int m_answer = 0;
+    QList<int> m_answers;
 };
 
 } // namespace brisola::test
