@@ -335,4 +335,26 @@ std::variant<Pratica, PraticaFileError> loadPraticaFile(const QString &path)
     return result;
 }
 
+QString praticaBaseName(const QString &committente)
+{
+    QString name;
+    bool blank = false;
+    for (const QChar c : committente.trimmed()) {
+        if (c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c))
+            continue;
+        if (blank && !name.isEmpty())
+            name += '_';
+        blank = false;
+        name += c;
+    }
+    // A name of dots alone would mean a folder.
+    if (name.count('.') == name.size())
+        return QString();
+    return name;
+}
+
 } // namespace brisola::reports

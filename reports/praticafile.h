@@ -34,4 +34,9 @@ std::optional<QString> savePraticaFile(const QString &path, const calc::Pratica 
 
 std::variant<calc::Pratica, PraticaFileError> loadPraticaFile(const QString &path);
 
+// The start of the file names proposed for a job: the committente with blanks
+// made underscores and the characters that file systems refuse left out
+// ("Rossi Mario" gives "Rossi_Mario"); empty when nothing usable is left.
+QString praticaBaseName(const QString &committente);
+
 } // namespace brisola::reports
