@@ -4,6 +4,7 @@
 #include "app/referencedata.h"
 #include "app/windowsupport.h"
 #include "data/referencedb.h"
+#include "reports/recovery.h"
 #include "reports/stdoutnote.h"
 #include "ui_widget.h"
 
@@ -190,12 +191,16 @@ Widget::Widget(QWidget *parent)
         ui->checkBox_aggvert, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_aggvert);
     connect(ui->checkBox_ostruz, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_ostruz);
 
+    m_recovery = std::make_unique<brisola::reports::RecoveryStore>(
+        brisola::reports::RecoveryStore::defaultFolder());
     setUpPratica();
 }
 
 Widget::~Widget()
 {
     brisola::app::detachFromChildren(this);
+    // A normal end: the recovery copy goes (its lock would go anyway).
+    m_recovery->remove();
 }
 
 bool Widget::eventFilter(QObject *watched, QEvent *event)

@@ -22,7 +22,12 @@ struct PraticaEntry;
 }
 
 namespace brisola::app {
+class JobAutosave;
 class PracticeWindow;
+} // namespace brisola::app
+
+namespace brisola::reports {
+class RecoveryStore;
 }
 
 // The main window: the inputs of one glazed surface, the shading elements, the
@@ -71,6 +76,10 @@ public:
     void loadPraticaEntry(const brisola::calc::PraticaEntry &entry);
     // The program's one job window, made on first use.
     brisola::app::PracticeWindow *practiceWindow();
+
+    // At start-up (widget_recovery.cpp): offers the jobs that programs ended
+    // without closing normally left unsaved, and opens the one chosen.
+    void offerRecovery();
 
 public slots:
     void update_line_edit_angoloincl();
@@ -151,6 +160,9 @@ private:
     std::unique_ptr<brisola::app::DecimalField> m_tilt;
 
     brisola::app::PracticeWindow *m_practice = nullptr;
+    // The recovery copy of the job while it has unsaved changes.
+    std::unique_ptr<brisola::reports::RecoveryStore> m_recovery;
+    brisola::app::JobAutosave *m_autosave = nullptr;
     // The description of the entry last loaded with "Modifica", proposed when
     // it is added again.
     QString m_editedDescription;

@@ -3,12 +3,14 @@
 // closing the program.
 #include "app/widget.h"
 
+#include "app/autosave.h"
 #include "app/devicedialog.h"
 #include "app/messages.h"
 #include "app/practicewindow.h"
 #include "app/referencedata.h"
 #include "calc/numfmt.h"
 #include "calc/pratica.h"
+#include "reports/recovery.h"
 #include "ui_widget.h"
 
 #include <QCloseEvent>
@@ -61,6 +63,7 @@ brisola::app::PracticeWindow *Widget::practiceWindow()
 {
     if (!m_practice) {
         m_practice = new brisola::app::PracticeWindow(this);
+        m_autosave = new brisola::app::JobAutosave(m_practice, m_recovery.get());
         connect(m_practice, &brisola::app::PracticeWindow::modificaRequested, this,
             [this](const brisola::calc::PraticaEntry &entry) {
                 loadPraticaEntry(entry);
@@ -225,5 +228,7 @@ void Widget::closeEvent(QCloseEvent *event)
         }
         m_practice->hide();
     }
+    // Closing normally: whatever was not saved was given up on purpose.
+    m_recovery->remove();
     QWidget::closeEvent(event);
 }

@@ -3,6 +3,7 @@
 // aside rather than lost. The other programs are real child processes, killed
 // without any chance to clean up.
 #include "reports/recovery.h"
+#include "support/samplepratica.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,49 +15,9 @@
 
 using namespace brisola::calc;
 using namespace brisola::reports;
+using brisola::test::sampleJob;
 
 namespace {
-
-// Every field away from its default, with texts outside ASCII.
-Pratica sampleJob()
-{
-    Pratica p;
-    p.committente = "Bianchi Lucia";
-    p.indirizzo = "Piazza dell’Unità 1, Forlì";
-    p.note = "Terzo piano.\nCitofono «B».";
-    p.date = "2026-12-15";
-    PraticaEntry e;
-    e.description = "Camera, finestra 2";
-    e.province = "FC";
-    e.glassType = "Vetro doppio chiaro";
-    e.exposure = "OVEST";
-    e.tiltTicked = true;
-    e.tilt = "30.00";
-    e.eer = "3.10";
-    e.area = "1.80";
-    e.gtot = "0.22";
-    e.elementsPresent = true;
-    e.overhang = true;
-    e.fin = true;
-    e.obstruction = true;
-    e.overhangAngle = "20.00";
-    e.finAngle = "15.00";
-    e.finSide = "OVEST";
-    e.obstructionAngle = "5.00";
-    e.factors = { "0.61", "0.71", "0.81", "0.62", "0.72", "0.82", "0.63", "0.73", "0.83" };
-    e.deviceType = DeviceType::Interna;
-    e.deviceArea = 1.95;
-    e.material = "Alluminio";
-    e.regulation = Regulation::Motorizzata;
-    e.cost = 480.5;
-    e.savingText = "7.42";
-    e.saving = 7.42;
-    e.scheda = SchedaTecnica { 0.6, 1.3, 0.1, 0.5, "interna" };
-    e.provenance = { "gtot dalla scheda tecnica" };
-    p.entries = { e, e };
-    p.entries[1].description = "Bagno";
-    return p;
-}
 
 QStringList filesIn(const QString &folder)
 {

@@ -1,0 +1,266 @@
+// The job's recovery copy through the real windows: a change typed in a
+// program that is then killed comes back at the next start, whole; saving,
+// discarding or closing normally leaves no copy; the start-up question's
+// answers and a damaged copy.
+#include "app/practicewindow.h"
+#include "app/widget.h"
+#include "reports/praticafile.h"
+#include "reports/recovery.h"
+#include "support/fixtures.h"
+#include "support/guitestmain.h"
+#include "support/modalwatcher.h"
+#include "support/samplepratica.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using brisola::app::PracticeWindow;
+using brisola::calc::Pratica;
+using brisola::reports::RecoveryStore;
+using brisola::test::ModalWatcher;
+using brisola::test::sampleJob;
+using brisola::test::WorkDir;
+
+class TestAutosave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void killedProgramsJobComesBack();
+    void copyFollowsTheJob_data();
+    void copyFollowsTheJob();
+    void startupAnswers_data();
+    void startupAnswers();
+    void startupWithoutUsableCopy_data();
+    void startupWithoutUsableCopy();
+
+private:
+    QStringList copies() const { return QDir(m_folder).entryList({ "*.brisola" }, QDir::Files); }
+    // A copy left by a program that ended without cleaning up.
+    void leaveCopy(const Pratica &job)
+    {
+        RecoveryStore other(m_folder);
+        QVERIFY(!other.write(job, QString()));
+    }
+    PracticeWindow *practice() const { return m_window->findChild<PracticeWindow *>(); }
+    void type(const char *field, const QString &text)
+    {
+        auto *edit = practice()->findChild<QLineEdit *>(field);
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClicks(edit, text);
+    }
+
+    QTemporaryDir m_home;
+    QString m_folder;
+    std::unique_ptr<WorkDir> m_dir;
+    std::unique_ptr<ModalWatcher> m_watcher;
+    std::unique_ptr<Widget> m_window;
+};
+
+void TestAutosave::initTestCase()
+{
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(".config").toUtf8());
+    qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
+    QCoreApplication::setApplicationName("brisola");
+    m_folder = RecoveryStore::defaultFolder();
+    QVERIFY(m_folder.startsWith(m_home.path()));
+}
+
+void TestAutosave::init()
+{
+    QDir(m_folder).removeRecursively();
+    m_dir = std::make_unique<WorkDir>();
+    QVERIFY(m_dir->installReference());
+    m_watcher = std::make_unique<ModalWatcher>();
+    m_window = std::make_unique<Widget>();
+    m_window->show();
+}
+
+void TestAutosave::cleanup()
+{
+    m_window.reset();
+    m_watcher.reset();
+    m_dir.reset();
+}
+
+void TestAutosave::killedProgramsJobComesBack()
+{
+    QProcess child;
+    child.setWorkingDirectory(m_dir->path());
+    child.start(BRISOLA_AUTOSAVE_CHILD, { " e Marco" });
+    while (!child.canReadLine() && child.waitForReadyRead(20000)) { }
+    const QString childCopy = QString::fromUtf8(child.readLine()).trimmed();
+    QVERIFY2(QFile::exists(childCopy), qPrintable(child.readAllStandardError()));
+
+    // While it runs, its copy is its own and nobody else's.
+    m_window->offerRecovery();
+    QVERIFY(m_watcher->seen().isEmpty());
+
+    child.kill();
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFile::exists(childCopy));
+
+    m_watcher->setBoxAnswer(QMessageBox::Yes);
+    m_window->offerRecovery();
+    QCOMPARE(m_watcher->seen().size(), 1);
+    QCOMPARE(m_watcher->seen().at(0).kind, QStringLiteral("question"));
+    QVERIFY2(
+        QRegularExpression("^È stata trovata una pratica non salvata \\(Bianchi Lucia e Marco, "
+                           "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d, 2 finestre\\)\\. Recuperarla\\?$")
+            .match(m_watcher->seen().at(0).text)
+            .hasMatch(),
+        qPrintable(m_watcher->seen().at(0).text));
+
+    PracticeWindow *job = practice();
+    QVERIFY(job);
+    QVERIFY(job->isVisible());
+    Pratica expected = sampleJob();
+    expected.committente += " e Marco";
+    QVERIFY(job->pratica() == expected);
+    QCOMPARE(job->findChild<QLineEdit *>("lineEdit_committente")->text(),
+        QStringLiteral("Bianchi Lucia e Marco"));
+    QCOMPARE(job->findChild<QLineEdit *>("lineEdit_indirizzo")->text(),
+        QStringLiteral("Piazza dell’Unità 1, Forlì"));
+    QCOMPARE(job->findChild<QTableWidget *>("tableWidget_voci")->rowCount(), 2);
+    QCOMPARE(job->filePath(), QStringLiteral("/lavori/Bianchi_Lucia.brisola"));
+    QVERIFY(job->isModified());
+    QVERIFY(job->isWindowModified());
+    QVERIFY(job->windowTitle().contains("Bianchi_Lucia.brisola[*]"));
+
+    // The job is now this program's: its own copy replaces the killed one's.
+    QVERIFY(!QFile::exists(childCopy));
+    QCOMPARE(copies().size(), 1);
+    // Neither program wrote anything beside the reference file.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList { "data.sqlite" });
+}
+
+void TestAutosave::copyFollowsTheJob_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answer"); // to "Salvare le modifiche alla pratica?"
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("salva") << "salva" << 0 << false;
+    QTest::newRow("nuova-discard") << "nuova" << int(QMessageBox::No) << false;
+    QTest::newRow("nuova-cancel") << "nuova" << int(QMessageBox::Cancel) << true;
+    QTest::newRow("close-discard") << "close" << int(QMessageBox::No) << false;
+    QTest::newRow("close-save") << "close" << int(QMessageBox::Yes) << false;
+    QTest::newRow("close-cancel") << "close" << int(QMessageBox::Cancel) << true;
+}
+
+void TestAutosave::copyFollowsTheJob()
+{
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    QFETCH(bool, kept);
+
+    const QString file = m_dir->filePath("Bianchi_Lucia.brisola");
+    PracticeWindow *job = m_window->practiceWindow();
+    job->setPratica(sampleJob(), file, false);
+    job->show();
+    type("lineEdit_indirizzo", " (scala B)");
+    QVERIFY(copies().isEmpty()); // written after a pause, not on every key
+    QTRY_COMPARE_WITH_TIMEOUT(copies().size(), 1, 10000);
+    const auto copy = brisola::reports::loadPraticaFile(m_folder + '/' + copies().at(0));
+    QVERIFY(std::holds_alternative<Pratica>(copy));
+    QVERIFY(std::get<Pratica>(copy) == job->pratica());
+
+    m_watcher->setBoxAnswer(answer);
+    if (action == "salva")
+        job->findChild<QPushButton *>("pushButton_salva")->click();
+    else if (action == "nuova")
+        job->findChild<QPushButton *>("pushButton_nuova")->click();
+    else
+        m_window->close();
+    QCOMPARE(copies().size(), kept ? 1 : 0);
+    QCOMPARE(QFile::exists(file), action == "salva" || answer == QMessageBox::Yes);
+    m_window.reset();
+    QVERIFY(copies().isEmpty()); // and the program's end takes the rest
+}
+
+void TestAutosave::startupAnswers_data()
+{
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("piu-tardi") << QList<int> { QMessageBox::Cancel } << 1 << true;
+    QTest::newRow("no-confirmed") << QList<int> { QMessageBox::No, QMessageBox::Yes } << 2 << false;
+    QTest::newRow("no-withdrawn") << QList<int> { QMessageBox::No, QMessageBox::No } << 2 << true;
+}
+
+void TestAutosave::startupAnswers()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(int, boxes);
+    QFETCH(bool, kept);
+
+    leaveCopy(sampleJob());
+    const QStringList before = copies();
+    QCOMPARE(before.size(), 1);
+    m_watcher->setBoxAnswers(answers);
+    m_window->offerRecovery();
+    QCOMPARE(m_watcher->boxes().size(), boxes);
+    QVERIFY(m_watcher->boxes().at(0).text.contains("(Bianchi Lucia, "));
+    QCOMPARE(copies(), kept ? before : QStringList());
+    QVERIFY(!practice() || !practice()->isVisible());
+
+    // Kept means offered again at the next start.
+    m_watcher->clear();
+    m_watcher->setBoxAnswer(QMessageBox::Cancel);
+    m_window->offerRecovery();
+    QCOMPARE(m_watcher->boxes().size(), kept ? 1 : 0);
+}
+
+void TestAutosave::startupWithoutUsableCopy_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: no copy at all
+
+    QTest::newRow("none") << QByteArray();
+    QTest::newRow("damaged") << QByteArray("{\"formato\": \"brisola-pratica\", \"versione\": 1");
+}
+
+void TestAutosave::startupWithoutUsableCopy()
+{
+    QFETCH(QByteArray, bytes);
+
+    const QString path = m_folder + "/pratica-20261216090000000-77.brisola";
+    if (!bytes.isEmpty()) {
+        QVERIFY(QDir().mkpath(m_folder));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    m_window->offerRecovery();
+    if (bytes.isEmpty()) {
+        QVERIFY(m_watcher->seen().isEmpty());
+    } else {
+        QCOMPARE(m_watcher->boxes().size(), 1);
+        QCOMPARE(m_watcher->boxes().at(0).kind, QStringLiteral("warning"));
+        QCOMPARE(m_watcher->boxes().at(0).title, QStringLiteral("Copia di recupero danneggiata"));
+        QVERIFY(m_watcher->boxes().at(0).text.contains(path + ".danneggiata-"));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(m_folder).entryList({ "*.danneggiata-*" }, QDir::Files).size(), 1);
+    }
+    // The program carries on as usual.
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!practice());
+}
+
+BRISOLA_GUI_TEST_MAIN(TestAutosave)
+#include "tst_autosave.moc"
