@@ -1,8 +1,8 @@
 #include "app/autosave.h"
 
-#include "app/messages.h"
 #include "app/practicewindow.h"
 #include "reports/recovery.h"
+#include "widgets/messages.h"
 
 namespace brisola::app {
 
@@ -41,7 +41,8 @@ bool JobAutosave::writeNow()
     }
     if (!m_failureShown) {
         m_failureShown = true;
-        showMessage(m_window, MessageKind::Warning, QStringLiteral("Copia di recupero"),
+        widgets::showMessage(m_window, widgets::MessageKind::Warning,
+            QStringLiteral("Copia di recupero"),
             QStringLiteral(
                 "Impossibile scrivere la copia di recupero della pratica in \"%1\":\n%2\n"
                 "Le modifiche non salvate andrebbero perse se il programma si "

@@ -1,7 +1,7 @@
 #include "app/devicedialog.h"
 
-#include "app/messages.h"
 #include "calc/numfmt.h"
+#include "widgets/messages.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,6 +10,9 @@
 #include <QPushButton>
 
 namespace brisola::app {
+
+using widgets::MessageKind;
+using widgets::showMessage;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/practicewindow.h"
 
-#include "app/messages.h"
 #include "reports/praticafile.h"
 #include "shippedreference.h"
+#include "widgets/messages.h"
 
 #include <QCryptographicHash>
 #include <QDateEdit>
@@ -29,6 +29,9 @@
 #include <QVBoxLayout>
 
 namespace brisola::app {
+
+using widgets::MessageKind;
+using widgets::showMessage;
 
 namespace {
 
@@ -509,7 +512,7 @@ reports::DeclarationInfo PracticeWindow::declarationInfo() const
     reports::DeclarationInfo info;
     info.azienda = loadAzienda();
     info.reference = referenceFileInfo();
-    info.program = QStringLiteral("Brisola 3.00");
+    info.program = QStringLiteral("Brisola " BRISOLA_VERSION_TEXT);
     return info;
 }
 

@@ -1,6 +1,6 @@
 #include "app/recoveryprompt.h"
 
-#include "app/messages.h"
+#include "widgets/messages.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -51,7 +51,8 @@ namespace {
         const QString where = damaged.setAsidePath.isEmpty()
             ? QStringLiteral("Non è stato possibile spostarla: resta in \"%1\".").arg(damaged.path)
             : QStringLiteral("È stata messa da parte come \"%1\".").arg(damaged.setAsidePath);
-        showMessage(parent, MessageKind::Warning, QStringLiteral("Copia di recupero danneggiata"),
+        widgets::showMessage(parent, widgets::MessageKind::Warning,
+            QStringLiteral("Copia di recupero danneggiata"),
             QStringLiteral("La copia di recupero di una pratica non salvata non si può leggere: "
                            "%1\n%2")
                 .arg(damaged.reason, where));

@@ -5,13 +5,13 @@
 
 #include "app/autosave.h"
 #include "app/devicedialog.h"
-#include "app/messages.h"
 #include "app/practicewindow.h"
-#include "app/referencedata.h"
 #include "calc/numfmt.h"
 #include "calc/pratica.h"
 #include "reports/recovery.h"
 #include "ui_widget.h"
+#include "widgets/messages.h"
+#include "widgets/referencedata.h"
 
 #include <QCloseEvent>
 #include <QInputDialog>
@@ -112,7 +112,7 @@ void Widget::loadPraticaEntry(const brisola::calc::PraticaEntry &entry)
     // choice clears gtot, the tilt follows the exposure, an angle looks up its
     // factors in the reference file.
     press_pulisci();
-    using brisola::app::selectEntry;
+    using brisola::widgets::selectEntry;
     selectEntry(ui->comboBox_Prov, QString::fromStdString(entry.province));
     selectEntry(ui->comboBox_tipovetro, QString::fromStdString(entry.glassType));
     selectEntry(ui->comboBox_esposizionesupvetr, QString::fromStdString(entry.exposure));
@@ -171,7 +171,7 @@ void Widget::press_aggiungiPratica()
     if (!ok)
         return;
     if (description.isEmpty()) {
-        brisola::app::showMessage(this, brisola::app::MessageKind::Warning,
+        brisola::widgets::showMessage(this, brisola::widgets::MessageKind::Warning,
             QStringLiteral("Aggiungi alla pratica"),
             QStringLiteral("Scrivi una descrizione per la finestra."));
         return;
