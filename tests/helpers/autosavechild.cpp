@@ -4,6 +4,7 @@
 // program waits to be killed.
 #include "app/practicewindow.h"
 #include "app/widget.h"
+#include "reports/recovery.h"
 #include "support/samplepratica.h"
 
 #include <QApplication>
@@ -36,8 +37,7 @@ int main(int argc, char *argv[])
     committente->end(false);
     QTest::keyClicks(committente, typed);
 
-    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-        + QStringLiteral("/recupero"));
+    const QDir folder(brisola::reports::RecoveryStore::defaultFolder());
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         const QStringList copies = folder.entryList({ QStringLiteral("*.brisola") }, QDir::Files);
