@@ -282,7 +282,7 @@ void TestImporta::acceptedForms()
 // Values, neighbours and provenance after one import of the three families.
 void TestImporta::roundTrip()
 {
-    const QString irradiation = write(QStringLiteral("irr.csv"), irradiationTable(2.0));
+    const QString irradiation = write(QStringLiteral("irr.csv"), irradiationTable(1.4));
     const QString factors = write(QStringLiteral("fattori.csv"),
         kFactorHeader + "F_sh;LUG;SUD-OVEST;0,61\nF_W vetro triplo;AGO;SUD-EST/SUD-OVEST;0,93\n");
     const QString shading = write(QStringLiteral("ombre.csv"),
@@ -302,7 +302,7 @@ void TestImporta::roundTrip()
     };
     const int pa = 61; // PA in alphabetical order
     QCOMPARE(*cell(out, at("RadsolarePORIZZ", "LUG", pa)),
-        2 * *cell(base, at("RadsolarePORIZZ", "LUG", pa)));
+        1.4 * *cell(base, at("RadsolarePORIZZ", "LUG", pa)));
     QCOMPARE(*cell(out, at("TABFsh", "SO", 3)), 0.61);
     QCOMPARE(*cell(out, at("TABFsh", "SOI", 3)), 0.61);
     QCOMPARE(*cell(out, at("TABFsh", "SOI", 2)), *cell(base, at("TABFsh", "SOI", 2)));
@@ -394,7 +394,7 @@ void TestImporta::calcolaFollowsImport_data()
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QString>("province");
     QTest::addColumn<double>("factor"); // expected result over the default one; 0: "0.00"
-    QTest::newRow("irradiation-doubled") << irradiationTable(2.0) << "PA" << 2.0;
+    QTest::newRow("irradiation-scaled") << irradiationTable(1.4) << "PA" << 1.4;
     QTest::newRow("irradiation-daily-means") << irradiationTable(1.0, true) << "PA" << 1.0;
     QTest::newRow("irradiation-halved-lombardy") << irradiationTable(0.5) << "MI" << 0.5;
     // With the device never in use the shaded and bare glass let the same heat in.
