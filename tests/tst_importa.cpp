@@ -7,6 +7,7 @@
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
 #include "tools/checkdb/checkdb.h"
+#include "tools/checkdb/provenancesummary.h"
 #include "tools/importa/importa.h"
 
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using brisola::data::CellStatus;
@@ -352,6 +354,19 @@ void TestImporta::roundTrip()
         rests.notes.contains(QStringLiteral("Irradiazione fornita dall'utente per la provincia")));
     QVERIFY(!rests.notes.contains(QStringLiteral(
         "Irradiazione stimata per la provincia: valore non tratto dalla UNI 10349")));
+
+    // The checker tells the user's cells from their neighbours.
+    const QStringList summary = brisola::checkdb::provenanceSummary(db);
+    QVERIFY(summary.contains(QStringLiteral(
+        "TABFsh, colonna SOI: righe 2, 4 interpolato [S2-INTERP]; riga 3 fornito dall'utente "
+        "[UTENTE]")));
+    QVERIFY(summary.contains(
+        QStringLiteral("TABAGGORIZZGIU, fascia L2: fornito dall'utente [UTENTE] 1, stimato "
+                       "[STIMA-LAT] 23 di 24 celle")));
+    QVERIFY(summary.filter(QRegularExpression(QStringLiteral("^Provincia .*stimato"))).isEmpty());
+    QVERIFY(summary.contains(
+        QStringLiteral("Provincia PA (riga 61): RadsolarePORIZZ GIU, LUG, AGO fornito dall'utente "
+                       "[UTENTE]; RapportoProspetto6 GIU, LUG, AGO fornito dall'utente [UTENTE]")));
 
     const auto check = brisola::checkdb::checkReferenceDatabase(out);
     QVERIFY(check.opened);

@@ -378,7 +378,7 @@ void TestProvenance::checkerListsEstimates()
     QCOMPARE(lineFor(QStringLiteral("TABAGGVERTLUG, fascia L6:")),
         QStringLiteral("TABAGGVERTLUG, fascia L6: interpolato [S2-INTERP] 30 di 30 celle"));
     QCOMPARE(lineFor(QStringLiteral("TABFsh, colonna PORIZZ")),
-        QStringLiteral("TABFsh, colonna PORIZZ (righe 2–4): stimato [STIMA-ORIZZ]"));
+        QStringLiteral("TABFsh, colonna PORIZZ: righe 2–4 stimato [STIMA-ORIZZ]"));
     QVERIFY(lineFor(QStringLiteral("TABFsh, colonna SUDI")).isEmpty());
 }
 

@@ -43,6 +43,19 @@ namespace {
         return parts.join(QStringLiteral("; "));
     }
 
+    // "riga 2", "righe 2–4" for consecutive rows, "righe 2, 4" otherwise.
+    QString rowsText(const std::vector<qint64> &rows)
+    {
+        if (rows.size() == 1)
+            return QStringLiteral("riga %1").arg(rows.front());
+        if (rows.back() - rows.front() + 1 == static_cast<qint64>(rows.size()))
+            return QStringLiteral("righe %1–%2").arg(rows.front()).arg(rows.back());
+        QStringList numbers;
+        for (const qint64 r : rows)
+            numbers << QString::number(r);
+        return QStringLiteral("righe ") + numbers.join(QStringLiteral(", "));
+    }
+
     QStringList columnTexts(const data::Database &db, const QString &select)
     {
         QStringList texts;
@@ -152,18 +165,24 @@ QStringList provenanceSummary(const data::Database &db)
     };
     for (const auto &other : others) {
         for (const QString &column : other.columns) {
-            QStringList texts;
+            std::vector<std::pair<QString, std::vector<qint64>>> groups;
             for (qint64 r = other.first; r <= other.last; ++r) {
                 const auto origin = provenance.origin(other.table, column, r);
-                if (origin.status != CellStatus::Published && !texts.contains(originText(origin)))
-                    texts << originText(origin);
+                if (origin.status == CellStatus::Published)
+                    continue;
+                const QString text = originText(origin);
+                auto it = std::find_if(
+                    groups.begin(), groups.end(), [&](const auto &g) { return g.first == text; });
+                if (it == groups.end())
+                    it = groups.insert(groups.end(), { text, {} });
+                it->second.push_back(r);
             }
-            if (!texts.isEmpty())
-                lines << QStringLiteral("%1, colonna %2 (righe %3–%4): %5")
-                             .arg(other.table, column)
-                             .arg(other.first)
-                             .arg(other.last)
-                             .arg(texts.join(QStringLiteral("; ")));
+            QStringList parts;
+            for (const auto &[text, rows] : groups)
+                parts << rowsText(rows) + u' ' + text;
+            if (!parts.isEmpty())
+                lines << QStringLiteral("%1, colonna %2: %3")
+                             .arg(other.table, column, parts.join(QStringLiteral("; ")));
         }
     }
     return lines;
