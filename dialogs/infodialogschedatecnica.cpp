@@ -163,6 +163,9 @@ void InfoDialog_SchedaTecnica::setGlassType(const QString &glassType)
 {
     const bool chosen = !glassType.isEmpty() && glassType != kSeleziona;
     ui->lineEdit_tipovetro->setText(chosen ? glassType : QString());
+    // The long glass-type texts are read from their start; the tooltip holds them whole.
+    ui->lineEdit_tipovetro->setCursorPosition(0);
+    ui->lineEdit_tipovetro->setToolTip(ui->lineEdit_tipovetro->text());
     m_tableG.clear();
     m_tableUg.clear();
     if (chosen) {
