@@ -1,30 +1,30 @@
 #include "dialogs/infodialogschedatecnica.h"
 
-#include "app/messages.h"
-#include "app/referencedata.h"
-#include "app/windowsupport.h"
 #include "calc/numfmt.h"
 #include "data/glassreads.h"
-#include "dialogs/screenreportsave.h"
 #include "reports/datasheetreport.h"
 #include "ui_infodialogschedatecnica.h"
+#include "widgets/messages.h"
+#include "widgets/referencedata.h"
+#include "widgets/screenreportsave.h"
+#include "widgets/windowsupport.h"
 
 #include <QKeySequence>
 #include <QShortcut>
 
-using brisola::app::DecimalField;
-using brisola::app::DecimalFieldSettings;
-using brisola::app::MessageKind;
-using brisola::app::showMessage;
 using brisola::calc::DatasheetFault;
+using brisola::widgets::DecimalField;
+using brisola::widgets::DecimalFieldSettings;
+using brisola::widgets::MessageKind;
+using brisola::widgets::showMessage;
 
 namespace {
 
 const QString kSeleziona = QStringLiteral("Seleziona");
 
-const brisola::app::PickListSource &positionSource()
+const brisola::widgets::PickListSource &positionSource()
 {
-    static const brisola::app::PickListSource source {
+    static const brisola::widgets::PickListSource source {
         QStringLiteral("SELECT Posizione FROM Posizione_scherm"),
         QStringLiteral("Errore durante la lettura delle posizioni:"),
         QStringLiteral("Errore durante la lettura dell’ultima posizione:"),
@@ -71,7 +71,7 @@ InfoDialog_SchedaTecnica::InfoDialog_SchedaTecnica(QLineEdit *target, QWidget *p
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Schermatura da scheda tecnica"));
-    brisola::app::setWindowIconFromFile(this);
+    brisola::widgets::setWindowIconFromFile(this);
     target_line_edit_principale = target;
 
     ui->lineEdit_tipovetro->setPlaceholderText(QStringLiteral("nessun tipo di vetro scelto"));
@@ -85,7 +85,7 @@ InfoDialog_SchedaTecnica::InfoDialog_SchedaTecnica(QLineEdit *target, QWidget *p
         QStringLiteral("Scrive il gtot calcolato nella finestra principale e chiude"));
 
     // Filled before any handler is connected: the initial selection clears nothing.
-    brisola::app::loadPickList(this, ui->comboBox_posizione, positionSource());
+    brisola::widgets::loadPickList(this, ui->comboBox_posizione, positionSource());
 
     const auto clear = [this] { clearResult(); };
     // g and Ug keep two decimals like every value of the program; the fabric's
@@ -147,7 +147,7 @@ InfoDialog_SchedaTecnica::InfoDialog_SchedaTecnica(QLineEdit *target, QWidget *p
 
 InfoDialog_SchedaTecnica::~InfoDialog_SchedaTecnica()
 {
-    brisola::app::detachFromChildren(this);
+    brisola::widgets::detachFromChildren(this);
 }
 
 bool InfoDialog_SchedaTecnica::eventFilter(QObject *watched, QEvent *event)
@@ -173,7 +173,7 @@ void InfoDialog_SchedaTecnica::setGlassType(const QString &glassType)
         const int row = brisola::data::glassRowIndex(glassType);
         brisola::data::GlassParamsRead read;
         {
-            const auto db = brisola::app::connectOrWarn(this);
+            const auto db = brisola::widgets::connectOrWarn(this);
             if (!db) {
                 restoreTableValues();
                 return;
@@ -288,7 +288,7 @@ void InfoDialog_SchedaTecnica::BottonePULISCI()
 {
     ui->lineEdit_Teb->clear();
     ui->lineEdit_Roeb->clear();
-    brisola::app::selectEntry(ui->comboBox_posizione, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_posizione, kSeleziona);
     restoreTableValues();
     clearResult();
 }
@@ -296,7 +296,8 @@ void InfoDialog_SchedaTecnica::BottonePULISCI()
 void InfoDialog_SchedaTecnica::BottoneESCI()
 {
     const std::optional<brisola::calc::DatasheetValues> computed = m_computed;
-    brisola::app::handBack(this, ui->lineEdit_gtot->text().trimmed(), target_line_edit_principale);
+    brisola::widgets::handBack(
+        this, ui->lineEdit_gtot->text().trimmed(), target_line_edit_principale);
     if (result() == QDialog::Accepted)
         m_handedBack = computed;
 }
@@ -315,7 +316,7 @@ void InfoDialog_SchedaTecnica::BottoneREPORT()
     texts.gtot = ui->lineEdit_gtot->text();
     texts.classe = ui->label_classe->text();
     texts.validityNote = ui->label_validita->text();
-    brisola::app::saveDeclarationReport(this, brisola::reports::datasheetReportCaption(),
+    brisola::widgets::saveDeclarationReport(this, brisola::reports::datasheetReportCaption(),
         brisola::reports::datasheetReportFileName(), [texts](const QString &stamp) {
             brisola::reports::DatasheetReportTexts withStamp = texts;
             withStamp.dataOra = stamp;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/decimalfield.h"
 #include "calc/datasheet.h"
+#include "widgets/decimalfield.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -55,10 +55,10 @@ private:
     void restoreTableValues();
 
     std::unique_ptr<Ui::InfoDialog_SchedaTecnica> ui;
-    std::unique_ptr<brisola::app::DecimalField> m_g;
-    std::unique_ptr<brisola::app::DecimalField> m_Ug;
-    std::unique_ptr<brisola::app::DecimalField> m_teb;
-    std::unique_ptr<brisola::app::DecimalField> m_roeb;
+    std::unique_ptr<brisola::widgets::DecimalField> m_g;
+    std::unique_ptr<brisola::widgets::DecimalField> m_Ug;
+    std::unique_ptr<brisola::widgets::DecimalField> m_teb;
+    std::unique_ptr<brisola::widgets::DecimalField> m_roeb;
     // The texts of g and Ug from the glass type's row; empty without one.
     QString m_tableG;
     QString m_tableUg;

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 // "REPORT" of the screen dialogs: the time stamp of the click, the save dialog
 // with the given caption and proposed name (no default suffix), the lines
@@ -22,4 +22,4 @@ void saveDeclarationReport(QWidget *dialog, const QString &caption, const QStrin
 void saveScreenReport(QWidget *dialog, reports::ScreenVariant variant,
     const std::function<reports::ScreenReportTexts()> &readTexts);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

@@ -1,9 +1,9 @@
-#include "dialogs/screenreportsave.h"
+#include "widgets/screenreportsave.h"
 
-#include "app/reportsave.h"
 #include "reports/timestamp.h"
+#include "widgets/reportsave.h"
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 void saveDeclarationReport(QWidget *dialog, const QString &caption, const QString &fileName,
     const std::function<QStringList(const QString &stamp)> &buildLines)
@@ -35,4 +35,4 @@ void saveScreenReport(QWidget *dialog, reports::ScreenVariant variant,
         });
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets
