@@ -85,7 +85,7 @@ double totalSaving(const Pratica &pratica);
 std::string totalSavingText(const Pratica &pratica);
 
 // The gtot class of UNI EN 14501: 0 for gtot ≥ 0.50, 1 from 0.35, 2 from 0.15,
-// 3 from 0.10, 4 below 0.10.
+// 3 from 0.10, 4 below 0.10 (defined with the datasheet's gtot, datasheet.cpp).
 int gtotClass(double gtot);
 
 // The class of an entry's gtot text, or nothing when the text is not a number.
