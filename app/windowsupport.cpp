@@ -7,11 +7,20 @@
 
 namespace brisola::app {
 
-void setWindowIconFromFile(QWidget *window)
+QIcon programIcon()
 {
     const QString file = QStringLiteral("app_icon.png");
-    if (QFileInfo::exists(file))
-        window->setWindowIcon(QIcon(file));
+    if (QFileInfo::exists(file)) {
+        QIcon own(file);
+        if (!own.isNull())
+            return own;
+    }
+    return QIcon(QStringLiteral(":/Brisolaresource/images/app_icon.png"));
+}
+
+void setWindowIconFromFile(QWidget *window)
+{
+    window->setWindowIcon(programIcon());
 }
 
 void handBack(QDialog *dialog, const QString &value, QLineEdit *target)

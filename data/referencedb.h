@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/referencefile.h"
 #include "data/sqlitedb.h"
 
 #include <QString>
@@ -9,12 +10,6 @@
 #include <optional>
 
 namespace brisola::data {
-
-// The reference file, resolved against the working directory at each access.
-inline QString referenceFileName()
-{
-    return QStringLiteral("data.sqlite");
-}
 
 enum class ConnectFailure { None, Missing, OpenFailed };
 
@@ -26,7 +21,7 @@ struct Connection {
 
 // Checks that the file exists (as a file or anything else by that name), then
 // opens it. Nothing is cached: every operation opens and closes its own.
-Connection connectReference(const QString &fileName = referenceFileName());
+Connection connectReference(const QString &fileName = referenceFilePath());
 
 struct TextsRead {
     bool ok = false;

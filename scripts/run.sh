@@ -1,13 +1,19 @@
 #!/bin/sh
-# Builds Brisola and starts it in a working folder (run/) that holds the
-# development reference database data.sqlite and the window icon app_icon.png.
+# Builds Brisola, installs it with its install rules into build-release/stage/
+# and starts the installed program there, as a desktop menu would: from a
+# folder without data.sqlite, so it finds the installed reference file
+# (stage/share/brisola/data.sqlite) through the application data folders.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$root/build-release" -j"$(nproc)" --target brisola brisola-checkdb reference_database
-mkdir -p "$root/run"
-cp "$root/build-release/data.sqlite" "$root/run/data.sqlite"
-cp "$root/resources/images/app_icon.png" "$root/run/app_icon.png"
-cd "$root/run"
-exec "$root/build-release/brisola" "$@"
+build="$root/build-release"
+stage="$build/stage"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+cmake --build "$build" -j"$(nproc)" \
+    --target brisola brisola-checkdb reference_database brisola_packaging_files
+rm -rf "$stage"
+cmake --install "$build" --prefix "$stage"
+cd "$stage"
+XDG_DATA_DIRS="$stage/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" \
+    exec "$stage/bin/brisola" "$@"
