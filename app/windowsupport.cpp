@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QLineEdit>
 
 namespace brisola::app {
@@ -10,11 +11,10 @@ namespace brisola::app {
 QIcon programIcon()
 {
     const QString file = QStringLiteral("app_icon.png");
-    if (QFileInfo::exists(file)) {
-        QIcon own(file);
-        if (!own.isNull())
-            return own;
-    }
+    // QIcon takes a file it cannot read and then draws nothing; a file that is
+    // no picture falls back to the embedded icon.
+    if (QFileInfo::exists(file) && QImageReader(file).canRead())
+        return QIcon(file);
     return QIcon(QStringLiteral(":/Brisolaresource/images/app_icon.png"));
 }
 

@@ -38,12 +38,13 @@ endif()
 
 # The programs must be executable and the data readable by everyone.
 foreach(program brisola brisola-checkdb)
-    if(NOT IS_EXECUTABLE ${STAGE}/usr/bin/${program})
+    execute_process(COMMAND test -x ${STAGE}/usr/bin/${program} RESULT_VARIABLE not_executable)
+    if(not_executable)
         message(FATAL_ERROR "usr/bin/${program} is not executable")
     endif()
 endforeach()
-file(READ ${STAGE}/usr/share/brisola/data.sqlite header LIMIT 15)
-if(NOT header STREQUAL "SQLite format 3")
+file(READ ${STAGE}/usr/share/brisola/data.sqlite header LIMIT 16 HEX)
+if(NOT header STREQUAL "53514c69746520666f726d6174203300") # "SQLite format 3\0"
     message(FATAL_ERROR "usr/share/brisola/data.sqlite is not an SQLite file")
 endif()
 message(STATUS "${STAGE}: ${found}")
