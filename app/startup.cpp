@@ -83,6 +83,19 @@ namespace {
         }
     }
 
+    // The argument that named an option, as typed (-x, --xyz, -xyz=1).
+    QString typedOption(const QStringList &args, const QString &name)
+    {
+        for (const QString &arg : args.mid(1)) {
+            QString bare = arg.section(u'=', 0, 0);
+            while (bare.startsWith(u'-'))
+                bare.remove(0, 1);
+            if (bare == name)
+                return arg.section(u'=', 0, 0);
+        }
+        return QStringLiteral("--") + name;
+    }
+
     CommandLine failure(const QString &what)
     {
         return { CommandLine::Action::Fail,
@@ -112,14 +125,20 @@ CommandLine parseCommandLine(const QStringList &args, const data::ReferenceLocat
     addQtOptions(parser);
 
     if (!parser.parse(args)) {
+        // The parser's own messages are English: each of its three errors is
+        // told in Italian, naming the argument as it was typed.
         const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const QString name = unknown.constFirst();
-            return failure(
-                QStringLiteral("opzione sconosciuta: %1%2")
-                    .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
-        }
-        return failure(QStringLiteral("riga di comando non valida (%1)").arg(parser.errorText()));
+        if (!unknown.isEmpty())
+            return failure(QStringLiteral("opzione sconosciuta: %1")
+                               .arg(typedOption(args, unknown.constFirst())));
+        const QString last = args.size() > 1 ? args.constLast() : QString();
+        if (last.startsWith(u'-') && !last.contains(u'='))
+            return failure(QStringLiteral("manca il valore dell’opzione %1").arg(last));
+        for (const QString &arg : args.mid(1))
+            if (arg.startsWith(u'-') && arg.contains(u'='))
+                return failure(QStringLiteral("l’opzione %1 non accetta un valore")
+                                   .arg(arg.section(u'=', 0, 0)));
+        return failure(QStringLiteral("riga di comando non valida"));
     }
     if (parser.isSet(help))
         return { CommandLine::Action::Print, helpText(reference), 0 };

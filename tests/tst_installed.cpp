@@ -154,8 +154,12 @@ void TestInstalled::commandLine_data()
                                         << "brisola: opzione sconosciuta: --nessuna\n";
     QTest::newRow("argument") << app << QStringList { "pippo" } << 2
                               << "brisola: argomento non previsto: pippo\n";
+    QTest::newRow("single dash") << app << QStringList { "-nessuna" } << 2
+                                 << "brisola: opzione sconosciuta: -nessuna\n";
     QTest::newRow("missing value")
-        << app << QStringList { "-style" } << 2 << "brisola: riga di comando non valida";
+        << app << QStringList { "-style" } << 2 << "brisola: manca il valore dell’opzione -style\n";
+    QTest::newRow("value of a flag") << app << QStringList { "--version=2" } << 2
+                                     << "brisola: l’opzione --version non accetta un valore\n";
     QTest::newRow("checkdb --help")
         << checkdb << QStringList { "--help" } << 0 << "Uso: brisola-checkdb PERCORSO_DEL_FILE\n";
     QTest::newRow("checkdb --version")
