@@ -14,7 +14,7 @@ std::unique_ptr<data::Database> connectOrWarn(QWidget *parent)
         return std::move(connection.db);
     case data::ConnectFailure::Missing:
         showMessage(parent, MessageKind::Warning, QStringLiteral("Attenzione"),
-            QStringLiteral("Il database '%1' non esiste.").arg(data::referenceFilePath()));
+            QStringLiteral("Il database '%1' non esiste.").arg(data::referenceFileName()));
         break;
     case data::ConnectFailure::OpenFailed:
         showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Database"),

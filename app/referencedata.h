@@ -13,9 +13,8 @@ class QWidget;
 
 namespace brisola::app {
 
-// Opens the reference file (data::referenceFilePath()) for one operation, or
-// tells the user why it can't and gives nothing. The caller owns the connection; it closes when
-// released.
+// Opens data.sqlite for one operation, or tells the user why it can't and
+// gives nothing. The caller owns the connection; it closes when released.
 std::unique_ptr<data::Database> connectOrWarn(QWidget *parent);
 
 // One drop-down list filled from one column of one table.

@@ -11,6 +11,13 @@
 
 namespace brisola::data {
 
+// The reference file, resolved against the working directory at each access.
+// The entry point sets the path it found at start-up (data/referencefile.h).
+inline QString referenceFileName()
+{
+    return referenceFilePath();
+}
+
 enum class ConnectFailure { None, Missing, OpenFailed };
 
 struct Connection {
@@ -21,7 +28,7 @@ struct Connection {
 
 // Checks that the file exists (as a file or anything else by that name), then
 // opens it. Nothing is cached: every operation opens and closes its own.
-Connection connectReference(const QString &fileName = referenceFilePath());
+Connection connectReference(const QString &fileName = referenceFileName());
 
 struct TextsRead {
     bool ok = false;
