@@ -1,6 +1,6 @@
 #include "app/startup.h"
 #include "app/widget.h"
-#include "app/windowsupport.h"
+#include "widgets/windowsupport.h"
 
 #include <QApplication>
 #include <QTranslator>

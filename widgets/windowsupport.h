@@ -8,7 +8,7 @@ class QLineEdit;
 class QObject;
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 // The program's icon: app_icon.png from the working directory when there is
 // one (a user's own icon), otherwise the embedded one.
@@ -28,4 +28,4 @@ void handBack(QDialog *dialog, const QString &value, QLineEdit *target);
 // window from its children's events and signals first.
 void detachFromChildren(QObject *window);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

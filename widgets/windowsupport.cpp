@@ -1,4 +1,4 @@
-#include "app/windowsupport.h"
+#include "widgets/windowsupport.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 QIcon programIcon()
 {
@@ -41,4 +41,4 @@ void detachFromChildren(QObject *window)
     }
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets
