@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
     QTranslator qtStrings;
     brisola::app::installQtTranslation(qtStrings, brisola::app::qtTranslationsDir());
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setWindowIcon(brisola::app::programIcon());
+    QApplication::setWindowIcon(brisola::widgets::programIcon());
     Widget window;
     window.show();
     return app.exec();
