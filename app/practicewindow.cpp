@@ -1,7 +1,6 @@
 #include "app/practicewindow.h"
 
 #include "data/referencefile.h"
-
 #include "reports/praticafile.h"
 #include "shippedreference.h"
 #include "widgets/messages.h"
