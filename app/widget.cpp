@@ -1,5 +1,6 @@
 #include "app/widget.h"
 
+#include "app/accessibility.h"
 #include "app/messages.h"
 #include "app/referencedata.h"
 #include "app/windowsupport.h"
@@ -189,6 +190,8 @@ Widget::Widget(QWidget *parent)
     connect(
         ui->checkBox_aggvert, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_aggvert);
     connect(ui->checkBox_ostruz, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_ostruz);
+
+    arrangeForDesk();
 }
 
 Widget::~Widget()
@@ -478,6 +481,7 @@ void Widget::press_pulisci()
     ui->lineEdit_angolosupinclinata->clear();
 
     ui->lineEdit_gtotmain->setStyleSheet(QStringLiteral("background-color: white;"));
+    brisola::app::darkTextOnWhite(ui->lineEdit_gtotmain);
 
     // "Si" then "No", whatever "Si" allows: the element boxes are reset even
     // when "No" was already selected.

@@ -86,7 +86,14 @@ public slots:
     void gestisci_checkBox_aggvert();
     void gestisci_checkBox_ostruz();
 
+    // Puts the saving on the clipboard with a decimal comma ("69,78").
+    void copia_risparmio();
+
 private:
+    // Fit to small screens, the saving's copy, shortcuts and accessible names
+    // (widget_desk.cpp).
+    void arrangeForDesk();
+
     void resultReset();
     void tiltChangeRule();
     void shadingElementReset();
