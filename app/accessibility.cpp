@@ -41,7 +41,9 @@ namespace {
             text = contrastRatio(black, background) >= contrastRatio(white, background) ? black
                                                                                         : white;
         }
-        QPalette own = field->palette();
+        // Only this one colour is the field's own; every other one still
+        // follows the window's palette.
+        QPalette own;
         own.setColor(QPalette::Disabled, QPalette::Text, text);
         field->setPalette(own);
     }
@@ -56,13 +58,22 @@ namespace {
 
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (watched == m_field && event->type() == QEvent::ApplicationPaletteChange)
+            // A new desktop palette reaches the field as a change of the palette
+            // it inherits; the field's own colour is worked out again from it.
+            // Setting that colour is itself a palette change, hence the guard.
+            const QEvent::Type type = event->type();
+            if (watched == m_field && !m_applying
+                && (type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange)) {
+                m_applying = true;
                 applyReadableDisabledText(m_field);
+                m_applying = false;
+            }
             return false;
         }
 
     private:
         QLineEdit *m_field;
+        bool m_applying = false;
     };
 
 } // namespace
@@ -107,7 +118,7 @@ void keepDisabledTextReadable(QLineEdit *field)
 
 void darkTextOnWhite(QLineEdit *field)
 {
-    QPalette own = field->palette();
+    QPalette own;
     for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive })
         own.setColor(group, QPalette::Text, Qt::black);
     own.setColor(QPalette::Disabled, QPalette::Text, Qt::darkGray);

@@ -136,7 +136,8 @@ void Widget::arrangeForDesk()
 
 void Widget::copia_risparmio()
 {
-    const auto figure = brisola::calc::withDecimalComma(ui->lineEdit_Risparmio->text().toStdString());
+    const auto figure
+        = brisola::calc::withDecimalComma(ui->lineEdit_Risparmio->text().toStdString());
     if (figure)
         QGuiApplication::clipboard()->setText(QString::fromStdString(*figure));
 }

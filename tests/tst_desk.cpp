@@ -13,6 +13,10 @@
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
+#include "ui_infodialogaggoriz.h"
+#include "ui_infodialogaggvert.h"
+#include "ui_infodialogschermvert.h"
+#include "ui_widget.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -106,6 +110,18 @@ const Screen kScreens[] = {
     { "laptop-1366x768", QSize(1366, 700) },
     { "fullhd-150pct", QSize(1280, 658) },
 };
+
+// The named widgets that Tab can reach, in the order of the window's focus chain.
+QStringList focusChain(QWidget *window)
+{
+    QStringList chain;
+    for (QWidget *next = window->nextInFocusChain(); next && next != window;
+         next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && !next->objectName().isEmpty())
+            chain.append(next->objectName());
+    }
+    return chain;
+}
 
 QStringList pictureResources()
 {
@@ -314,7 +330,7 @@ void TestDesk::extraSpaceGoesToFields()
 
 void TestDesk::opensWithinScreen()
 {
-    for (const QString &kind : { "main", "schermvert", "aggvert" }) {
+    for (const QString &kind : QStringList { "main", "schermvert", "aggvert" }) {
         std::unique_ptr<QWidget> window;
         if (kind == u"main")
             window = std::make_unique<Widget>();
@@ -332,27 +348,27 @@ void TestDesk::opensWithinScreen()
     }
 }
 
+template <typename Form, typename Host = QWidget> QStringList focusChainOfBareForm()
+{
+    Host bare;
+    Form form;
+    form.setupUi(&bare);
+    return focusChain(&bare);
+}
+
 void TestDesk::tabOrderKept()
 {
-    // The reading order of the form, as the keyboard walks it.
-    const QStringList expected { "comboBox_Prov", "lineEdit_EER", "lineEdit_SUP",
-        "comboBox_tipovetro", "comboBox_esposizionesupvetr", "checkBox_superficieinclinataang",
-        "lineEdit_angolosupinclinata", "lineEdit_gtotmain", "pushButton_schermvert",
-        "pushButton_scherminclin", "pushButton_schermorizz" };
-    Widget w;
-    QStringList chain;
-    for (QWidget *next = w.nextInFocusChain(); next && next != &w;
-         next = next->nextInFocusChain()) {
-        if ((next->focusPolicy() & Qt::TabFocus) && !next->objectName().isEmpty())
-            chain.append(next->objectName());
-    }
-    QCOMPARE(chain.mid(0, expected.size()), expected);
-    const qsizetype calcola = chain.indexOf("pushButton_CALCOLAMAIN");
-    QVERIFY(calcola > chain.indexOf("checkBox_ostruz"));
-    QCOMPARE(chain.mid(calcola, 4),
-        QStringList({ "pushButton_CALCOLAMAIN", "pushButton_PULISCIMAIN",
-            "pushButton_copiaRisparmio", "pushButton_SALVAMAIN" }));
-    QVERIFY(!chain.contains("scrollArea"));
+    // Wrapping the form into its scroll area keeps the order in which Tab walks
+    // the fields: the bare form's order, the copy button right before "SALVA".
+    QStringList expected = focusChainOfBareForm<Ui::Widget>();
+    expected.insert(expected.indexOf("pushButton_SALVAMAIN"), "pushButton_copiaRisparmio");
+    QCOMPARE(focusChain(std::make_unique<Widget>().get()), expected);
+    const QStringList parallel = focusChainOfBareForm<Ui::InfoDialog_Schermvert, QDialog>();
+    QCOMPARE(focusChain(makeDialog("schermvert").get()), parallel);
+    const QStringList fin = focusChainOfBareForm<Ui::InfoDialog_Aggvert, QDialog>();
+    QCOMPARE(focusChain(makeDialog("aggvert").get()), fin);
+    const QStringList overhang = focusChainOfBareForm<Ui::InfoDialog_Aggoriz, QDialog>();
+    QCOMPARE(focusChain(makeDialog("aggoriz").get()), overhang);
 }
 
 void TestDesk::copyButtonFollowsResult_data()
@@ -437,9 +453,16 @@ void TestDesk::resultReadable()
     QFETCH(bool, switchAfter);
     QApplication::setPalette(dark ? darkPalette() : lightPalette());
     Widget w;
-    if (switchAfter) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (switchAfter) { // the desktop changes its scheme while the window is open
         dark = !dark;
         QApplication::setPalette(dark ? darkPalette() : lightPalette());
+        // Qt hands the change to the widgets only inside a running event loop,
+        // which QtTest does not start; the same event is handed here.
+        QEvent change(QEvent::ApplicationPaletteChange);
+        for (QWidget *widget : QApplication::allWidgets())
+            QCoreApplication::sendEvent(widget, &change);
     }
     auto *saving = w.findChild<QLineEdit *>("lineEdit_Risparmio");
     saving->setText("69.78");
@@ -456,8 +479,6 @@ void TestDesk::resultReadable()
 
     // What is painted: the figure's darkest (light scheme) or lightest (dark)
     // pixels against the field's background.
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
     const auto [darkest, lightest] = paintedExtremes(saving);
     const double painted
         = dark ? contrastRatio(lightest, background) : contrastRatio(darkest, background);
@@ -492,8 +513,9 @@ void TestDesk::logoOnLightPlate()
     // is opaque and light, so the dark lettering never meets a dark desktop.
     for (const QString &path : { QString(":/Brisolaresource/images/zepa.png"),
              QString(":/Brisolaresource/images/zepa@2x.png") }) {
-        const QImage logo(path);
+        QImage logo(path);
         QVERIFY2(!logo.isNull(), qPrintable(path));
+        logo.setDevicePixelRatio(1.0); // pixel for pixel, also for the @2x file
         QImage onBlack(logo.size(), QImage::Format_RGB32);
         QImage onWhite(logo.size(), QImage::Format_RGB32);
         onBlack.fill(Qt::black);
@@ -519,15 +541,19 @@ void TestDesk::mainShortcuts()
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().title, QString("Selezioni obbligatorie"));
     m_watcher->clear();
+    // The offscreen platform gives the window no activation back after a box.
+    showActive(&w);
     QTest::keyClick(eer, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
     QCOMPARE(m_watcher->boxes().size(), 1);
     m_watcher->clear();
+    showActive(&w);
 
     // F1: the note on overhangs and obstructions.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().title, QString("Nota"));
     m_watcher->clear();
+    showActive(&w);
 
     // Ctrl+S: nothing while "SALVA" is disabled, its save dialog once enabled.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
@@ -638,16 +664,21 @@ void TestDesk::dialogShortcuts()
     QCOMPARE(resultField->text(), clickResult);
     QVERIFY(dialog->isVisible());
     m_watcher->clear();
+    // The offscreen platform gives the dialog no activation back after a box.
+    showActive(dialog.get());
 
     if (!guida.isEmpty()) {
         auto *button = dialog->findChild<QPushButton *>(guida);
         QCOMPARE(button->toolTip(), QString("Come misurare i cateti (F1)"));
         QTest::keyClick(dialog.get(), Qt::Key_F1);
         QCOMPARE(m_watcher->boxes().size(), 1);
+        const QString byKey = m_watcher->boxes().first().text;
         m_watcher->clear();
         button->click();
         QCOMPARE(m_watcher->boxes().size(), 1);
+        QCOMPARE(m_watcher->boxes().first().text, byKey);
         m_watcher->clear();
+        showActive(dialog.get());
     } else {
         QTest::keyClick(dialog.get(), Qt::Key_F1);
         QVERIFY(m_watcher->seen().isEmpty());
@@ -664,6 +695,7 @@ void TestDesk::dialogShortcuts()
         QVERIFY(!m_watcher->seen().isEmpty());
         QCOMPARE(m_watcher->seen().last().kind, QString("QFileDialog"));
         m_watcher->clear();
+        showActive(dialog.get());
     }
 
     // Return on a focused button presses it in the dialogs too.
@@ -809,8 +841,8 @@ void TestDesk::everyInputNamed()
 {
     // Every field and list of every window, and every picture, has a name;
     // pictures also a description. A field added later without one fails here.
-    for (const QString &kind :
-        { "main", "aggoriz", "aggvert", "ostruz", "schermvert", "schermincl", "schermoriz" }) {
+    for (const QString &kind : QStringList {
+             "main", "aggoriz", "aggvert", "ostruz", "schermvert", "schermincl", "schermoriz" }) {
         std::unique_ptr<QWidget> window;
         if (kind == u"main")
             window = std::make_unique<Widget>();
@@ -850,9 +882,9 @@ void TestDesk::doubleSizePictures()
     const QImage single(path);
     QImageReader reader(brisola::app::doubleSizePath(path));
     const QByteArray singleFormat = QImageReader(path).format();
+    QCOMPARE(reader.format(), singleFormat); // read from the content, before the image
     const QImage twice = reader.read();
     QVERIFY2(!twice.isNull(), qPrintable(reader.fileName() + ": " + reader.errorString()));
-    QCOMPARE(reader.format(), singleFormat);
     QCOMPARE(twice.size(), single.size() * 2);
 }
 
