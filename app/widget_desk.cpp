@@ -48,6 +48,7 @@ void Widget::arrangeForDesk()
     auto *copy = new QPushButton(QStringLiteral("Copia"), this);
     copy->setObjectName(QStringLiteral("pushButton_copiaRisparmio"));
     copy->setToolTip(QStringLiteral("Copia il risparmio negli appunti"));
+    copy->setAccessibleName(copy->toolTip());
     copy->setAccessibleDescription(
         QStringLiteral("Scorciatoia ") + shortcutText(Shortcut::CopySaving));
     copy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

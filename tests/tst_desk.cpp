@@ -762,7 +762,7 @@ void TestDesk::accessibleNames_data()
             "label_Angcarattostr" },
         { "main", "lineEdit_Risparmio", "Risparmio di energia primaria non rinnovabile",
             "label_risparmioenergetico" },
-        { "main", "pushButton_copiaRisparmio", "", "" },
+        { "main", "pushButton_copiaRisparmio", "Copia il risparmio negli appunti", "" },
         { "aggoriz", "lineEdit_catetoopposto_Aggoriz", "Cateto opposto in metri (H)",
             "label_catetooppostoaggoriz" },
         { "aggoriz", "lineEdit_catetoadiacente_Aggoriz", "Cateto adiacente in metri (D)",
@@ -826,10 +826,7 @@ void TestDesk::accessibleNames()
         window = makeDialog(kind);
     auto *widget = window->findChild<QWidget *>(field);
     QVERIFY(widget);
-    if (name.isEmpty()) // named by its tooltip, which a screen reader also reads
-        QVERIFY(!widget->toolTip().isEmpty() || !widget->accessibleName().isEmpty());
-    else
-        QCOMPARE(widget->accessibleName(), name);
+    QCOMPARE(widget->accessibleName(), name);
     if (!label.isEmpty()) {
         auto *buddyOf = window->findChild<QLabel *>(label);
         QVERIFY(buddyOf);
