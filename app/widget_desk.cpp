@@ -1,18 +1,18 @@
 // The main window at the desk: fitting laptop screens, the copy of the saving,
 // shortcuts, names for screen readers and sharp pictures.
-#include "app/accessibility.h"
-#include "app/keyboard.h"
-#include "app/sharppicture.h"
 #include "app/widget.h"
-#include "app/windowfit.h"
 #include "calc/numfmt.h"
 #include "ui_widget.h"
+#include "widgets/accessibility.h"
+#include "widgets/keyboard.h"
+#include "widgets/sharppicture.h"
+#include "widgets/windowfit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSpacerItem>
 
-using brisola::app::Shortcut;
+using brisola::widgets::Shortcut;
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int kGapRowHeight = 4;
 
 void Widget::arrangeForDesk()
 {
-    using namespace brisola::app;
+    using namespace brisola::widgets;
 
     // Rows: the gap rows shrink; extra height goes below the last row rather
     // than between a label and its field; extra width goes to the fields.

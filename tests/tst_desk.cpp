@@ -1,8 +1,6 @@
 // The windows at the desk: they fit laptop screens, the saving reads and copies,
 // the dark palette keeps every value readable, keyboard shortcuts and names for
 // screen readers work, and the pictures have their double-size variants.
-#include "app/accessibility.h"
-#include "app/sharppicture.h"
 #include "app/widget.h"
 #include "dialogs/infodialogaggoriz.h"
 #include "dialogs/infodialogaggvert.h"
@@ -17,6 +15,8 @@
 #include "ui_infodialogaggvert.h"
 #include "ui_infodialogschermvert.h"
 #include "ui_widget.h"
+#include "widgets/accessibility.h"
+#include "widgets/sharppicture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -38,9 +38,9 @@
 
 #include <memory>
 
-using brisola::app::contrastRatio;
 using brisola::test::ModalWatcher;
 using brisola::test::WorkDir;
+using brisola::widgets::contrastRatio;
 
 namespace {
 
@@ -877,7 +877,7 @@ void TestDesk::doubleSizePictures()
 {
     QFETCH(QString, path);
     const QImage single(path);
-    QImageReader reader(brisola::app::doubleSizePath(path));
+    QImageReader reader(brisola::widgets::doubleSizePath(path));
     const QByteArray singleFormat = QImageReader(path).format();
     QCOMPARE(reader.format(), singleFormat); // read from the content, before the image
     const QImage twice = reader.read();

@@ -4,7 +4,7 @@
 
 class QLabel;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 // The file Qt's convention names for the picture at twice the pixel size:
 // "a/b.png" gives "a/b@2x.png".
@@ -15,4 +15,4 @@ QString doubleSizePath(const QString &path);
 // form's own picture stays and nothing more is decoded.
 void loadSharpPicture(QLabel *label, const QString &path);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

@@ -1,4 +1,4 @@
-#include "app/accessibility.h"
+#include "widgets/accessibility.h"
 
 #include <QApplication>
 #include <QColor>
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 namespace {
 
@@ -125,4 +125,4 @@ void darkTextOnWhite(QLineEdit *field)
     field->setPalette(own);
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

@@ -3,7 +3,7 @@
 class QScrollArea;
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 // Moves the window's form, with its layout and widgets, into a scroll area
 // that fills the window: on a screen smaller than the form the form scrolls
@@ -17,4 +17,4 @@ QScrollArea *scrollForm(QWidget *window);
 // not fit, so the bottom of the form is never below the screen's edge.
 void fitToScreenOnShow(QWidget *window);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

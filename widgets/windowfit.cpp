@@ -1,4 +1,4 @@
-#include "app/windowfit.h"
+#include "widgets/windowfit.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 namespace {
 
@@ -87,4 +87,4 @@ void fitToScreenOnShow(QWidget *window)
     window->installEventFilter(new FitOnFirstShow(window));
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

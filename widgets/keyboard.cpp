@@ -1,4 +1,4 @@
-#include "app/keyboard.h"
+#include "widgets/keyboard.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 namespace {
 
@@ -129,4 +129,4 @@ void pressButtonsOnReturn(QWidget *window)
         button->installEventFilter(filter);
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

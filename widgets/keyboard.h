@@ -5,7 +5,7 @@
 class QAbstractButton;
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 enum class Shortcut {
     Calculate, // Ctrl+Return (and Ctrl+Enter on the keypad): "CALCOLA"
@@ -30,4 +30,4 @@ void bindShortcut(QAbstractButton *button, Shortcut shortcut);
 // does (dialogs do this by themselves; a plain window does not).
 void pressButtonsOnReturn(QWidget *window);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

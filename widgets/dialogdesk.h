@@ -10,7 +10,7 @@ class QDialog;
 class QLabel;
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 // What a dialog offers at the desk beyond its form: shortcuts on its buttons
 // (named in their tooltips), names for its fields and picture, the sharp
@@ -31,4 +31,4 @@ struct DialogDesk {
 
 void arrangeDialogForDesk(QDialog *dialog, const DialogDesk &desk);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

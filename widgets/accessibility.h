@@ -7,7 +7,7 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 // The label becomes the field's buddy and its text, without the trailing colon,
 // the field's accessible name: a screen reader announces "Inserisci la
@@ -37,4 +37,4 @@ void keepDisabledTextReadable(QLineEdit *field);
 // reads also under a dark palette whose text colour is near white.
 void darkTextOnWhite(QLineEdit *field);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

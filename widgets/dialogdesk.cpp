@@ -1,15 +1,15 @@
-#include "dialogs/dialogdesk.h"
+#include "widgets/dialogdesk.h"
 
-#include "app/accessibility.h"
-#include "app/keyboard.h"
-#include "app/sharppicture.h"
-#include "app/windowfit.h"
+#include "widgets/accessibility.h"
+#include "widgets/keyboard.h"
+#include "widgets/sharppicture.h"
+#include "widgets/windowfit.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 void arrangeDialogForDesk(QDialog *dialog, const DialogDesk &desk)
 {
@@ -34,4 +34,4 @@ void arrangeDialogForDesk(QDialog *dialog, const DialogDesk &desk)
     fitToScreenOnShow(dialog);
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

@@ -1,10 +1,10 @@
-#include "app/sharppicture.h"
+#include "widgets/sharppicture.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 QString doubleSizePath(const QString &path)
 {
@@ -26,4 +26,4 @@ void loadSharpPicture(QLabel *label, const QString &path)
     label->setPixmap(sharp);
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets
