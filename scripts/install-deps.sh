@@ -5,7 +5,7 @@ set -eu
 
 packages="cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools libqt6core6 libqt6gui6 libqt6widgets6 libqt6test6
-qt6-qpa-plugins
+qt6-qpa-plugins libqt6printsupport6 poppler-utils
 libsqlite3-dev libsqlite3-0 tzdata fonts-dejavu-core clang-format"
 if [ "${1:-}" = "--bench" ]; then
     packages="$packages libbenchmark-dev"
