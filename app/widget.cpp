@@ -4,6 +4,7 @@
 #include "reports/recovery.h"
 #include "reports/stdoutnote.h"
 #include "ui_widget.h"
+#include "widgets/accessibility.h"
 #include "widgets/messages.h"
 #include "widgets/referencedata.h"
 #include "widgets/windowsupport.h"
@@ -202,6 +203,7 @@ Widget::Widget(QWidget *parent)
     m_recovery = std::make_unique<brisola::reports::RecoveryStore>(
         brisola::reports::RecoveryStore::defaultFolder());
     setUpPratica();
+    arrangeForDesk();
 }
 
 Widget::~Widget()
@@ -493,6 +495,7 @@ void Widget::press_pulisci()
     ui->lineEdit_angolosupinclinata->clear();
 
     ui->lineEdit_gtotmain->setStyleSheet(QStringLiteral("background-color: white;"));
+    brisola::widgets::darkTextOnWhite(ui->lineEdit_gtotmain);
 
     // "Si" then "No", whatever "Si" allows: the element boxes are reset even
     // when "No" was already selected.

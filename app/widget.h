@@ -123,8 +123,15 @@ protected:
     // Asks about unsaved changes of the job before the program ends.
     void closeEvent(QCloseEvent *event) override;
 
+    // Puts the saving on the clipboard with a decimal comma ("69,78").
+    void copia_risparmio();
+
 private:
     void setUpPratica();
+    // Fit to small screens, the saving's copy, shortcuts and accessible names
+    // (widget_desk.cpp).
+    void arrangeForDesk();
+
     void resultReset();
     void tiltChangeRule();
     void shadingElementReset();
@@ -165,6 +172,7 @@ private:
     std::unique_ptr<brisola::widgets::DecimalField> m_sup;
     std::unique_ptr<brisola::widgets::DecimalField> m_gtot;
     std::unique_ptr<brisola::widgets::DecimalField> m_tilt;
+    std::optional<brisola::calc::DatasheetValues> m_lastDatasheet;
 
     brisola::app::PracticeWindow *m_practice = nullptr;
     // The recovery copy of the job while it has unsaved changes.
@@ -173,5 +181,4 @@ private:
     // The description of the entry last loaded with "Modifica", proposed when
     // it is added again.
     QString m_editedDescription;
-    std::optional<brisola::calc::DatasheetValues> m_lastDatasheet;
 };

@@ -25,11 +25,6 @@ std::optional<int> gtotClass(const PraticaEntry &entry)
     return gtotClass(*gtot);
 }
 
-bool belowIncentiveClass(int gtotClass)
-{
-    return gtotClass < 2;
-}
-
 std::string deviceTypeText(DeviceType type)
 {
     switch (type) {

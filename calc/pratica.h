@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/gtotclass.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -84,15 +86,8 @@ double totalSaving(const Pratica &pratica);
 // away from zero): a job of one entry shows the same text as that entry.
 std::string totalSavingText(const Pratica &pratica);
 
-// The gtot class of UNI EN 14501: 0 for gtot ≥ 0.50, 1 from 0.35, 2 from 0.15,
-// 3 from 0.10, 4 below 0.10 (defined with the datasheet's gtot, datasheet.cpp).
-int gtotClass(double gtot);
-
 // The class of an entry's gtot text, or nothing when the text is not a number.
 std::optional<int> gtotClass(const PraticaEntry &entry);
-
-// Incentives for solar shading usually require class 2 or better.
-bool belowIncentiveClass(int gtotClass);
 
 std::string deviceTypeText(DeviceType type); // "esterna", "interna", "integrata"
 std::string regulationText(Regulation regulation); // "manuale", "motorizzata", "automatica"
