@@ -1,5 +1,6 @@
 #include "app/practicewindow.h"
 
+#include "data/referencefile.h"
 #include "reports/praticafile.h"
 #include "shippedreference.h"
 #include "widgets/messages.h"
@@ -97,7 +98,8 @@ namespace {
 reports::ReferenceFileInfo referenceFileInfo()
 {
     reports::ReferenceFileInfo info;
-    info.location = QFileInfo(QStringLiteral("data.sqlite")).absoluteFilePath();
+    // The file every read of this run uses, as chosen at start-up.
+    info.location = QFileInfo(::brisola::data::referenceFilePath()).absoluteFilePath();
     QFile file(info.location);
     if (!file.open(QIODevice::ReadOnly))
         return info;
