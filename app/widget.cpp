@@ -3,6 +3,7 @@
 #include "data/referencedb.h"
 #include "reports/stdoutnote.h"
 #include "ui_widget.h"
+#include "widgets/accessibility.h"
 #include "widgets/messages.h"
 #include "widgets/referencedata.h"
 #include "widgets/windowsupport.h"
@@ -199,6 +200,7 @@ Widget::Widget(QWidget *parent)
     connect(ui->checkBox_ostruz, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_ostruz);
 
     setUpPratica();
+    arrangeForDesk();
 }
 
 Widget::~Widget()
@@ -488,6 +490,7 @@ void Widget::press_pulisci()
     ui->lineEdit_angolosupinclinata->clear();
 
     ui->lineEdit_gtotmain->setStyleSheet(QStringLiteral("background-color: white;"));
+    brisola::widgets::darkTextOnWhite(ui->lineEdit_gtotmain);
 
     // "Si" then "No", whatever "Si" allows: the element boxes are reset even
     // when "No" was already selected.

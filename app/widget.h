@@ -120,8 +120,15 @@ protected:
     // Asks about unsaved changes of the job before the program ends.
     void closeEvent(QCloseEvent *event) override;
 
+    // Puts the saving on the clipboard with a decimal comma ("69,78").
+    void copia_risparmio();
+
 private:
     void setUpPratica();
+    // Fit to small screens, the saving's copy, shortcuts and accessible names
+    // (widget_desk.cpp).
+    void arrangeForDesk();
+
     void resultReset();
     void tiltChangeRule();
     void shadingElementReset();

@@ -154,4 +154,16 @@ std::string formatTotal2(double value)
     return out;
 }
 
+std::optional<std::string> withDecimalComma(std::string_view text)
+{
+    if (!parseDecimal(text))
+        return std::nullopt;
+    std::string figure(trimmed(text));
+    for (char &c : figure) {
+        if (c == '.')
+            c = ',';
+    }
+    return figure;
+}
+
 } // namespace brisola::calc

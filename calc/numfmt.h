@@ -25,4 +25,9 @@ std::string formatFixed(double value, int decimals);
 // gives "2.68". A negative value keeps its sign even when it rounds to zero.
 std::string formatTotal2(double value);
 
+// A figure shown with a decimal point as the user types it into an Italian web
+// form: the decimal comma, no grouping, blanks around dropped ("1234.56" gives
+// "1234,56"). Nothing when the text is not a plain decimal number.
+std::optional<std::string> withDecimalComma(std::string_view text);
+
 } // namespace brisola::calc

@@ -3,6 +3,7 @@
 #include "reports/stdoutnote.h"
 #include "ui_infodialogaggoriz.h"
 #include "widgets/angledialogsupport.h"
+#include "widgets/dialogdesk.h"
 #include "widgets/windowsupport.h"
 
 #include <QCheckBox>
@@ -57,6 +58,22 @@ InfoDialog_Aggoriz::InfoDialog_Aggoriz(QLineEdit *target, QCheckBox *checkbox, Q
         ui->pushButton_GuidaAggoriz, &QPushButton::clicked, this, &InfoDialog_Aggoriz::BottoneHELP);
     connect(ui->pushButton_SALVAESCI_Aggoriz, &QPushButton::clicked, this,
         &InfoDialog_Aggoriz::BottoneESCI);
+
+    brisola::widgets::arrangeDialogForDesk(this,
+        { ui->pushButton_CALCOLAAngoloAGGoriz, QStringLiteral("Calcola l'angolo caratteristico"),
+            nullptr, {}, ui->pushButton_GuidaAggoriz, QStringLiteral("Come misurare i cateti"),
+            {
+                { ui->label_catetooppostoaggoriz, ui->lineEdit_catetoopposto_Aggoriz },
+                { ui->label_catetoadiacenteaggoriz, ui->lineEdit_catetoadiacente_Aggoriz },
+                { ui->label_angolocaratteristicoAggvert, ui->lineEdit_angcaratteritisco_Aggoriz },
+            },
+            ui->label_imagesaggetto,
+            QStringLiteral(":/Brisolaresource/images/aggetto orizzontale.jpg"),
+            QStringLiteral("Aggetto orizzontale: cateti H e D, angolo α"),
+            QStringLiteral(
+                "Sezione verticale di una finestra sotto un aggetto orizzontale: H è la "
+                "profondità dell'aggetto, D l'altezza della sua parte inferiore sopra il "
+                "baricentro della superficie vetrata, α l'angolo caratteristico") });
 }
 
 InfoDialog_Aggoriz::~InfoDialog_Aggoriz()

@@ -3,6 +3,7 @@
 #include "calc/shading.h"
 #include "ui_infodialogaggvert.h"
 #include "widgets/angledialogsupport.h"
+#include "widgets/dialogdesk.h"
 #include "widgets/messages.h"
 #include "widgets/windowsupport.h"
 
@@ -64,6 +65,23 @@ InfoDialog_Aggvert::InfoDialog_Aggvert(QWidget *parent)
         ui->pushButton_GuidaAggvert, &QPushButton::clicked, this, &InfoDialog_Aggvert::BottoneHELP);
     connect(ui->pushButton_SALVAESCI_Aggvert, &QPushButton::clicked, this,
         &InfoDialog_Aggvert::gestisci_SALVAESCI);
+
+    brisola::widgets::arrangeDialogForDesk(this,
+        { ui->pushButton_CALCOLAAngoloAGGvert, QStringLiteral("Calcola l'angolo caratteristico"),
+            nullptr, {}, ui->pushButton_GuidaAggvert, QStringLiteral("Come misurare i cateti"),
+            {
+                { ui->label_esposizionesupvetrataAggvert, ui->lineEdit_espsupvetrataAggvert },
+                { ui->label_esposizioneAggvert, ui->comboBox_espAggvert },
+                { ui->label_catetooppostoaggvert, ui->lineEdit_catetoopposto_Aggvert },
+                { ui->label_catetoadiacenteaggvert, ui->lineEdit_catetoadiacente_Aggvert },
+                { ui->label_angolocaratteristicoAggvert, ui->lineEdit_angcaratteritisco_Aggvert },
+            },
+            ui->label_imagesaggetto,
+            QStringLiteral(":/Brisolaresource/images/aggettoverticale.jpg"),
+            QStringLiteral("Aggetto verticale: cateti H e D, angolo β"),
+            QStringLiteral("Pianta di una finestra accanto a un aggetto verticale: H è la "
+                           "profondità dell'aggetto, D la distanza dal baricentro della superficie "
+                           "vetrata all'aggetto, β l'angolo caratteristico") });
 }
 
 InfoDialog_Aggvert::~InfoDialog_Aggvert()

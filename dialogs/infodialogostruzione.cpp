@@ -3,6 +3,7 @@
 #include "reports/stdoutnote.h"
 #include "ui_infodialogostruzione.h"
 #include "widgets/angledialogsupport.h"
+#include "widgets/dialogdesk.h"
 #include "widgets/windowsupport.h"
 
 #include <QCheckBox>
@@ -58,6 +59,23 @@ InfoDialog_Ostruzione::InfoDialog_Ostruzione(
         &InfoDialog_Ostruzione::BottoneHELP);
     connect(ui->pushButton_SALVAESCI_Ostruzione, &QPushButton::clicked, this,
         &InfoDialog_Ostruzione::BottoneESCI);
+
+    brisola::widgets::arrangeDialogForDesk(this,
+        { ui->pushButton_CALCOLAAngoloOstruzione, QStringLiteral("Calcola l'angolo caratteristico"),
+            nullptr, {}, ui->pushButton_GuidaOstruzione, QStringLiteral("Come misurare i cateti"),
+            {
+                { ui->label_catetooppostoostruzione, ui->lineEdit_catetoopposto_Ostruzione },
+                { ui->label_catetoadiacenteaostruzione, ui->lineEdit_catetoadiacente_Ostruzione },
+                { ui->label_angolocaratteristicoAggvert,
+                    ui->lineEdit_angcaratteritisco_Ostruzione },
+            },
+            ui->label_imagesostruzione,
+            QStringLiteral(":/Brisolaresource/images/ostruzione angolo.jpg"),
+            QStringLiteral("Ostruzione: cateti H e D, angolo α"),
+            QStringLiteral(
+                "Un edificio con una finestra di fronte a un edificio che fa da "
+                "ostruzione: H è l'altezza dell'ostruzione sopra il baricentro della "
+                "finestra, D la distanza tra i due edifici, α l'angolo caratteristico") });
 }
 
 InfoDialog_Ostruzione::~InfoDialog_Ostruzione()

@@ -5,6 +5,7 @@
 #include "data/glassreads.h"
 #include "reports/screenreport.h"
 #include "ui_infodialogschermincl.h"
+#include "widgets/dialogdesk.h"
 #include "widgets/messages.h"
 #include "widgets/referencedata.h"
 #include "widgets/screenreportsave.h"
@@ -61,6 +62,19 @@ InfoDialog_Schermincl::InfoDialog_Schermincl(QLineEdit *target, QWidget *parent)
         &InfoDialog_Schermincl::BottoneREPORT);
 
     initialize_defaults();
+
+    brisola::widgets::arrangeDialogForDesk(this,
+        { ui->pushButton_CALCOLAGTOTscherincl, QStringLiteral("Calcola il gtot"),
+            ui->pushButton_REPORTscherincl, QStringLiteral("Salva il report del gtot"), nullptr, {},
+            {
+                { ui->label_tipovetroschincl, ui->lineEdit_tipovetroschermincl },
+                { ui->label_esposizioneschermincl, ui->lineEdit_esposizioneschermincl },
+                { ui->label_opacscherincl, ui->comboBox_opacscherincl },
+                { ui->label_gtotschervert, ui->lineEdit_gtotschermincl },
+            },
+            ui->label_imageschermincl, QStringLiteral(":/Brisolaresource/images/inclinata.png"),
+            QStringLiteral("Schermatura inclinata"),
+            QStringLiteral("Tenda a braccetti tenuta inclinata, con β tra 30° e 60°") });
 }
 
 InfoDialog_Schermincl::~InfoDialog_Schermincl()

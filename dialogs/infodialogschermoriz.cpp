@@ -5,6 +5,7 @@
 #include "data/glassreads.h"
 #include "reports/screenreport.h"
 #include "ui_infodialogschermoriz.h"
+#include "widgets/dialogdesk.h"
 #include "widgets/messages.h"
 #include "widgets/referencedata.h"
 #include "widgets/screenreportsave.h"
@@ -60,6 +61,20 @@ InfoDialog_Schermoriz::InfoDialog_Schermoriz(QLineEdit *target, QWidget *parent)
         &InfoDialog_Schermoriz::BottoneCALCOLA);
     connect(ui->pushButton_REPORTscheroriz, &QPushButton::clicked, this,
         &InfoDialog_Schermoriz::BottoneREPORT);
+
+    brisola::widgets::arrangeDialogForDesk(this,
+        { ui->pushButton_CALCOLAGTOTscheroriz, QStringLiteral("Calcola il gtot"),
+            ui->pushButton_REPORTscheroriz, QStringLiteral("Salva il report del gtot"), nullptr, {},
+            {
+                { ui->label_tipovetroschoriz, ui->lineEdit_tipodivetroschermoriz },
+                { ui->label_esposizionescheroriz, ui->lineEdit_esposizioneschermoriz },
+                { ui->label_opacscheroriz, ui->comboBox_opacscheroriz },
+                { ui->label_gtotschervert, ui->lineEdit_gtotschermoriz },
+            },
+            ui->label_imageschermincl,
+            QStringLiteral(":/Brisolaresource/images/orrizontale scelta.jpg"),
+            QStringLiteral("Schermatura orizzontale"),
+            QStringLiteral("Tenda a bracci snodati quasi orizzontale, con β tra 60° e 90°") });
 }
 
 InfoDialog_Schermoriz::~InfoDialog_Schermoriz()

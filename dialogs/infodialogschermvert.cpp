@@ -4,6 +4,7 @@
 #include "data/glassreads.h"
 #include "reports/screenreport.h"
 #include "ui_infodialogschermvert.h"
+#include "widgets/dialogdesk.h"
 #include "widgets/messages.h"
 #include "widgets/referencedata.h"
 #include "widgets/screenreportsave.h"
@@ -87,6 +88,20 @@ InfoDialog_Schermvert::InfoDialog_Schermvert(QLineEdit *target, QWidget *parent)
         &InfoDialog_Schermvert::BottoneESCI);
     connect(ui->pushButton_REPORTschervert, &QPushButton::clicked, this,
         &InfoDialog_Schermvert::BottoneREPORT);
+
+    brisola::widgets::arrangeDialogForDesk(this,
+        { ui->pushButton_CALCOLAGTOTschervert, QStringLiteral("Calcola il gtot"),
+            ui->pushButton_REPORTschervert, QStringLiteral("Salva il report del gtot"), nullptr, {},
+            {
+                { ui->label_tipovetroschvert, ui->lineEdit_tipodivetroschermvert },
+                { ui->label_opacschervert, ui->comboBox_opacschervert },
+                { ui->label_coloreschervert, ui->comboBox_coloreschervert },
+                { ui->label_posizschervert, ui->comboBox_posizioneschervert },
+                { ui->label_gtotschervert, ui->lineEdit_gtotschermvert },
+            },
+            ui->label_imageschermvert, QStringLiteral(":/Brisolaresource/images/parallela.png"),
+            QStringLiteral("Schermatura parallela"),
+            QStringLiteral("Tenda a rullo che scende parallela alla finestra, con β fino a 30°") });
 }
 
 InfoDialog_Schermvert::~InfoDialog_Schermvert()

@@ -16,19 +16,28 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$out"
 
-# png NAME WIDTH HEIGHT: src/NAME.svg -> images/NAME.png, transparency kept
+# Every picture shown on screen also gets NAME@2x.EXT at twice the pixel size, the
+# variant Qt picks (and the windows load) on screens scaled beyond 100 %.
+
+# png NAME WIDTH HEIGHT: src/NAME.svg -> images/NAME.png and NAME@2x.png, transparency kept
 png() {
     rsvg-convert -w "$2" -h "$3" -o "$out/$1.png" "$src/$1.svg"
+    rsvg-convert -w $(($2 * 2)) -h $(($3 * 2)) -o "$out/$1@2x.png" "$src/$1.svg"
 }
 
-# flat NAME WIDTH HEIGHT EXT: render, flatten on white, convert to GIF or JPEG
+# flat NAME WIDTH HEIGHT EXT: render, flatten on white, convert to GIF or JPEG (and @2x)
 flat() {
+    flat_one "$1" "$2" "$3" "$4" "$1"
+    flat_one "$1" $(($2 * 2)) $(($3 * 2)) "$4" "$1@2x"
+}
+
+flat_one() {
     rsvg-convert -w "$2" -h "$3" -o "$tmp/flat.png" "$src/$1.svg"
     case "$4" in
         gif) convert "$tmp/flat.png" -background white -alpha remove -alpha off \
-                 -dither None -colors 64 "$out/$1.gif" ;;
+                 -dither None -colors 64 "$out/$5.gif" ;;
         jpg) convert "$tmp/flat.png" -background white -alpha remove -alpha off \
-                 -strip -sampling-factor 1x1 -quality 90 "$out/$1.jpg" ;;
+                 -strip -sampling-factor 1x1 -quality 90 "$out/$5.jpg" ;;
     esac
 }
 
@@ -48,8 +57,8 @@ for name in Help Calculator Broom salva esci; do
     png "$name" 64 64
 done
 
-# Application icon: a 256 px PNG and a Windows icon with 16 to 64 px bitmaps plus the 256 px PNG
-png "app_icon" 256 256
+# Application icon (not shown by the windows from the resources, so no @2x): a 256 px PNG and a Windows icon with 16 to 64 px bitmaps plus the 256 px PNG
+rsvg-convert -w 256 -h 256 -o "$out/app_icon.png" "$src/app_icon.svg"
 for size in 16 24 32 48 64; do
     rsvg-convert -w "$size" -h "$size" -o "$tmp/icon-$size.png" "$src/app_icon.svg"
 done

@@ -16,6 +16,8 @@ private slots:
     void total2();
     void parse_data();
     void parse();
+    void decimalComma_data();
+    void decimalComma();
 };
 
 void TestNumfmt::fixed2_data()
@@ -107,6 +109,42 @@ void TestNumfmt::parse()
     QCOMPARE(parsed.has_value(), ok);
     if (ok)
         QCOMPARE(*parsed, value);
+}
+
+void TestNumfmt::decimalComma_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed"); // what goes to the clipboard; empty for none
+    QTest::newRow("figure") << "69.78"
+                            << "69,78";
+    QTest::newRow("no-grouping") << "1234567.80"
+                                 << "1234567,80";
+    QTest::newRow("negative") << "-0.40"
+                              << "-0,40";
+    QTest::newRow("integer") << "12"
+                             << "12";
+    QTest::newRow("blanks") << " 5.00 "
+                            << "5,00";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("comma-already") << "5,00"
+                                   << "";
+    QTest::newRow("grouped") << "1,234.56"
+                             << "";
+    QTest::newRow("exponent") << "1e3"
+                              << "";
+    QTest::newRow("nan") << "nan"
+                         << "";
+}
+
+void TestNumfmt::decimalComma()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    const auto result = withDecimalComma(shown.toStdString());
+    QCOMPARE(result.has_value(), !typed.isEmpty());
+    if (result)
+        QCOMPARE(QString::fromStdString(*result), typed);
 }
 
 QTEST_APPLESS_MAIN(TestNumfmt)

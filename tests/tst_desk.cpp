@@ -1,0 +1,889 @@
+// The windows at the desk: they fit laptop screens, the saving reads and copies,
+// the dark palette keeps every value readable, keyboard shortcuts and names for
+// screen readers work, and the pictures have their double-size variants.
+#include "app/widget.h"
+#include "dialogs/infodialogaggoriz.h"
+#include "dialogs/infodialogaggvert.h"
+#include "dialogs/infodialogostruzione.h"
+#include "dialogs/infodialogschermincl.h"
+#include "dialogs/infodialogschermoriz.h"
+#include "dialogs/infodialogschermvert.h"
+#include "support/fixtures.h"
+#include "support/guitestmain.h"
+#include "support/modalwatcher.h"
+#include "ui_infodialogaggoriz.h"
+#include "ui_infodialogaggvert.h"
+#include "ui_infodialogschermvert.h"
+#include "ui_widget.h"
+#include "widgets/accessibility.h"
+#include "widgets/sharppicture.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleFactory>
+
+#include <memory>
+
+using brisola::test::ModalWatcher;
+using brisola::test::WorkDir;
+using brisola::widgets::contrastRatio;
+
+namespace {
+
+// A dark desktop palette as Fusion shows it: near-white text on dark grey, the
+// disabled text a mid grey.
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(53, 53, 53);
+    const QColor base(42, 42, 42);
+    const QColor text(240, 240, 240);
+    const QColor greyed(127, 127, 127);
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+        p.setColor(group, QPalette::Window, window);
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, base);
+        p.setColor(group, QPalette::AlternateBase, window);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::Button, window);
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::Highlight, QColor(42, 130, 218));
+        p.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    p.setColor(QPalette::Disabled, QPalette::Window, window);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, greyed);
+    p.setColor(QPalette::Disabled, QPalette::Base, window);
+    p.setColor(QPalette::Disabled, QPalette::Text, greyed);
+    p.setColor(QPalette::Disabled, QPalette::Button, window);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, greyed);
+    return p;
+}
+
+QPalette lightPalette()
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion->standardPalette();
+}
+
+// The darkest and the lightest colour painted inside the field's text area.
+std::pair<QColor, QColor> paintedExtremes(QWidget *field)
+{
+    const QImage image = field->grab().toImage();
+    QColor darkest(Qt::white);
+    QColor lightest(Qt::black);
+    // Inside the frame only: the border has colours of its own.
+    for (int y = 4; y < image.height() - 4; ++y) {
+        for (int x = 4; x < image.width() - 4; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.lightnessF() < darkest.lightnessF())
+                darkest = c;
+            if (c.lightnessF() > lightest.lightnessF())
+                lightest = c;
+        }
+    }
+    return { darkest, lightest };
+}
+
+struct Screen {
+    const char *tag;
+    QSize room; // logical pixels left to a window: panel and title bar taken off
+};
+
+// 1366×768 at 100 % with a 32 px panel and a 30 px title bar leaves 706 px:
+// the main window's minimum height must stay within 700. 1920×1080 at 150 % is
+// 1280×720 logical pixels; panel and title bar take about 62 of them.
+const Screen kScreens[] = {
+    { "laptop-1366x768", QSize(1366, 700) },
+    { "fullhd-150pct", QSize(1280, 658) },
+};
+
+// The named widgets that Tab can reach, in the order of the window's focus chain.
+QStringList focusChain(QWidget *window)
+{
+    QStringList chain;
+    for (QWidget *next = window->nextInFocusChain(); next && next != window;
+         next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && !next->objectName().isEmpty())
+            chain.append(next->objectName());
+    }
+    return chain;
+}
+
+QStringList pictureResources()
+{
+    QStringList paths;
+    const QDir forms(QStringLiteral(BRISOLA_SOURCE_DIR "/forms"));
+    const QRegularExpression resource(QStringLiteral(":/Brisolaresource/images/[^<\"\\n]+"));
+    for (const QString &name : forms.entryList({ "*.ui" }, QDir::Files, QDir::Name)) {
+        QFile form(forms.filePath(name));
+        if (!form.open(QIODevice::ReadOnly))
+            continue;
+        auto matches = resource.globalMatch(QString::fromUtf8(form.readAll()));
+        while (matches.hasNext()) {
+            const QString path = matches.next().captured().trimmed();
+            if (!paths.contains(path))
+                paths.append(path);
+        }
+    }
+    return paths;
+}
+
+} // namespace
+
+class TestDesk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowsFitScreens_data();
+    void windowsFitScreens();
+    void mainFormFitsLaptopWithoutScrolling();
+    void smallScreenScrollsToTheSaving();
+    void extraSpaceGoesToFields();
+    void opensWithinScreen();
+    void tabOrderKept();
+
+    void copyButtonFollowsResult_data();
+    void copyButtonFollowsResult();
+    void copyButtonClearedWithResult();
+
+    void resultReadable_data();
+    void resultReadable();
+    void whiteGtotReadableOnDark();
+    void logoOnLightPlate();
+
+    void mainShortcuts();
+    void returnPressesFocusedButton();
+    void dialogShortcuts_data();
+    void dialogShortcuts();
+    void shortcutChecksEditedFieldFirst();
+
+    void accessibleNames_data();
+    void accessibleNames();
+    void everyInputNamed();
+
+    void doubleSizePictures_data();
+    void doubleSizePictures();
+
+private:
+    std::unique_ptr<QDialog> makeDialog(const QString &kind);
+    void showActive(QWidget *window);
+
+    std::unique_ptr<WorkDir> m_dir;
+    std::unique_ptr<ModalWatcher> m_watcher;
+    std::unique_ptr<QWidget> m_host;
+    QLineEdit *m_target = nullptr;
+    QCheckBox *m_box = nullptr;
+};
+
+void TestDesk::init()
+{
+    QApplication::setPalette(lightPalette());
+    m_dir = std::make_unique<WorkDir>();
+    QVERIFY(m_dir->installReference());
+    m_watcher = std::make_unique<ModalWatcher>();
+    m_host = std::make_unique<QWidget>();
+    m_target = new QLineEdit(m_host.get());
+    m_box = new QCheckBox(m_host.get());
+}
+
+void TestDesk::cleanup()
+{
+    m_host.reset();
+    m_watcher.reset();
+    m_dir.reset();
+    QApplication::setPalette(lightPalette());
+}
+
+std::unique_ptr<QDialog> TestDesk::makeDialog(const QString &kind)
+{
+    if (kind == u"aggoriz")
+        return std::make_unique<InfoDialog_Aggoriz>(m_target, m_box, m_host.get());
+    if (kind == u"ostruz")
+        return std::make_unique<InfoDialog_Ostruzione>(m_target, m_box, m_host.get());
+    if (kind == u"aggvert") {
+        auto fin = std::make_unique<InfoDialog_Aggvert>(m_host.get());
+        fin->setGlazedExposure("SUD");
+        return fin;
+    }
+    if (kind == u"schermvert")
+        return std::make_unique<InfoDialog_Schermvert>(m_target, m_host.get());
+    if (kind == u"schermincl")
+        return std::make_unique<InfoDialog_Schermincl>(m_target, m_host.get());
+    return std::make_unique<InfoDialog_Schermoriz>(m_target, m_host.get());
+}
+
+void TestDesk::showActive(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void TestDesk::windowsFitScreens_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("room");
+    for (const char *kind :
+        { "main", "aggoriz", "aggvert", "ostruz", "schermvert", "schermincl", "schermoriz" }) {
+        for (const Screen &screen : kScreens)
+            QTest::newRow(qPrintable(QString("%1@%2").arg(kind, screen.tag)))
+                << QString(kind) << screen.room;
+    }
+}
+
+void TestDesk::windowsFitScreens()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, room);
+    std::unique_ptr<QWidget> window;
+    if (kind == u"main")
+        window = std::make_unique<Widget>();
+    else
+        window = makeDialog(kind);
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+    QVERIFY2(minimum.width() <= room.width() && minimum.height() <= room.height(),
+        qPrintable(QString("%1×%2").arg(minimum.width()).arg(minimum.height())));
+
+    // Shrunk to the room, every button is still reachable by scrolling.
+    window->resize(room.boundedTo(window->size()));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *area = window->findChild<QScrollArea *>();
+    QVERIFY(area);
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        area->ensureWidgetVisible(button, 0, 0);
+        const QRect shown(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+        QVERIFY2(area->viewport()->rect().contains(shown), qPrintable(button->objectName()));
+    }
+    QVERIFY(m_watcher->boxes().isEmpty());
+}
+
+void TestDesk::mainFormFitsLaptopWithoutScrolling()
+{
+    Widget w;
+    auto *area = w.findChild<QScrollArea *>();
+    QVERIFY(area && area->widget());
+    // The form itself, without scrolling, within the laptop's 700 px.
+    const QSize form = area->widget()->minimumSizeHint();
+    QVERIFY2(form.height() <= 700 && form.width() <= 1366,
+        qPrintable(QString("%1×%2").arg(form.width()).arg(form.height())));
+}
+
+void TestDesk::smallScreenScrollsToTheSaving()
+{
+    Widget w;
+    w.resize(900, 420);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *area = w.findChild<QScrollArea *>();
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    auto *saving = w.findChild<QLineEdit *>("lineEdit_Risparmio");
+    area->ensureWidgetVisible(saving);
+    QVERIFY(area->verticalScrollBar()->value() > 0);
+    const QRect shown(saving->mapTo(area->viewport(), QPoint(0, 0)), saving->size());
+    QVERIFY(area->viewport()->rect().contains(shown));
+}
+
+void TestDesk::extraSpaceGoesToFields()
+{
+    Widget w;
+    w.resize(900, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *saving = w.findChild<QLineEdit *>("lineEdit_Risparmio");
+    auto *eer = w.findChild<QLineEdit *>("lineEdit_EER");
+    auto *sup = w.findChild<QLineEdit *>("lineEdit_SUP");
+    auto *supLabel = w.findChild<QLabel *>("label_SUP");
+    auto *savingLabel = w.findChild<QLabel *>("label_risparmioenergetico");
+    const int savingWidth = saving->width();
+    const int eerWidth = eer->width();
+
+    w.resize(1400, 1000);
+    QTRY_COMPARE(w.findChild<QScrollArea *>()->widget()->width(), 1400);
+    // The fields take the width; a label keeps its field beside it and the
+    // saving stays right under its label.
+    QVERIFY2(saving->width() >= savingWidth + 250, qPrintable(QString::number(saving->width())));
+    QVERIFY(eer->width() > eerWidth + 50);
+    QVERIFY2(sup->x() - (supLabel->x() + supLabel->width()) <= 12,
+        qPrintable(QString::number(sup->x() - supLabel->geometry().right())));
+    const int gap = saving->mapTo(&w, QPoint(0, 0)).y()
+        - savingLabel->mapTo(&w, QPoint(0, savingLabel->height())).y();
+    QVERIFY2(gap <= 12, qPrintable(QString::number(gap)));
+}
+
+void TestDesk::opensWithinScreen()
+{
+    for (const QString &kind : QStringList { "main", "schermvert", "aggvert" }) {
+        std::unique_ptr<QWidget> window;
+        if (kind == u"main")
+            window = std::make_unique<Widget>();
+        else
+            window = makeDialog(kind);
+        const QSize designed = window->size();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QRect available = window->screen()->availableGeometry();
+        QVERIFY2(window->height() <= available.height(), qPrintable(kind));
+        QVERIFY(window->width() <= available.width());
+        // A window that fits keeps the size it was designed with.
+        if (designed.height() <= available.height() - 40 && designed.width() <= available.width())
+            QCOMPARE(window->size(), designed);
+    }
+}
+
+template <typename Form, typename Host = QWidget> QStringList focusChainOfBareForm()
+{
+    Host bare;
+    Form form;
+    form.setupUi(&bare);
+    return focusChain(&bare);
+}
+
+void TestDesk::tabOrderKept()
+{
+    // Wrapping the form into its scroll area keeps the order in which Tab walks
+    // the fields: the bare form's order, the copy button right before "SALVA".
+    QStringList expected = focusChainOfBareForm<Ui::Widget>();
+    expected.insert(expected.indexOf("pushButton_SALVAMAIN"), "pushButton_copiaRisparmio");
+    QCOMPARE(focusChain(std::make_unique<Widget>().get()), expected);
+    const QStringList parallel = focusChainOfBareForm<Ui::InfoDialog_Schermvert, QDialog>();
+    QCOMPARE(focusChain(makeDialog("schermvert").get()), parallel);
+    const QStringList fin = focusChainOfBareForm<Ui::InfoDialog_Aggvert, QDialog>();
+    QCOMPARE(focusChain(makeDialog("aggvert").get()), fin);
+    const QStringList overhang = focusChainOfBareForm<Ui::InfoDialog_Aggoriz, QDialog>();
+    QCOMPARE(focusChain(makeDialog("aggoriz").get()), overhang);
+}
+
+void TestDesk::copyButtonFollowsResult_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("two-decimals") << "69.78" << true << "69,78";
+    QTest::newRow("thousands") << "1234.56" << true << "1234,56";
+    QTest::newRow("zero") << "0.00" << true << "0,00";
+    QTest::newRow("negative") << "-3.10" << true << "-3,10";
+    QTest::newRow("empty") << "" << false << "";
+    QTest::newRow("not-a-figure") << "nan" << false << "";
+}
+
+void TestDesk::copyButtonFollowsResult()
+{
+    QFETCH(QString, shown);
+    QFETCH(bool, enabled);
+    QFETCH(QString, copied);
+    Widget w;
+    auto *copy = w.findChild<QPushButton *>("pushButton_copiaRisparmio");
+    QVERIFY(copy);
+    QVERIFY(!copy->isEnabled());
+    QCOMPARE(copy->toolTip(), QString("Copia il risparmio negli appunti"));
+    auto *saving = w.findChild<QLineEdit *>("lineEdit_Risparmio");
+    auto *row = w.findChild<QHBoxLayout *>("horizontalLayout_14");
+    QVERIFY(row);
+    QCOMPARE(row->indexOf(copy), row->indexOf(saving) + 1); // right beside the saving
+
+    QGuiApplication::clipboard()->setText("before");
+    saving->setText(shown);
+    QCOMPARE(copy->isEnabled(), enabled);
+    QVERIFY(!saving->isEnabled()); // the field itself stays a display field
+    copy->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), enabled ? copied : QString("before"));
+
+    // Ctrl+Shift+C does the same from anywhere in the window.
+    QGuiApplication::clipboard()->setText("before");
+    showActive(&w);
+    QTest::keyClick(w.findChild<QLineEdit *>("lineEdit_EER"), Qt::Key_C,
+        Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), enabled ? copied : QString("before"));
+    QVERIFY(m_watcher->seen().isEmpty());
+}
+
+void TestDesk::copyButtonClearedWithResult()
+{
+    Widget w;
+    showActive(&w);
+    auto *copy = w.findChild<QPushButton *>("pushButton_copiaRisparmio");
+    auto *saving = w.findChild<QLineEdit *>("lineEdit_Risparmio");
+    w.findChild<QComboBox *>("comboBox_Prov")->setCurrentText("MI");
+    saving->setText("69.78");
+    QVERIFY(copy->isEnabled());
+    // Any input change resets the result, and the copy goes with it.
+    auto *eer = w.findChild<QLineEdit *>("lineEdit_EER");
+    eer->setFocus();
+    QTest::keyClicks(eer, "3");
+    QVERIFY(saving->text().isEmpty());
+    QVERIFY(!copy->isEnabled());
+    saving->setText("12.00");
+    QVERIFY(copy->isEnabled());
+    w.findChild<QPushButton *>("pushButton_PULISCIMAIN")->click();
+    QVERIFY(!copy->isEnabled());
+    QVERIFY(m_watcher->boxes().isEmpty());
+}
+
+void TestDesk::resultReadable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("switchAfter");
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark") << true << false;
+    QTest::newRow("light-then-dark") << false << true;
+    QTest::newRow("dark-then-light") << true << true;
+}
+
+void TestDesk::resultReadable()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, switchAfter);
+    QApplication::setPalette(dark ? darkPalette() : lightPalette());
+    Widget w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (switchAfter) { // the desktop changes its scheme while the window is open
+        dark = !dark;
+        QApplication::setPalette(dark ? darkPalette() : lightPalette());
+        // Qt hands the change to the widgets only inside a running event loop,
+        // which QtTest does not start; the same event is handed here.
+        QEvent change(QEvent::ApplicationPaletteChange);
+        for (QWidget *widget : QApplication::allWidgets())
+            QCoreApplication::sendEvent(widget, &change);
+    }
+    auto *saving = w.findChild<QLineEdit *>("lineEdit_Risparmio");
+    saving->setText("69.78");
+    QVERIFY(!saving->isEnabled());
+    const QPalette p = saving->palette();
+    const QColor text = p.color(QPalette::Disabled, QPalette::Text);
+    const QColor background = p.color(QPalette::Disabled, QPalette::Base);
+    QCOMPARE(background,
+        (dark ? darkPalette() : lightPalette()).color(QPalette::Disabled, QPalette::Base));
+    QVERIFY2(contrastRatio(text, background) >= 4.5,
+        qPrintable(QString("%1 on %2: %3")
+                       .arg(text.name(), background.name())
+                       .arg(contrastRatio(text, background))));
+
+    // What is painted: the figure's darkest (light scheme) or lightest (dark)
+    // pixels against the field's background.
+    const auto [darkest, lightest] = paintedExtremes(saving);
+    const double painted
+        = dark ? contrastRatio(lightest, background) : contrastRatio(darkest, background);
+    QVERIFY2(painted >= 4.5, qPrintable(QString::number(painted)));
+
+    // Other disabled fields keep the palette's greyed look.
+    QCOMPARE(w.findChild<QLineEdit *>("lineEdit_Latitudine")
+                 ->palette()
+                 .color(QPalette::Disabled, QPalette::Text),
+        QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+}
+
+void TestDesk::whiteGtotReadableOnDark()
+{
+    QApplication::setPalette(darkPalette());
+    Widget w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.findChild<QPushButton *>("pushButton_PULISCIMAIN")->click();
+    auto *gtot = w.findChild<QLineEdit *>("lineEdit_gtotmain");
+    QCOMPARE(gtot->styleSheet(), QString("background-color: white;"));
+    gtot->setText("0.45");
+    const auto [darkest, lightest] = paintedExtremes(gtot);
+    QVERIFY2(lightest.lightness() >= 250, qPrintable(lightest.name())); // still white
+    const double ratio = contrastRatio(darkest, Qt::white);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString("%1: %2").arg(darkest.name()).arg(ratio)));
+}
+
+void TestDesk::logoOnLightPlate()
+{
+    // On black and on white the logo looks the same inside its plate: the plate
+    // is opaque and light, so the dark lettering never meets a dark desktop.
+    for (const QString &path : { QString(":/Brisolaresource/images/zepa.png"),
+             QString(":/Brisolaresource/images/zepa@2x.png") }) {
+        QImage logo(path);
+        QVERIFY2(!logo.isNull(), qPrintable(path));
+        logo.setDevicePixelRatio(1.0); // pixel for pixel, also for the @2x file
+        QImage onBlack(logo.size(), QImage::Format_RGB32);
+        QImage onWhite(logo.size(), QImage::Format_RGB32);
+        onBlack.fill(Qt::black);
+        onWhite.fill(Qt::white);
+        QPainter(&onBlack).drawImage(0, 0, logo);
+        QPainter(&onWhite).drawImage(0, 0, logo);
+        const int inset = logo.width() / 15; // beyond the rounded corners
+        const QRect inner = logo.rect().adjusted(inset, inset, -inset, -inset);
+        QCOMPARE(onBlack.copy(inner), onWhite.copy(inner));
+        QVERIFY(QColor(onBlack.pixel(inner.topLeft())).lightness() > 230);
+    }
+}
+
+void TestDesk::mainShortcuts()
+{
+    Widget w;
+    showActive(&w);
+    auto *eer = w.findChild<QLineEdit *>("lineEdit_EER");
+    eer->setFocus();
+
+    // Ctrl+Return: "CALCOLA", which on an empty form asks for the selections.
+    QTest::keyClick(eer, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(m_watcher->boxes().first().title, QString("Selezioni obbligatorie"));
+    m_watcher->clear();
+    // The offscreen platform gives the window no activation back after a box.
+    showActive(&w);
+    QTest::keyClick(eer, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    m_watcher->clear();
+    showActive(&w);
+
+    // F1: the note on overhangs and obstructions.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(m_watcher->boxes().first().title, QString("Nota"));
+    m_watcher->clear();
+    showActive(&w);
+
+    // Ctrl+S: nothing while "SALVA" is disabled, its save dialog once enabled.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_watcher->seen().isEmpty());
+    w.findChild<QPushButton *>("pushButton_SALVAMAIN")->setEnabled(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_watcher->seen().size(), 1);
+    QCOMPARE(m_watcher->seen().first().kind, QString("QFileDialog"));
+
+    // The tooltips name the keys.
+    QCOMPARE(w.findChild<QPushButton *>("pushButton_CALCOLAMAIN")->toolTip(),
+        QString("Calcola il risparmio (Ctrl+Invio)"));
+    QCOMPARE(w.findChild<QPushButton *>("pushButton_SALVAMAIN")->toolTip(),
+        QString("Salva il report del risparmio (Ctrl+S)"));
+    QCOMPARE(w.findChild<QPushButton *>("pushButton_HELPMAINAGGETTIOSTR")->toolTip(),
+        QString("Nota su aggetti e ostruzioni (F1)"));
+}
+
+void TestDesk::returnPressesFocusedButton()
+{
+    Widget w;
+    showActive(&w);
+    auto *calcola = w.findChild<QPushButton *>("pushButton_CALCOLAMAIN");
+    calcola->setFocus();
+    QTest::keyClick(calcola, Qt::Key_Return);
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(m_watcher->boxes().first().title, QString("Selezioni obbligatorie"));
+    m_watcher->clear();
+
+    auto *help = w.findChild<QPushButton *>("pushButton_HELPMAINAGGETTIOSTR");
+    help->setFocus();
+    QTest::keyClick(help, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(m_watcher->boxes().first().title, QString("Nota"));
+    m_watcher->clear();
+
+    // A disabled button, or Return in a field, presses nothing.
+    auto *eer = w.findChild<QLineEdit *>("lineEdit_EER");
+    eer->setFocus();
+    QTest::keyClick(eer, Qt::Key_Return);
+    QVERIFY(m_watcher->seen().isEmpty());
+}
+
+void TestDesk::dialogShortcuts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("result"); // the field "CALCOLA" writes
+    QTest::addColumn<QString>("report"); // "REPORT" button, or none
+    QTest::addColumn<QString>("guida"); // "GUIDA" button, or none
+    QTest::newRow("aggoriz") << "aggoriz"
+                             << "lineEdit_angcaratteritisco_Aggoriz"
+                             << ""
+                             << "pushButton_GuidaAggoriz";
+    QTest::newRow("aggvert") << "aggvert"
+                             << "lineEdit_angcaratteritisco_Aggvert"
+                             << ""
+                             << "pushButton_GuidaAggvert";
+    QTest::newRow("ostruz") << "ostruz"
+                            << "lineEdit_angcaratteritisco_Ostruzione"
+                            << ""
+                            << "pushButton_GuidaOstruzione";
+    QTest::newRow("schermvert") << "schermvert"
+                                << "lineEdit_gtotschermvert"
+                                << "pushButton_REPORTschervert"
+                                << "";
+    QTest::newRow("schermincl") << "schermincl"
+                                << "lineEdit_gtotschermincl"
+                                << "pushButton_REPORTscherincl"
+                                << "";
+    QTest::newRow("schermoriz") << "schermoriz"
+                                << "lineEdit_gtotschermoriz"
+                                << "pushButton_REPORTscheroriz"
+                                << "";
+}
+
+void TestDesk::dialogShortcuts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, result);
+    QFETCH(QString, report);
+    QFETCH(QString, guida);
+    const auto dialog = makeDialog(kind);
+    showActive(dialog.get());
+    auto *resultField = dialog->findChild<QLineEdit *>(result);
+    QVERIFY(resultField);
+
+    // Ctrl+Return does what a click on "CALCOLA" does.
+    QPushButton *calcola = nullptr;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->text() == u"CALCOLA")
+            calcola = button;
+    }
+    QVERIFY(calcola);
+    QVERIFY(calcola->toolTip().endsWith(" (Ctrl+Invio)"));
+    resultField->clear();
+    calcola->click();
+    const QList<ModalWatcher::Seen> byClick = m_watcher->seen();
+    const QString clickResult = resultField->text();
+    QVERIFY(!byClick.isEmpty() || !clickResult.isEmpty());
+    m_watcher->clear();
+    resultField->clear();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QTest::keyClick(dialog.get(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(m_watcher->seen().size(), byClick.size());
+    for (qsizetype i = 0; i < byClick.size(); ++i)
+        QCOMPARE(m_watcher->seen().at(i).text, byClick.at(i).text);
+    QCOMPARE(resultField->text(), clickResult);
+    QVERIFY(dialog->isVisible());
+    m_watcher->clear();
+    // The offscreen platform gives the dialog no activation back after a box.
+    showActive(dialog.get());
+
+    if (!guida.isEmpty()) {
+        auto *button = dialog->findChild<QPushButton *>(guida);
+        QCOMPARE(button->toolTip(), QString("Come misurare i cateti (F1)"));
+        QTest::keyClick(dialog.get(), Qt::Key_F1);
+        QCOMPARE(m_watcher->boxes().size(), 1);
+        const QString byKey = m_watcher->boxes().first().text;
+        m_watcher->clear();
+        button->click();
+        QCOMPARE(m_watcher->boxes().size(), 1);
+        QCOMPARE(m_watcher->boxes().first().text, byKey);
+        m_watcher->clear();
+        showActive(dialog.get());
+    } else {
+        QTest::keyClick(dialog.get(), Qt::Key_F1);
+        QVERIFY(m_watcher->seen().isEmpty());
+    }
+
+    if (!report.isEmpty()) {
+        auto *button = dialog->findChild<QPushButton *>(report);
+        QCOMPARE(button->toolTip(), QString("Salva il report del gtot (Ctrl+S)"));
+        QVERIFY(!button->isEnabled());
+        QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(m_watcher->seen().isEmpty());
+        button->setEnabled(true);
+        QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!m_watcher->seen().isEmpty());
+        QCOMPARE(m_watcher->seen().last().kind, QString("QFileDialog"));
+        m_watcher->clear();
+        showActive(dialog.get());
+    }
+
+    // Return on a focused button presses it in the dialogs too.
+    auto *pulisci = [&]() -> QPushButton * {
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == u"PULISCI")
+                return button;
+        }
+        return nullptr;
+    }();
+    QVERIFY(pulisci);
+    QSignalSpy pressed(pulisci, &QPushButton::clicked);
+    pulisci->setFocus();
+    QTest::keyClick(pulisci, Qt::Key_Return);
+    QCOMPARE(pressed.size(), 1);
+    QVERIFY(dialog->isVisible());
+}
+
+void TestDesk::shortcutChecksEditedFieldFirst()
+{
+    // Ctrl+Return while a field holds an out-of-range value: the field's check
+    // runs as when it is left, and its message is the only one (no calculation).
+    Widget w;
+    showActive(&w);
+    auto *sup = w.findChild<QLineEdit *>("lineEdit_SUP");
+    sup->setFocus();
+    QTest::keyClicks(sup, "150");
+    QTest::keyClick(sup, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(m_watcher->boxes().first().text,
+        QString("Il valore deve essere maggiore di 0 e inferiore a 100"));
+}
+
+void TestDesk::accessibleNames_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label"); // the buddy label, or none
+    const QList<std::array<const char *, 4>> rows {
+        { "main", "comboBox_Prov", "Inserisci la provincia", "label_Prov" },
+        { "main", "lineEdit_Latitudine", "Latitudine", "label_Latitudine" },
+        { "main", "lineEdit_EER", "Inserisci EER o GUE", "label_EER" },
+        { "main", "lineEdit_SUP", "Inserisci la superficie del solo vetro [m²]", "label_SUP" },
+        { "main", "comboBox_tipovetro", "Inserisci il tipo di vetro", "label_tipovetro" },
+        { "main", "comboBox_esposizionesupvetr", "Inserisci l'esposizione della superficie vetrata",
+            "label_esposizione" },
+        { "main", "lineEdit_angolosupinclinata", "Angolo superfice vetrata inclinata", "" },
+        { "main", "lineEdit_gtotmain", "Inserisci il fattore di trasmissione solare totale, gtot",
+            "label_fattoreditrasmissioneins" },
+        { "main", "lineEdit_GiugnoFobH", "FobH giugno", "label_Giugno" },
+        { "main", "lineEdit_LuglioFobH", "FobH luglio", "label_Luglio" },
+        { "main", "lineEdit_AgostoFobH", "FobH agosto", "label_Agosto" },
+        { "main", "lineEdit_GiugnoFobV", "FobV giugno", "" },
+        { "main", "lineEdit_LuglioFobV", "FobV luglio", "" },
+        { "main", "lineEdit_AgostoFobV", "FobV agosto", "" },
+        { "main", "lineEdit_GiugnoFobO", "FobO giugno", "" },
+        { "main", "lineEdit_LuglioFobO", "FobO luglio", "" },
+        { "main", "lineEdit_AgostoFobO", "FobO agosto", "" },
+        { "main", "lineEdit_angcaratt_aggoriz_main", "Ang. caratt. agg. H", "label_AngcarattaggH" },
+        { "main", "lineEdit_angcaratt_aggvert_main", "Ang. caratt. agg. V", "label_AngcarattaggV" },
+        { "main", "lineEdit_esposizioneaggvertmain", "Esp. agg. vert.", "label_espaggvertmain" },
+        { "main", "lineEdit_angcaratt_ostr_main", "Ang. caratt. ostruzione",
+            "label_Angcarattostr" },
+        { "main", "lineEdit_Risparmio", "Risparmio di energia primaria non rinnovabile",
+            "label_risparmioenergetico" },
+        { "main", "pushButton_copiaRisparmio", "Copia il risparmio negli appunti", "" },
+        { "aggoriz", "lineEdit_catetoopposto_Aggoriz", "Cateto opposto in metri (H)",
+            "label_catetooppostoaggoriz" },
+        { "aggoriz", "lineEdit_catetoadiacente_Aggoriz", "Cateto adiacente in metri (D)",
+            "label_catetoadiacenteaggoriz" },
+        { "aggoriz", "lineEdit_angcaratteritisco_Aggoriz", "angolo caratteristico",
+            "label_angolocaratteristicoAggvert" },
+        { "ostruz", "lineEdit_catetoopposto_Ostruzione", "Cateto opposto in metri (H)",
+            "label_catetooppostoostruzione" },
+        { "ostruz", "lineEdit_catetoadiacente_Ostruzione", "Cateto adiacente in metri (D)",
+            "label_catetoadiacenteaostruzione" },
+        { "ostruz", "lineEdit_angcaratteritisco_Ostruzione", "angolo caratteristico",
+            "label_angolocaratteristicoAggvert" },
+        { "aggvert", "lineEdit_espsupvetrataAggvert", "Esposizione superficie vetrata",
+            "label_esposizionesupvetrataAggvert" },
+        { "aggvert", "comboBox_espAggvert", "Esposizione aggetto verticale",
+            "label_esposizioneAggvert" },
+        { "aggvert", "lineEdit_catetoopposto_Aggvert", "Cateto opposto in metri (H)",
+            "label_catetooppostoaggvert" },
+        { "aggvert", "lineEdit_catetoadiacente_Aggvert", "Cateto adiacente in metri (D)",
+            "label_catetoadiacenteaggvert" },
+        { "aggvert", "lineEdit_angcaratteritisco_Aggvert", "angolo caratteristico",
+            "label_angolocaratteristicoAggvert" },
+        { "schermvert", "lineEdit_tipodivetroschermvert", "Tipo di vetro",
+            "label_tipovetroschvert" },
+        { "schermvert", "comboBox_opacschervert", "Opacità della schermatura",
+            "label_opacschervert" },
+        { "schermvert", "comboBox_coloreschervert", "Colore della schermatura",
+            "label_coloreschervert" },
+        { "schermvert", "comboBox_posizioneschervert", "Posizione della schermatura",
+            "label_posizschervert" },
+        { "schermvert", "lineEdit_gtotschermvert", "gtot calcolato", "label_gtotschervert" },
+        { "schermincl", "lineEdit_tipovetroschermincl", "Tipo di vetro", "label_tipovetroschincl" },
+        { "schermincl", "lineEdit_esposizioneschermincl", "Esposizione della schermatura",
+            "label_esposizioneschermincl" },
+        { "schermincl", "comboBox_opacscherincl", "Opacità della schermatura",
+            "label_opacscherincl" },
+        { "schermincl", "lineEdit_gtotschermincl", "gtot calcolato", "label_gtotschervert" },
+        { "schermoriz", "lineEdit_tipodivetroschermoriz", "Tipo di vetro",
+            "label_tipovetroschoriz" },
+        { "schermoriz", "lineEdit_esposizioneschermoriz", "Esposizione della schermatura",
+            "label_esposizionescheroriz" },
+        { "schermoriz", "comboBox_opacscheroriz", "Opacità della schermatura",
+            "label_opacscheroriz" },
+        { "schermoriz", "lineEdit_gtotschermoriz", "gtot calcolato", "label_gtotschervert" },
+    };
+    for (const auto &[kind, field, name, label] : rows)
+        QTest::newRow(field) << QString(kind) << QString(field) << QString::fromUtf8(name)
+                             << QString(label);
+}
+
+void TestDesk::accessibleNames()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    std::unique_ptr<QWidget> window;
+    if (kind == u"main")
+        window = std::make_unique<Widget>();
+    else
+        window = makeDialog(kind);
+    auto *widget = window->findChild<QWidget *>(field);
+    QVERIFY(widget);
+    QCOMPARE(widget->accessibleName(), name);
+    if (!label.isEmpty()) {
+        auto *buddyOf = window->findChild<QLabel *>(label);
+        QVERIFY(buddyOf);
+        QCOMPARE(buddyOf->buddy(), widget);
+    }
+}
+
+void TestDesk::everyInputNamed()
+{
+    // Every field and list of every window, and every picture, has a name;
+    // pictures also a description. A field added later without one fails here.
+    for (const QString &kind : QStringList {
+             "main", "aggoriz", "aggvert", "ostruz", "schermvert", "schermincl", "schermoriz" }) {
+        std::unique_ptr<QWidget> window;
+        if (kind == u"main")
+            window = std::make_unique<Widget>();
+        else
+            window = makeDialog(kind);
+        for (QWidget *input : window->findChildren<QWidget *>()) {
+            if (!qobject_cast<QLineEdit *>(input) && !qobject_cast<QComboBox *>(input))
+                continue;
+            if (qobject_cast<QComboBox *>(input->parentWidget()))
+                continue; // a combo box's own parts
+            QVERIFY2(
+                !input->accessibleName().isEmpty(), qPrintable(kind + ": " + input->objectName()));
+            QVERIFY2(!input->accessibleName().endsWith(u':'), qPrintable(input->objectName()));
+        }
+        int pictures = 0;
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->pixmap().isNull())
+                continue;
+            ++pictures;
+            QVERIFY2(!label->accessibleName().isEmpty(), qPrintable(label->objectName()));
+            QVERIFY2(label->accessibleDescription().size() > 20, qPrintable(label->objectName()));
+        }
+        QCOMPARE(pictures, kind == u"main" ? 2 : 1);
+    }
+}
+
+void TestDesk::doubleSizePictures_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const QString &path : pictureResources())
+        QTest::newRow(qPrintable(path.mid(25))) << path;
+}
+
+void TestDesk::doubleSizePictures()
+{
+    QFETCH(QString, path);
+    const QImage single(path);
+    QImageReader reader(brisola::widgets::doubleSizePath(path));
+    const QByteArray singleFormat = QImageReader(path).format();
+    QCOMPARE(reader.format(), singleFormat); // read from the content, before the image
+    const QImage twice = reader.read();
+    QVERIFY2(!twice.isNull(), qPrintable(reader.fileName() + ": " + reader.errorString()));
+    QCOMPARE(twice.size(), single.size() * 2);
+}
+
+BRISOLA_GUI_TEST_MAIN(TestDesk)
+#include "tst_desk.moc"

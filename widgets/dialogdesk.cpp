@@ -1,0 +1,37 @@
+#include "widgets/dialogdesk.h"
+
+#include "widgets/accessibility.h"
+#include "widgets/keyboard.h"
+#include "widgets/sharppicture.h"
+#include "widgets/windowfit.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+
+namespace brisola::widgets {
+
+void arrangeDialogForDesk(QDialog *dialog, const DialogDesk &desk)
+{
+    const std::pair<QAbstractButton *, std::pair<Shortcut, QString>> buttons[] = {
+        { desk.calculate, { Shortcut::Calculate, desk.calculateTip } },
+        { desk.save, { Shortcut::Save, desk.saveTip } },
+        { desk.help, { Shortcut::Help, desk.helpTip } },
+    };
+    for (const auto &[button, shortcut] : buttons) {
+        if (!button)
+            continue;
+        button->setToolTip(withShortcut(shortcut.second, shortcut.first));
+        bindShortcut(button, shortcut.first);
+    }
+    for (const auto &[label, field] : desk.labelledFields)
+        nameByLabel(label, field);
+    if (desk.picture) {
+        describePicture(desk.picture, desk.pictureName, desk.pictureDescription);
+        loadSharpPicture(desk.picture, desk.picturePath);
+    }
+    scrollForm(dialog);
+    fitToScreenOnShow(dialog);
+}
+
+} // namespace brisola::widgets
