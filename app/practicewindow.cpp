@@ -4,6 +4,7 @@
 #include "reports/praticafile.h"
 #include "shippedreference.h"
 #include "widgets/messages.h"
+#include "widgets/reportsave.h"
 
 #include <QCryptographicHash>
 #include <QDateEdit>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -450,7 +452,12 @@ void PracticeWindow::refreshTable()
     m_table->setUpdatesEnabled(false);
     m_table->setRowCount(static_cast<int>(m_pratica.entries.size()));
     int row = 0;
+    const QIcon provenanceMark = style()->standardIcon(QStyle::SP_MessageBoxInformation);
     for (const calc::PraticaEntry &e : m_pratica.entries) {
+        QStringList notes;
+        for (const std::string &note : e.provenance)
+            notes << QString::fromStdString(note);
+        const QString provenance = notes.join(u'\n');
         const std::optional<int> cls = calc::gtotClass(e);
         const bool below = cls && calc::belowIncentiveClass(*cls);
         const QStringList texts { QString::fromStdString(e.description),
@@ -467,9 +474,15 @@ void PracticeWindow::refreshTable()
             item->setText(texts.at(column));
             item->setTextAlignment(
                 column >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-            item->setToolTip(column == 5 && below ? classNote : QString());
+            if (column == 5)
+                item->setToolTip(below ? classNote : QString());
+            else
+                item->setToolTip(provenance);
             item->setBackground(column == 5 && below ? QBrush(QColor(255, 205, 160)) : QBrush());
         }
+        // A row whose result rests on values that are not published carries a
+        // mark, with the notes in the tooltip of every cell but the class.
+        m_table->item(row, 0)->setIcon(provenance.isEmpty() ? QIcon() : provenanceMark);
         ++row;
     }
     m_table->setUpdatesEnabled(true);
@@ -497,17 +510,12 @@ void PracticeWindow::showFields()
 
 QString PracticeWindow::lastFolder() const
 {
-    BRISOLA_SETTINGS(s);
-    const QString folder = s.value(QStringLiteral("pratica/ultimaCartella")).toString();
-    if (!folder.isEmpty() && QDir(folder).exists())
-        return folder;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return widgets::lastUsedFolder();
 }
 
 void PracticeWindow::rememberFolder(const QString &path)
 {
-    BRISOLA_SETTINGS(s);
-    s.setValue(QStringLiteral("pratica/ultimaCartella"), QFileInfo(path).absolutePath());
+    widgets::rememberFolder(path);
 }
 
 reports::DeclarationInfo PracticeWindow::declarationInfo() const

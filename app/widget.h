@@ -54,6 +54,12 @@ public:
     // back by the datasheet dialog; nothing once gtot has changed by any other
     // means (typed, cleared by a rule, or handed back by a screen dialog).
     std::optional<brisola::calc::DatasheetValues> lastDatasheet() const { return m_lastDatasheet; }
+    // Says that the gtot on screen comes from these datasheet values, as when a
+    // job entry is loaded back; the next change of gtot forgets them.
+    void setLastDatasheet(const std::optional<brisola::calc::DatasheetValues> &values)
+    {
+        m_lastDatasheet = values;
+    }
 
     // Reference data and pick lists.
     std::unique_ptr<brisola::data::Database> get_db_connection();

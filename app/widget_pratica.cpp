@@ -8,10 +8,14 @@
 #include "app/practicewindow.h"
 #include "calc/numfmt.h"
 #include "calc/pratica.h"
+#include "data/provenance.h"
+#include "data/referencedb.h"
+#include "reports/praticafile.h"
 #include "reports/recovery.h"
 #include "ui_widget.h"
 #include "widgets/messages.h"
 #include "widgets/referencedata.h"
+#include "widgets/reportsave.h"
 
 #include <QCloseEvent>
 #include <QInputDialog>
@@ -47,6 +51,39 @@ std::string text(const QLineEdit *field)
     return field->text().toStdString();
 }
 
+std::optional<double> angle(bool applied, const std::string &text)
+{
+    return applied ? brisola::calc::parseDecimal(text) : std::nullopt;
+}
+
+// What the entry's result rests on apart from published values, as the notes
+// of the reference file the program reads; none when the file cannot be read
+// (the result was just computed from it, so that is a file changed meanwhile).
+std::vector<std::string> provenanceNotes(const brisola::calc::PraticaEntry &e)
+{
+    brisola::data::CalculationInputs in;
+    in.province = QString::fromStdString(e.province);
+    in.glassType = QString::fromStdString(e.glassType);
+    in.exposure = QString::fromStdString(e.exposure);
+    in.tiltText = QString::fromStdString(e.tilt);
+    in.overhangAngle = angle(e.elementsPresent && e.overhang, e.overhangAngle);
+    in.finAngle = angle(e.elementsPresent && e.fin, e.finAngle);
+    in.finSide = QString::fromStdString(e.finSide);
+    in.obstructionAngle = angle(e.elementsPresent && e.obstruction, e.obstructionAngle);
+
+    const brisola::data::Connection connection = brisola::data::connectReference();
+    if (!connection.db)
+        return {};
+    const brisola::data::CalculationProvenance read
+        = brisola::data::calculationProvenance(*connection.db, in);
+    std::vector<std::string> notes;
+    if (read.ok) {
+        for (const QString &note : read.notes)
+            notes.push_back(note.toStdString());
+    }
+    return notes;
+}
+
 } // namespace
 
 void Widget::setUpPratica()
@@ -71,6 +108,13 @@ brisola::app::PracticeWindow *Widget::practiceWindow()
                 raise();
                 activateWindow();
             });
+        // The reports' proposed names start from the client of the open job.
+        connect(m_practice, &brisola::app::PracticeWindow::praticaChanged, this, [this] {
+            brisola::widgets::setReportNamePrefix(brisola::reports::praticaBaseName(
+                QString::fromStdString(m_practice->pratica().committente)));
+        });
+        connect(m_practice, &QObject::destroyed, this,
+            [] { brisola::widgets::setReportNamePrefix(QString()); });
     }
     return m_practice;
 }
@@ -102,6 +146,10 @@ brisola::calc::PraticaEntry Widget::currentPraticaEntry() const
     // The number is the one shown, so the job's total is the sum of the
     // savings printed in its rows.
     e.saving = brisola::calc::parseDecimal(e.savingText).value_or(0.0);
+    if (m_lastDatasheet) {
+        const brisola::calc::DatasheetValues &d = *m_lastDatasheet;
+        e.scheda = brisola::calc::SchedaTecnica { d.g, d.Ug, d.teb, d.roeb, d.position };
+    }
     return e;
 }
 
@@ -154,6 +202,12 @@ void Widget::loadPraticaEntry(const brisola::calc::PraticaEntry &entry)
     // Last, as every choice above clears it; written as the screen dialogs
     // hand it back.
     ui->lineEdit_gtotmain->setText(QString::fromStdString(entry.gtot));
+    // After the text, whose change forgets any datasheet: the entry's own
+    // record stays until gtot is changed by other means.
+    if (entry.scheda) {
+        const brisola::calc::SchedaTecnica &s = *entry.scheda;
+        setLastDatasheet(brisola::calc::DatasheetValues { s.g, s.ug, s.teb, s.roeb, s.position });
+    }
 }
 
 void Widget::press_aggiungiPratica()
@@ -179,6 +233,7 @@ void Widget::press_aggiungiPratica()
 
     brisola::calc::PraticaEntry entry = currentPraticaEntry();
     entry.description = description.toStdString();
+    entry.provenance = provenanceNotes(entry);
     const int existing = practice->indexOf(entry.description);
     if (existing >= 0) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Aggiungi alla pratica"),

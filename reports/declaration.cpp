@@ -34,6 +34,13 @@ namespace {
         return QString::fromStdString(calc::formatFixed2(value));
     }
 
+    // τe and ρe as the datasheet dialog keeps them: datasheets give them as
+    // percentages with one decimal.
+    QString fixed3(double value)
+    {
+        return QString::fromStdString(calc::formatFixed(value, 3));
+    }
+
     QString dateText(const std::string &iso)
     {
         const QDate date = QDate::fromString(QString::fromStdString(iso), Qt::ISODate);
@@ -62,7 +69,11 @@ namespace {
                          .arg(esc(f[0]), esc(f[1]), esc(f[2]), esc(f[3]), esc(f[4]), esc(f[5]),
                              esc(f[6]), esc(f[7]), esc(f[8]));
         }
-        return parts.join(QStringLiteral("; "));
+        QString text = parts.join(QStringLiteral("; "));
+        // What the result rests on apart from published reference values.
+        for (const std::string &note : e.provenance)
+            text += QStringLiteral("<br><i>%1</i>").arg(esc(note));
+        return text;
     }
 
     QString deviceData(const calc::PraticaEntry &e)
@@ -77,8 +88,8 @@ namespace {
             parts << QStringLiteral("%1 €").arg(fixed2(*e.cost));
         if (e.scheda)
             parts << QStringLiteral("gtot da scheda tecnica (g %1, Ug %2, τe %3, ρe %4, %5)")
-                         .arg(fixed2(e.scheda->g), fixed2(e.scheda->ug), fixed2(e.scheda->teb),
-                             fixed2(e.scheda->roeb), esc(e.scheda->position));
+                         .arg(fixed2(e.scheda->g), fixed2(e.scheda->ug), fixed3(e.scheda->teb),
+                             fixed3(e.scheda->roeb), esc(e.scheda->position));
         return parts.join(QStringLiteral(", "));
     }
 

@@ -92,6 +92,7 @@ private slots:
     void classNoteOnlyWhenNeeded();
     void userTextsEscaped();
     void entryDetails();
+    void datasheetAndProvenance();
     void pageNumbersOnLongJob();
     void failedWriteLeavesNothing();
 
@@ -200,10 +201,28 @@ void TestDeclaration::entryDetails()
     const QString text = doc.toPlainText();
     QVERIFY(text.contains("esterna, 2.50 m², Tessuto acrilico, motorizzata, 850.00 €"));
     QVERIFY(text.contains("integrata, 2.50 m², Tessuto acrilico, manuale, gtot da scheda "
-                          "tecnica (g 0.75, Ug 1.10, τe 0.07, ρe 0.63, esterna)"));
+                          "tecnica (g 0.75, Ug 1.10, τe 0.070, ρe 0.630, esterna)"));
     QVERIFY(text.contains("aggetto orizzontale 25.00°; aggetto verticale 30.50° (EST); Fob giu "
                           "0.50/0.80/0.90, lug 0.51/0.81/0.91, ago 0.52/0.82/0.92"));
     QVERIFY(!text.contains("ostruzione"));
+}
+
+void TestDeclaration::datasheetAndProvenance()
+{
+    // τe and ρe keep the third decimal a datasheet gives (22.5 % = 0.225); the
+    // notes on estimated reference values are the entry's own, not the job's.
+    Pratica p = smallJob();
+    PraticaEntry &e = p.entries.front();
+    e.scheda = SchedaTecnica { 0.59, 1.2, 0.225, 0.577, "interna" };
+    const std::string note = "Irradiazione stimata per la provincia: valore non tratto dalla UNI "
+                             "10349";
+    e.provenance = { note, "Altra <nota>" };
+    QTextDocument doc;
+    fillDeclarationDocument(doc, p, info());
+    const QString text = doc.toPlainText();
+    QVERIFY(text.contains("gtot da scheda tecnica (g 0.59, Ug 1.20, τe 0.225, ρe 0.577, interna)"));
+    QCOMPARE(text.count(QString::fromStdString(note)), 1);
+    QVERIFY(text.contains("Altra <nota>"));
 }
 
 void TestDeclaration::pageNumbersOnLongJob()

@@ -19,14 +19,52 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableWidget>
 
 using brisola::app::PracticeWindow;
 using brisola::test::ModalWatcher;
 using brisola::test::WorkDir;
+
+namespace {
+
+const QString kEstimatedIrradiation
+    = "Irradiazione stimata per la provincia: valore non tratto dalla UNI 10349";
+
+// The PDF's text in reading order, with all runs of blanks and line ends made
+// single spaces, since the table's cells wrap.
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start("pdftotext", { path, "-" });
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// Types a fabric's datasheet into the datasheet dialog and computes: gtot 0.38
+// for τe 0.225, ρe 0.577 inside the glazing g 0.59, Ug 1.3.
+void computeDatasheet(QDialog *dialog)
+{
+    const std::pair<const char *, const char *> values[] = { { "lineEdit_g", "0.59" },
+        { "lineEdit_Ug", "1.3" }, { "lineEdit_Teb", "0.225" }, { "lineEdit_Roeb", "0.577" } };
+    for (const auto &[name, value] : values) {
+        auto *field = dialog->findChild<QLineEdit *>(name);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, value);
+    }
+    dialog->findChild<QComboBox *>("comboBox_posizione")->setCurrentText("Interna");
+    dialog->findChild<QPushButton *>("pushButton_CALCOLA")->click();
+}
+
+} // namespace
 
 class TestPracticeWindow : public QObject {
     Q_OBJECT
@@ -45,11 +83,16 @@ private slots:
     void closingAsksToo();
     void saveAndOpen();
     void openBrokenFile();
+    void provenancePerEntry();
+    void datasheetPerEntry();
+    void reportNamesFollowJob();
+    void companyData();
+    void printDialogCancelled();
 
 private:
     template <typename T> T *get(const char *name) { return m_window->findChild<T *>(name); }
     template <typename T> T *job(const char *name) { return m_practice->findChild<T *>(name); }
-    void fill(const QString &eer, const QString &gtot);
+    void fill(const QString &eer, const QString &gtot, const QString &province = "MI");
     // Presses "AGGIUNGI ALLA PRATICA", answering the description and the
     // device dialog; records the description proposed.
     void add(const QString &description, const QString &deviceArea = "2.50");
@@ -94,9 +137,9 @@ void TestPracticeWindow::cleanup()
     m_dir.reset();
 }
 
-void TestPracticeWindow::fill(const QString &eer, const QString &gtot)
+void TestPracticeWindow::fill(const QString &eer, const QString &gtot, const QString &province)
 {
-    get<QComboBox>("comboBox_Prov")->setCurrentText("MI");
+    get<QComboBox>("comboBox_Prov")->setCurrentText(province);
     get<QComboBox>("comboBox_tipovetro")->setCurrentText("Vetro singolo chiaro");
     get<QComboBox>("comboBox_esposizionesupvetr")->setCurrentText("SUD");
     get<QLineEdit>("lineEdit_EER")->setText(eer);
@@ -445,6 +488,240 @@ void TestPracticeWindow::openBrokenFile()
     QCOMPARE(m_practice->filePath(), good);
     QVERIFY(!m_practice->isModified());
     QCOMPARE(job<QTableWidget>("tableWidget_voci")->rowCount(), 1);
+}
+
+void TestPracticeWindow::provenancePerEntry()
+{
+    // Milano's summer irradiation is published, Palermo's is estimated.
+    fill("3.00", "0.25", "MI");
+    add("Milano");
+    fill("3.00", "0.25", "PA");
+    add("Palermo");
+    QVERIFY(m_watcher->boxes().isEmpty());
+    auto *table = job<QTableWidget>("tableWidget_voci");
+    QCOMPARE(table->rowCount(), 2);
+    const auto notes = [this](int row) {
+        QStringList out;
+        for (const std::string &n : m_practice->pratica().entries.at(std::size_t(row)).provenance)
+            out << QString::fromStdString(n);
+        return out;
+    };
+    QVERIFY(!notes(0).contains(kEstimatedIrradiation));
+    QVERIFY(notes(1).contains(kEstimatedIrradiation));
+    QVERIFY(!table->item(0, 0)->toolTip().contains(kEstimatedIrradiation));
+    for (int column : { 0, 1, 6 })
+        QVERIFY(table->item(1, column)->toolTip().contains(kEstimatedIrradiation));
+    QVERIFY(!table->item(1, 0)->icon().isNull()); // the mark on the row
+
+    // Re-added after "Modifica" in another province, the notes are those of the new inputs.
+    table->selectRow(1);
+    job<QPushButton>("pushButton_modifica")->click();
+    get<QComboBox>("comboBox_Prov")->setCurrentText("MI");
+    get<QLineEdit>("lineEdit_gtotmain")->setText("0.25");
+    get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    m_watcher->setBoxAnswer(QMessageBox::Yes);
+    add("Palermo");
+    QCOMPARE(table->rowCount(), 2);
+    QVERIFY(!notes(1).contains(kEstimatedIrradiation));
+    QVERIFY(!table->item(1, 0)->toolTip().contains(kEstimatedIrradiation));
+    table->selectRow(1);
+    job<QPushButton>("pushButton_modifica")->click();
+    get<QComboBox>("comboBox_Prov")->setCurrentText("PA");
+    get<QLineEdit>("lineEdit_gtotmain")->setText("0.25");
+    get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    add("Palermo");
+    QVERIFY(notes(1).contains(kEstimatedIrradiation));
+
+    // The notes go through the job file and into the PDF, for Palermo only.
+    const QString path = m_dir->filePath("provenienza.brisola");
+    answerFileDialog(path);
+    QVERIFY(m_practice->salva());
+    const auto back = brisola::reports::loadPraticaFile(path);
+    QVERIFY(std::holds_alternative<brisola::calc::Pratica>(back));
+    QVERIFY(std::get<brisola::calc::Pratica>(back) == m_practice->pratica());
+
+    const QString pdf = m_dir->filePath("provenienza.pdf");
+    answerFileDialog(pdf);
+    job<QPushButton>("pushButton_esportaPDF")->click();
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains("Palermo"), qPrintable(text));
+    QCOMPARE(text.count(kEstimatedIrradiation), 1);
+    QVERIFY(text.indexOf(kEstimatedIrradiation) > text.indexOf("Palermo"));
+}
+
+void TestPracticeWindow::datasheetPerEntry()
+{
+    const auto fromDatasheet = [this] {
+        m_watcher->setDialogHandler([](QDialog *dialog) {
+            computeDatasheet(dialog);
+            dialog->findChild<QPushButton *>("pushButton_SALVAESCI")->click();
+        });
+        get<QPushButton>("pushButton_schedatecnica")->click();
+    };
+    const brisola::calc::SchedaTecnica expected { 0.59, 1.3, 0.225, 0.577, "Interna" };
+
+    fill("3.00", "0.50");
+    fromDatasheet();
+    QCOMPARE(get<QLineEdit>("lineEdit_gtotmain")->text(), QString("0.38"));
+    get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    add("Soggiorno");
+    get<QLineEdit>("lineEdit_gtotmain")->clear();
+    fill("3.00", "0.38"); // the same gtot, typed
+    add("Cucina");
+    QVERIFY(m_watcher->boxes().isEmpty());
+    const auto &entries = m_practice->pratica().entries;
+    QCOMPARE(entries.size(), std::size_t(2));
+    QVERIFY(entries.at(0).scheda == expected);
+    QVERIFY(!entries.at(1).scheda);
+
+    // "Modifica" brings the record back with the gtot; re-added, the entry keeps it.
+    auto *table = job<QTableWidget>("tableWidget_voci");
+    table->selectRow(0);
+    job<QPushButton>("pushButton_modifica")->click();
+    QCOMPARE(get<QLineEdit>("lineEdit_gtotmain")->text(), QString("0.38"));
+    QVERIFY(m_window->lastDatasheet());
+    QCOMPARE(m_window->lastDatasheet()->teb, 0.225);
+    get<QLineEdit>("lineEdit_EER")->setText("2.80");
+    get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    m_watcher->setBoxAnswer(QMessageBox::Yes);
+    add("Soggiorno");
+    QCOMPARE(entries.size(), std::size_t(2));
+    QCOMPARE(entries.at(0).eer, std::string("2.80"));
+    QVERIFY(entries.at(0).scheda == expected);
+
+    // gtot typed over after "Modifica": the entry no longer comes from the datasheet.
+    table->selectRow(0);
+    job<QPushButton>("pushButton_modifica")->click();
+    get<QLineEdit>("lineEdit_gtotmain")->setText("0.30");
+    get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    add("Soggiorno");
+    QVERIFY(!entries.at(0).scheda);
+    // And an entry without a record does not inherit one from the dialog's last use.
+    table->selectRow(1);
+    job<QPushButton>("pushButton_modifica")->click();
+    QVERIFY(!m_window->lastDatasheet());
+}
+
+void TestPracticeWindow::reportNamesFollowJob()
+{
+    // The savings report: today's name without a committente, the job's name
+    // in front of it with one; the dialog starts where a file was last saved.
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir(elsewhere.path()).mkdir("relazioni"));
+    const QString folder = QDir(elsewhere.filePath("relazioni")).absolutePath();
+    fill("3.00", "0.25");
+    answerFileDialog(folder + "/primo.txt");
+    get<QPushButton>("pushButton_SALVAMAIN")->click();
+    QVERIFY(QFile::exists(folder + "/primo.txt"));
+    QCOMPARE(QFileInfo(m_proposedFile).fileName(), QString("report_Schermatura_N.txt"));
+
+    QTest::keyClicks(job<QLineEdit>("lineEdit_committente"), "Rossi Mario");
+    answerFileDialog(folder + "/secondo.txt");
+    get<QPushButton>("pushButton_SALVAMAIN")->click();
+    QCOMPARE(m_proposedFile, folder + "/Rossi_Mario_report_Schermatura_N.txt");
+
+    // The datasheet dialog's report too, in the same folder.
+    QString proposed;
+    m_watcher->setDialogHandler([&proposed, folder](QDialog *dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+            proposed = files->selectedFiles().value(0);
+            files->reject();
+            return;
+        }
+        computeDatasheet(dialog);
+        dialog->findChild<QPushButton *>("pushButton_REPORT")->click();
+        dialog->reject();
+    });
+    get<QPushButton>("pushButton_schedatecnica")->click();
+    QCOMPARE(proposed, folder + "/Rossi_Mario_report_gtot_scheda_tecnica.txt");
+
+    // The job's own save dialog starts in the same folder.
+    m_watcher->setDialogHandler([&proposed](QDialog *dialog) {
+        proposed = qobject_cast<QFileDialog *>(dialog)->selectedFiles().value(0);
+        dialog->reject();
+    });
+    job<QPushButton>("pushButton_salvaCome")->click();
+    QCOMPARE(proposed, folder + "/Rossi_Mario.brisola");
+
+    // No committente, no prefix.
+    job<QLineEdit>("lineEdit_committente")->selectAll();
+    QTest::keyClick(job<QLineEdit>("lineEdit_committente"), Qt::Key_Delete);
+    QVERIFY(m_practice->pratica().committente.empty());
+    get<QPushButton>("pushButton_CALCOLAMAIN")->click(); // the datasheet dialog reset the result
+    answerFileDialog(folder + "/terzo.txt");
+    get<QPushButton>("pushButton_SALVAMAIN")->click();
+    QVERIFY(QFile::exists(folder + "/terzo.txt"));
+    QCOMPARE(m_proposedFile, folder + "/report_Schermatura_N.txt");
+}
+
+void TestPracticeWindow::companyData()
+{
+    // The settings live under this test's own XDG_CONFIG_HOME (initTestCase).
+    const QStringList values { "Tende Verdi S.n.c.", "Via Po 3, Torino", "09876543210",
+        "011 123456", "info@tendeverdi.it" };
+    const char *const names[] = { "lineEdit_ragioneSociale", "lineEdit_indirizzoAzienda",
+        "lineEdit_partitaIva", "lineEdit_telefono", "lineEdit_email" };
+    QStringList shown;
+    m_watcher->setDialogHandler([&](QDialog *dialog) {
+        shown.clear();
+        for (int i = 0; i < values.size(); ++i) {
+            auto *field = dialog->findChild<QLineEdit *>(names[i]);
+            shown << field->text();
+            field->setText(values.at(i));
+        }
+        dialog->accept();
+    });
+    job<QPushButton>("pushButton_datiAzienda")->click();
+    QCOMPARE(shown.size(), values.size());
+    {
+        QSettings settings(QStringLiteral("Brisola"), QStringLiteral("Brisola"));
+        QCOMPARE(settings.value("azienda/ragioneSociale").toString(), values.at(0));
+        QCOMPARE(settings.value("azienda/partitaIva").toString(), values.at(2));
+        QVERIFY(settings.fileName().startsWith(m_home.path()));
+    }
+
+    // A new job window (a new program run) shows them and prints them.
+    m_window = std::make_unique<Widget>();
+    m_practice = m_window->practiceWindow();
+    job<QPushButton>("pushButton_datiAzienda")->click();
+    QCOMPARE(shown, values);
+
+    fill("3.00", "0.25");
+    add("Soggiorno");
+    const QString pdf = m_dir->filePath("azienda.pdf");
+    answerFileDialog(pdf);
+    job<QPushButton>("pushButton_esportaPDF")->click();
+    const QString text = pdfText(pdf);
+    for (const QString &expected : { values.at(0), values.at(1), "P. IVA " + values.at(2),
+             "Tel. " + values.at(3), "E-mail " + values.at(4) })
+        QVERIFY2(text.contains(expected), qPrintable(expected));
+
+    // Cancelled, the dialog keeps what was there.
+    m_watcher->setDialogHandler([](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>("lineEdit_ragioneSociale")->setText("Altra");
+        dialog->reject();
+    });
+    job<QPushButton>("pushButton_datiAzienda")->click();
+    QCOMPARE(QSettings(QStringLiteral("Brisola"), QStringLiteral("Brisola"))
+                 .value("azienda/ragioneSociale")
+                 .toString(),
+        values.at(0));
+}
+
+void TestPracticeWindow::printDialogCancelled()
+{
+    fill("3.00", "0.25");
+    add("Soggiorno");
+    QString seen;
+    m_watcher->setDialogHandler([&seen](QDialog *dialog) {
+        if (qobject_cast<QPrintDialog *>(dialog))
+            seen = dialog->windowTitle();
+        dialog->reject();
+    });
+    job<QPushButton>("pushButton_stampa")->click();
+    QCOMPARE(seen, QString("Stampa dichiarazione"));
+    QVERIFY(m_watcher->boxes().isEmpty());
+    QCOMPARE(m_practice->pratica().entries.size(), std::size_t(1));
 }
 
 BRISOLA_GUI_TEST_MAIN(TestPracticeWindow)

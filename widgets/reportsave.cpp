@@ -3,16 +3,56 @@
 #include "reports/textfile.h"
 #include "widgets/messages.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace brisola::widgets {
 
+namespace {
+
+    const QString folderKey = QStringLiteral("pratica/ultimaCartella");
+
+    QString &namePrefix()
+    {
+        static QString prefix;
+        return prefix;
+    }
+
+} // namespace
+
+QString lastUsedFolder()
+{
+    const QSettings settings(QStringLiteral("Brisola"), QStringLiteral("Brisola"));
+    const QString folder = settings.value(folderKey).toString();
+    if (!folder.isEmpty() && QDir(folder).exists())
+        return folder;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void rememberFolder(const QString &filePath)
+{
+    QSettings settings(QStringLiteral("Brisola"), QStringLiteral("Brisola"));
+    settings.setValue(folderKey, QFileInfo(filePath).absolutePath());
+}
+
+void setReportNamePrefix(const QString &prefix)
+{
+    namePrefix() = prefix;
+}
+
+QString reportFileName(const QString &name)
+{
+    return namePrefix().isEmpty() ? name : namePrefix() + QStringLiteral("_") + name;
+}
+
 void saveReport(QWidget *parent, const ReportSaveSettings &settings,
     const std::function<QStringList()> &buildLines)
 {
-    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-        + QStringLiteral("/") + settings.proposedName;
+    const QString proposed
+        = lastUsedFolder() + QStringLiteral("/") + reportFileName(settings.proposedName);
     QString path;
     {
         QFileDialog dialog(parent, settings.caption, proposed, settings.filter);
@@ -23,6 +63,7 @@ void saveReport(QWidget *parent, const ReportSaveSettings &settings,
             return;
         path = dialog.selectedFiles().constFirst();
     }
+    rememberFolder(path);
     if (const auto error = reports::writeTextLines(path, buildLines())) {
         showMessage(parent, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
             settings.errorText + QStringLiteral("\n") + *error);
