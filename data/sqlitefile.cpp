@@ -79,8 +79,18 @@ namespace {
 
 bool walHasCommittedFrames(const QString &walPath)
 {
-    QFile wal(walPath);
-    if (!wal.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Non-blocking and regular only: a named pipe by that name must not stop the reader.
+    const int fd
+        = ::open(QFile::encodeName(walPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    QFile wal;
+    if (!wal.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         return false;
     const QByteArray headerBytes = wal.read(kWalHeaderSize);
     if (headerBytes.size() != kWalHeaderSize)
@@ -162,8 +172,16 @@ FileInspection inspectDatabaseFile(const QString &path)
     static constexpr char kMagic[] = "SQLite format 3";
     const bool sqlite
         = got >= 20 && std::memcmp(header.data(), kMagic, sizeof kMagic) == 0; // with its NUL
-    if (!sqlite || (header[18] != 2 && header[19] != 2))
+    if (!sqlite || (header[18] != 2 && header[19] != 2)) {
+        // SQLite opens a journal it finds beside the file to see whether it is hot,
+        // and would wait for ever on a named pipe by that name.
+        const QString journal = path + QStringLiteral("-journal");
+        struct stat journalInfo { };
+        if (::stat(QFile::encodeName(journal).constData(), &journalInfo) == 0
+            && !S_ISREG(journalInfo.st_mode))
+            inspection.problem = notAFile(journal, journalInfo.st_mode);
         return inspection;
+    }
     const QString wal = path + QStringLiteral("-wal");
     if (walHasCommittedFrames(wal)) {
         inspection.problem = quoted(path)

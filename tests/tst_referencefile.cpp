@@ -198,8 +198,13 @@ void TestReferenceFile::badPaths_data()
                  "('data.sqlite-journal'): il programma legge soltanto e non lo ripristina. "
                  "Apri il file una volta con un programma che può scriverlo (per esempio "
                  "sqlite3) e riprova." };
+    QTest::newRow("journal-fifo")
+        << "journal-fifo"
+        << QStringList { connection
+               + "'data.sqlite-journal' non è un file: è una pipe con nome (FIFO)" };
     // Read in full; SQLite would otherwise leave -wal and -shm beside it.
     QTest::newRow("wal-without-frames") << "wal" << QStringList();
+    QTest::newRow("wal-fifo") << "wal-fifo" << QStringList();
     QTest::newRow("link-to-file") << "link" << QStringList();
 }
 
@@ -236,6 +241,11 @@ void TestReferenceFile::badPaths()
     } else if (setup == "wal" || setup == "wal-frames") {
         QVERIFY(makeWal(file, setup == "wal-frames"));
         QCOMPARE(QFileInfo::exists(file + "-wal"), setup == "wal-frames");
+    } else if (setup == "journal-fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file + "-journal").constData(), 0600), 0);
+    } else if (setup == "wal-fifo") {
+        QVERIFY(makeWal(file, false));
+        QCOMPARE(::mkfifo(QFile::encodeName(file + "-wal").constData(), 0600), 0);
     } else if (setup == "hot-journal") {
         QVERIFY(makeHotJournal(file));
     } else if (setup == "link") {
