@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/decimalfield.h"
+#include "widgets/decimalfield.h"
 
 #include <QString>
 #include <QStringList>
@@ -123,8 +123,8 @@ private:
     // Screen dialogs (widget_screens.cpp).
 
     std::unique_ptr<Ui::Widget> ui;
-    std::unique_ptr<brisola::app::DecimalField> m_eer;
-    std::unique_ptr<brisola::app::DecimalField> m_sup;
-    std::unique_ptr<brisola::app::DecimalField> m_gtot;
-    std::unique_ptr<brisola::app::DecimalField> m_tilt;
+    std::unique_ptr<brisola::widgets::DecimalField> m_eer;
+    std::unique_ptr<brisola::widgets::DecimalField> m_sup;
+    std::unique_ptr<brisola::widgets::DecimalField> m_gtot;
+    std::unique_ptr<brisola::widgets::DecimalField> m_tilt;
 };

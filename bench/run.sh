@@ -11,9 +11,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 pairs=${PAIRS:-15}
 "$root/scripts/install-deps.sh" --bench
 build="$root/build-bench"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISOLA_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target reference_database bench_startup_brisola \
-    bench_startup_bare bench_startup_bare_text bench_startup_compare bench_calc
+(cd "$root" && cmake --preset bench >/dev/null)
+(cd "$root" && cmake --build --preset bench -j"$(nproc)" --target reference_database bench_startup_brisola \
+    bench_startup_bare bench_startup_bare_text bench_startup_compare bench_calc)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/data.sqlite" "$work/"

@@ -1,10 +1,10 @@
 // A reference file that cannot be read as it is: each kind of bad path gets its
 // own message from a pick-list read, nothing waits for ever, and reading leaves
 // no file behind in the folder.
-#include "app/referencedata.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
+#include "widgets/referencedata.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,7 +25,7 @@ using brisola::test::WorkDir;
 
 namespace {
 
-const brisola::app::PickListSource kProvinces {
+const brisola::widgets::PickListSource kProvinces {
     QStringLiteral("SELECT PROV FROM Provincie"),
     QStringLiteral("Lettura delle province:"),
     QStringLiteral("Lettura dell’ultima provincia:"),
@@ -255,7 +255,7 @@ void TestReferenceFile::badPaths()
     const QStringList before = folderEntries(dir.path());
 
     ModalWatcher watcher;
-    const QStringList entries = brisola::app::readPickEntries(nullptr, kProvinces);
+    const QStringList entries = brisola::widgets::readPickEntries(nullptr, kProvinces);
     QCOMPARE(describe(watcher.seen()), expected);
     QCOMPARE(entries.isEmpty(), !expected.isEmpty());
     if (expected.isEmpty())
@@ -274,7 +274,7 @@ void TestReferenceFile::lockedFileWaitsFirst()
     ModalWatcher watcher;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(brisola::app::readPickEntries(nullptr, kProvinces).isEmpty());
+    QVERIFY(brisola::widgets::readPickEntries(nullptr, kProvinces).isEmpty());
     QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(describe(watcher.seen()),
         QStringList { "warning|Errore Query|Lettura delle province:\n'data.sqlite' è bloccato "
@@ -283,7 +283,7 @@ void TestReferenceFile::lockedFileWaitsFirst()
     // Once the writer lets go, the same read succeeds.
     QVERIFY(writer.exec("ROLLBACK"));
     watcher.clear();
-    QVERIFY(!brisola::app::readPickEntries(nullptr, kProvinces).isEmpty());
+    QVERIFY(!brisola::widgets::readPickEntries(nullptr, kProvinces).isEmpty());
     QVERIFY(watcher.seen().isEmpty());
 }
 

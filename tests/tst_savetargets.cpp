@@ -1,11 +1,11 @@
 // Where a report may be saved: the writer replaces regular files only (through
 // a symbolic link, keeping it), and the save dialog refuses names that are no
 // names and the reference file the program reads, whatever name leads there.
-#include "app/reportsave.h"
 #include "reports/textfile.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
+#include "widgets/reportsave.h"
 
 #include <QCryptographicHash>
 #include <QDialog>
@@ -245,7 +245,7 @@ void TestSaveTargets::dialogNames()
     const QStringList documentsBefore = folderEntries(documents);
     const QStringList workBefore = folderEntries(dir.path());
 
-    const brisola::app::ReportSaveSettings settings {
+    const brisola::widgets::ReportSaveSettings settings {
         QStringLiteral("Salva Report"),
         QStringLiteral("proposto.txt"),
         QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
@@ -257,7 +257,7 @@ void TestSaveTargets::dialogNames()
     m_watcher = std::make_unique<ModalWatcher>();
     m_watcher->setBoxAnswer(QMessageBox::Yes); // replace an existing file, if asked
     answerSaveDialog(path);
-    brisola::app::saveReport(nullptr, settings, [] { return kLines; });
+    brisola::widgets::saveReport(nullptr, settings, [] { return kLines; });
 
     if (refusal.isEmpty()) {
         if (!suffix.isEmpty() && !QFileInfo(path).fileName().contains(u'.'))
@@ -289,7 +289,7 @@ void TestSaveTargets::dialogStateStaysInOwnFolder()
     WorkDir dir;
     m_watcher = std::make_unique<ModalWatcher>();
     answerSaveDialog(dir.filePath("stato.txt"));
-    const brisola::app::ReportSaveSettings settings {
+    const brisola::widgets::ReportSaveSettings settings {
         QStringLiteral("Salva Report"),
         QStringLiteral("proposto.txt"),
         QStringLiteral("File di testo (*.txt)"),
@@ -298,7 +298,7 @@ void TestSaveTargets::dialogStateStaysInOwnFolder()
         QStringLiteral("Salvataggio completato"),
         [](const QString &) { return QStringLiteral("ok"); },
     };
-    brisola::app::saveReport(nullptr, settings, [] { return kLines; });
+    brisola::widgets::saveReport(nullptr, settings, [] { return kLines; });
     QCOMPARE(describe(m_watcher->boxes()), QStringList { "information|Salvataggio completato|ok" });
     m_watcher.reset();
 

@@ -1,10 +1,10 @@
-#include "app/referencedata.h"
+#include "widgets/referencedata.h"
 
-#include "app/messages.h"
+#include "widgets/messages.h"
 
 #include <QComboBox>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 std::unique_ptr<data::Database> connectOrWarn(QWidget *parent)
 {
@@ -78,4 +78,4 @@ void selectEntry(QComboBox *box, const QString &text)
         box->setCurrentIndex(index);
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

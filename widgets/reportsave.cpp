@@ -1,8 +1,8 @@
-#include "app/reportsave.h"
+#include "widgets/reportsave.h"
 
-#include "app/messages.h"
 #include "data/referencedb.h"
 #include "reports/textfile.h"
+#include "widgets/messages.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -11,8 +11,9 @@
 #include <QStandardPaths>
 
 #include <optional>
+#include <vector>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 namespace {
 
@@ -117,4 +118,4 @@ void saveReport(QWidget *parent, const ReportSaveSettings &settings,
         parent, MessageKind::Information, settings.successTitle, settings.successText(path));
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

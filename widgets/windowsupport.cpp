@@ -1,11 +1,11 @@
-#include "app/windowsupport.h"
+#include "widgets/windowsupport.h"
 
 #include <QDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 void setWindowIconFromFile(QWidget *window)
 {
@@ -32,4 +32,4 @@ void detachFromChildren(QObject *window)
     }
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets
