@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/datasheet.h"
 #include "widgets/decimalfield.h"
 
 #include <QString>
@@ -35,6 +36,11 @@ public:
     QString SRisparmioAPPTERMKWHTOT;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The datasheet values behind the gtot on screen, when it was last handed
+    // back by the datasheet dialog; nothing once gtot has changed by any other
+    // means (typed, cleared by a rule, or handed back by a screen dialog).
+    std::optional<brisola::calc::DatasheetValues> lastDatasheet() const { return m_lastDatasheet; }
 
     // Reference data and pick lists.
     std::unique_ptr<brisola::data::Database> get_db_connection();
@@ -77,6 +83,7 @@ public slots:
     void provide_Schermvert();
     void provide_Schermincl();
     void provide_Schermoriz();
+    void provide_SchedaTecnica();
     void press_pulisci();
     void press_salva();
     void press_calcola();
@@ -127,4 +134,5 @@ private:
     std::unique_ptr<brisola::widgets::DecimalField> m_sup;
     std::unique_ptr<brisola::widgets::DecimalField> m_gtot;
     std::unique_ptr<brisola::widgets::DecimalField> m_tilt;
+    std::optional<brisola::calc::DatasheetValues> m_lastDatasheet;
 };

@@ -1,4 +1,5 @@
 #include "tools/checkdb/checkdb.h"
+#include "tools/checkdb/provenancesummary.h"
 
 #include <iostream>
 
@@ -19,8 +20,15 @@ int main(int argc, char **argv)
                   << "' come database SQLite: " << result.openError.toStdString() << "\n";
         return 2;
     }
+    // What the values rest on, after the verdict; it does not change the exit status.
+    const auto printProvenance = [&path] {
+        const brisola::data::Database db(path);
+        for (const auto &line : brisola::checkdb::provenanceSummary(db))
+            std::cout << line.toStdString() << "\n";
+    };
     if (result.problems.empty()) {
         std::cout << "Nessun problema: '" << argv[1] << "' è utilizzabile da tutti i calcoli.\n";
+        printProvenance();
         return 0;
     }
     for (const auto &problem : result.problems)
@@ -28,5 +36,6 @@ int main(int argc, char **argv)
     std::cout << result.problems.size()
               << (result.problems.size() == 1 ? " problema trovato" : " problemi trovati")
               << " (righe numerate da 0 nell'ordine di rowid).\n";
+    printProvenance();
     return 1;
 }
