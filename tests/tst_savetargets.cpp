@@ -269,9 +269,13 @@ void TestSaveTargets::dialogNames()
         const QString detail = refusal.startsWith(u'\'') ? "'" + path + refusal : refusal;
         // No question whether to replace the file comes first, only the refusal, and
         // the dialog stays open for another name.
-        QCOMPARE(describe(m_watcher->boxes()),
-            QStringList {
-                "critical|Errore di Salvataggio|Impossibile salvare il file:\n" + detail });
+        // Qt's dialog gives "sub/../" back as typed or already cleaned, depending on
+        // whether its folder model has read "sub" yet.
+        QStringList boxes = describe(m_watcher->boxes());
+        boxes.replaceInStrings("/sub/../", "/");
+        QCOMPARE(boxes,
+            QStringList { "critical|Errore di Salvataggio|Impossibile salvare il file:\n"
+                + QString(detail).replace("/sub/../", "/") });
         QVERIFY(m_stayedOpen);
         QCOMPARE(folderEntries(documents), documentsBefore);
         QCOMPARE(folderEntries(dir.path()), workBefore);
