@@ -197,6 +197,8 @@ Widget::Widget(QWidget *parent)
     connect(
         ui->checkBox_aggvert, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_aggvert);
     connect(ui->checkBox_ostruz, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_ostruz);
+
+    setUpPratica();
 }
 
 Widget::~Widget()

@@ -18,6 +18,14 @@ namespace brisola::data {
 class Database;
 }
 
+namespace brisola::calc {
+struct PraticaEntry;
+}
+
+namespace brisola::app {
+class PracticeWindow;
+}
+
 // The main window: the inputs of one glazed surface, the shading elements, the
 // saving and its report.
 //
@@ -63,6 +71,13 @@ public:
 
     void controllo_chkeckboxSIAGGOSTR();
 
+    // The job (widget_pratica.cpp): the form as an entry of the job, and an
+    // entry loaded back through the form's own handlers.
+    brisola::calc::PraticaEntry currentPraticaEntry() const;
+    void loadPraticaEntry(const brisola::calc::PraticaEntry &entry);
+    // The program's one job window, made on first use.
+    brisola::app::PracticeWindow *practiceWindow();
+
 public slots:
     void update_line_edit_angoloincl();
 
@@ -92,8 +107,15 @@ public slots:
     void gestisci_checkBox_aggoriz();
     void gestisci_checkBox_aggvert();
     void gestisci_checkBox_ostruz();
+    void press_aggiungiPratica();
+    void press_pratica();
+
+protected:
+    // Asks about unsaved changes of the job before the program ends.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setUpPratica();
     void resultReset();
     void tiltChangeRule();
     void shadingElementReset();
@@ -135,4 +157,9 @@ private:
     std::unique_ptr<brisola::widgets::DecimalField> m_gtot;
     std::unique_ptr<brisola::widgets::DecimalField> m_tilt;
     std::optional<brisola::calc::DatasheetValues> m_lastDatasheet;
+
+    brisola::app::PracticeWindow *m_practice = nullptr;
+    // The description of the entry last loaded with "Modifica", proposed when
+    // it is added again.
+    QString m_editedDescription;
 };

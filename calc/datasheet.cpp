@@ -41,17 +41,4 @@ DatasheetResult datasheetGtot(
     return r;
 }
 
-int gtotClass(double gtot)
-{
-    if (gtot >= 0.50)
-        return 0;
-    if (gtot >= 0.35)
-        return 1;
-    if (gtot >= 0.15)
-        return 2;
-    if (gtot >= 0.10)
-        return 3;
-    return 4;
-}
-
 } // namespace brisola::calc

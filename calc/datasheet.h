@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/gtotclass.h"
 #include "calc/screens.h"
 
 #include <string>
@@ -54,9 +55,5 @@ struct DatasheetResult {
 // Checks the inputs in the order of DatasheetFault and computes gtot.
 DatasheetResult datasheetGtot(double g, double Ug, double teb, double roeb, ScreenPosition position,
     const Conductances &G = {});
-
-// Class of gtot by UNI EN 14501: 0 for gtot ≥ 0.50, 1 from 0.35, 2 from 0.15,
-// 3 from 0.10, 4 below 0.10 (each lower bound belongs to its class).
-int gtotClass(double gtot);
 
 } // namespace brisola::calc

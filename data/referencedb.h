@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/referencefile.h"
 #include "data/sqlitedb.h"
 
 #include <QString>
@@ -11,11 +12,12 @@
 namespace brisola::data {
 
 // The reference file, resolved against the working directory at each access.
+// The entry point sets the path it found at start-up (data/referencefile.h).
 // Every reader and every check that concerns the reference file takes its path
 // from here.
 inline QString referenceFileName()
 {
-    return QStringLiteral("data.sqlite");
+    return referenceFilePath();
 }
 
 // True when writing to `path` would replace the reference file or one of the

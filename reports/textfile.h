@@ -16,6 +16,10 @@ namespace brisola::reports {
 // Gives the description of the failure, or nothing on success.
 std::optional<QString> writeTextLines(const QString &path, const QStringList &lines);
 
+// Writes the bytes as they are, with the same all-or-nothing replacement and the
+// same refusals.
+std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes);
+
 // Why the last part of `path` is no file name a save should accept: only blanks
 // (apart from `defaultSuffix`, when the name ends with it), or longer than the
 // file system allows. Nothing when it is a name.
