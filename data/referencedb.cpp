@@ -1,8 +1,58 @@
 #include "data/referencedb.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace brisola::data {
+
+namespace {
+
+    bool sameFile(const QString &a, const QString &b)
+    {
+        struct stat sa { };
+        struct stat sb { };
+        return ::stat(QFile::encodeName(a).constData(), &sa) == 0
+            && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+            && sa.st_ino == sb.st_ino;
+    }
+
+    // The path with its folder made canonical, for a file that may not exist yet.
+    QString canonicalInFolder(const QString &path)
+    {
+        const QFileInfo info(path);
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return folder.isEmpty() ? QString() : QDir(folder).filePath(info.fileName());
+    }
+
+} // namespace
+
+bool isReferenceFile(const QString &path)
+{
+    const QString reference = referenceFileName();
+    const QString canonical = QFileInfo(reference).canonicalFilePath();
+    if (!canonical.isEmpty()) {
+        if (QFileInfo(path).canonicalFilePath() == canonical || sameFile(path, reference))
+            return true;
+    }
+    const QString target = canonicalInFolder(path);
+    if (target.isEmpty())
+        return false;
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    // SQLite names its companions after the file it opened, a link resolved.
+    for (const QString &base : { canonicalInFolder(reference), canonical }) {
+        if (base.isEmpty())
+            continue;
+        for (const char *companion : { "", "-journal", "-wal", "-shm" }) {
+            const QString name = base + QLatin1String(companion);
+            if (target == name || resolved == name)
+                return true;
+        }
+    }
+    return false;
+}
 
 Connection connectReference(const QString &fileName)
 {

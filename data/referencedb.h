@@ -13,10 +13,18 @@ namespace brisola::data {
 
 // The reference file, resolved against the working directory at each access.
 // The entry point sets the path it found at start-up (data/referencefile.h).
+// Every reader and every check that concerns the reference file takes its path
+// from here.
 inline QString referenceFileName()
 {
     return referenceFilePath();
 }
+
+// True when writing to `path` would replace the reference file or one of the
+// files SQLite keeps beside it (-journal, -wal, -shm), whatever name leads there:
+// the same canonical path through links and "..", or the same file by identity
+// (a hard link).
+bool isReferenceFile(const QString &path);
 
 enum class ConnectFailure { None, Missing, OpenFailed };
 

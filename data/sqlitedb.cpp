@@ -1,6 +1,9 @@
 #include "data/sqlitedb.h"
 
 #include "calc/numfmt.h"
+#include "data/sqlitefile.h"
+
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -12,17 +15,38 @@
 namespace brisola::data {
 
 Database::Database(const QString &path)
+    : m_path(path)
 {
-    const QByteArray name = path.toUtf8();
+    const FileInspection inspection = inspectDatabaseFile(path);
+    if (inspection.problem) {
+        m_openError = *inspection.problem;
+        return;
+    }
+    // An immutable open takes no lock and creates no file beside the database; the
+    // path then travels as a URI, its special characters percent-encoded.
+    const QByteArray name = inspection.immutable ? QByteArrayLiteral("file:")
+            + QUrl::toPercentEncoding(path, "/") + QByteArrayLiteral("?immutable=1")
+                                                 : path.toUtf8();
+    const int flags = SQLITE_OPEN_READONLY | (inspection.immutable ? SQLITE_OPEN_URI : 0);
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        m_openError
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        const QString engine
             = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        m_openError = describeEngineError(path, code).value_or(engine);
         sqlite3_close(db);
         return;
     }
+    // A writer holds its lock for a moment only: wait for it rather than fail.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     m_db = db;
+}
+
+QString Database::lastError() const
+{
+    return describeEngineError(m_path, sqlite3_extended_errcode(m_db))
+        .value_or(QString::fromUtf8(sqlite3_errmsg(m_db)));
 }
 
 Database::~Database()
@@ -41,7 +65,7 @@ QueryResult Database::query(const QString &sql, const QStringList &params) const
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &raw, nullptr)
         != SQLITE_OK) {
-        result.error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        result.error = lastError();
         sqlite3_finalize(raw);
         return result;
     }
@@ -61,7 +85,7 @@ QueryResult Database::query(const QString &sql, const QStringList &params) const
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW) {
-            result.error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            result.error = lastError();
             result.rows.clear();
             return result;
         }

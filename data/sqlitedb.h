@@ -26,9 +26,14 @@ struct QueryResult {
 };
 
 // An SQLite connection opened read-only; closed when the object goes away, on
-// every path. The program never writes the reference file.
+// every path. The program never writes the reference file, and reading it leaves
+// no file behind. Errors that a user can act on (not a file, not readable, not a
+// database, locked, damaged) come as Italian texts, others as the engine's text.
 class Database {
 public:
+    // How long a read waits for a writer's lock before it fails.
+    static constexpr int kBusyTimeoutMs = 2000;
+
     explicit Database(const QString &path);
     ~Database();
     Database(const Database &) = delete;
@@ -42,6 +47,9 @@ public:
     QueryResult query(const QString &sql, const QStringList &params = {}) const;
 
 private:
+    QString lastError() const;
+
+    QString m_path;
     sqlite3 *m_db = nullptr;
     QString m_openError;
 };

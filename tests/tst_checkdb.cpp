@@ -26,6 +26,8 @@ private slots:
     void brokenCopyIsReported();
     void acceptedVariations_data();
     void acceptedVariations();
+    void impossibleValueMessages_data();
+    void impossibleValueMessages();
     void fileIsNotChanged();
     void unopenableFile_data();
     void unopenableFile();
@@ -225,6 +227,44 @@ void TestCheckdb::brokenCopyIsReported_data()
     QTest::newRow("obstruction infinite")
         << QByteArray("UPDATE TABOSTRGIU SET L1S = 1e999 WHERE rowid = 1") << "TABOSTRGIU" << 0
         << "L1S";
+
+    // Values no place, glass or sky can have.
+    QTest::newRow("latitude 1e308")
+        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 1e308 WHERE Sigla = 'RM'")
+        << "TABLATITUDINE" << 79 << "Latarrotondata";
+    QTest::newRow("latitude below the south pole")
+        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = -90.5 WHERE Sigla = 'RM'")
+        << "TABLATITUDINE" << 79 << "Latarrotondata";
+    QTest::newRow("shown latitude as number beyond the pole")
+        << QByteArray("UPDATE TABLATITUDINE SET Latitudine = 91 WHERE Sigla = 'RM'")
+        << "TABLATITUDINE" << 79 << "Latitudine";
+    QTest::newRow("g above one") << QByteArray("UPDATE TABVETROPARAM SET g = 1.2 WHERE rowid = 2")
+                                 << "TABVETROPARAM" << 1 << "g";
+    QTest::newRow("g negative") << QByteArray("UPDATE TABVETROPARAM SET g = -0.5 WHERE rowid = 4")
+                                << "TABVETROPARAM" << 3 << "g";
+    QTest::newRow("Ug negative") << QByteArray("UPDATE TABVETROPARAM SET Ug = -1.1 WHERE rowid = 2")
+                                 << "TABVETROPARAM" << 1 << "Ug";
+    QTest::newRow("Ug 1e308") << QByteArray("UPDATE TABVETROPARAM SET Ug = 1e308 WHERE rowid = 3")
+                              << "TABVETROPARAM" << 2 << "Ug";
+    QTest::newRow("irradiation negative")
+        << QByteArray("UPDATE RadsolarePORIZZ SET AGO = -726.7 WHERE rowid = 1")
+        << "RadsolarePORIZZ" << 0 << "AGO";
+    QTest::newRow("irradiation beyond the atmosphere")
+        << QByteArray("UPDATE RadsolarePORIZZ SET LUG = 1500.5 WHERE rowid = 2")
+        << "RadsolarePORIZZ" << 1 << "LUG";
+    QTest::newRow("diffuse ratio negative")
+        << QByteArray("UPDATE RapportoProspetto6 SET GIU = -0.2 WHERE rowid = 1")
+        << "RapportoProspetto6" << 0 << "GIU";
+    QTest::newRow("declination beyond the tropics")
+        << QByteArray("UPDATE Declinazionemediamensile SET Declinazionemediamensile = 40 "
+                      "WHERE rowid = 7")
+        << "Declinazionemediamensile" << 6 << "Declinazionemediamensile";
+    QTest::newRow("hour angle above 180")
+        << QByteArray("UPDATE AngOrarioMedioMensile SET colonna3 = 200 WHERE rowid = 6")
+        << "AngOrarioMedioMensile" << 5 << "colonna3";
+    QTest::newRow("overhang factor 1e308")
+        << QByteArray("UPDATE TABAGGORIZZLUG SET L2S = 1e308 WHERE rowid = 2") << "TABAGGORIZZLUG"
+        << 1 << "L2S";
 }
 
 void TestCheckdb::brokenCopyIsReported()
@@ -279,6 +319,14 @@ void TestCheckdb::acceptedVariations_data()
                       "CREATE INDEX gUg ON TABVETROPARAM (Ug DESC, g)");
     QTest::newRow("extra class rows")
         << QByteArray("INSERT INTO TABAGGORIZZGIU (L1S) VALUES ('x')");
+    // The edges of what can exist are accepted.
+    QTest::newRow("latitudes at the poles")
+        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 90, Latitudine = 90 "
+                      "WHERE Sigla = 'MI'; UPDATE TABLATITUDINE SET Latarrotondata = -90 "
+                      "WHERE Sigla = 'RM'");
+    QTest::newRow("irradiation and Ug at their limits")
+        << QByteArray("UPDATE RadsolarePORIZZ SET LUG = 1500 WHERE rowid = 2;"
+                      "UPDATE TABVETROPARAM SET Ug = 10, g = 1 WHERE rowid = 1");
 }
 
 void TestCheckdb::acceptedVariations()
@@ -289,6 +337,38 @@ void TestCheckdb::acceptedVariations()
     const auto result = checkReferenceDatabase(path);
     QVERIFY(result.opened);
     QVERIFY2(result.problems.empty(), qPrintable(listProblems(result.problems)));
+}
+
+void TestCheckdb::impossibleValueMessages_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("latitude") << QByteArray(
+        "UPDATE TABLATITUDINE SET Latarrotondata = 1e308 WHERE Sigla = 'RM'")
+                              << "TABLATITUDINE, riga 79, colonna Latarrotondata: latitudine "
+                                 "fuori dall'intervallo −90…90 gradi (1e+308)";
+    QTest::newRow("irradiation")
+        << QByteArray("UPDATE RadsolarePORIZZ SET LUG = 2305.5 WHERE rowid = 2")
+        << "RadsolarePORIZZ, riga 1, colonna LUG: irradiazione mensile oltre quella che arriva "
+           "fuori dall'atmosfera (al massimo 1500 MJ/m²) (2305.5)";
+    QTest::newRow("Ug") << QByteArray("UPDATE TABVETROPARAM SET Ug = 58 WHERE rowid = 1")
+                        << "TABVETROPARAM, riga 0, colonna Ug: trasmittanza di un vetro oltre "
+                           "il limite fisico (al massimo 10 W/(m²·K)) (58)";
+    QTest::newRow("g") << QByteArray("UPDATE TABVETROPARAM SET g = -0.9 WHERE rowid = 1")
+                       << "TABVETROPARAM, riga 0, colonna g: deve essere maggiore di 0 e al "
+                          "massimo 1 (-0.9)";
+}
+
+// The line the user reads names the place and the physical limit, in Italian.
+void TestCheckdb::impossibleValueMessages()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(QString, line);
+    const QString path = copyWith(QTest::currentDataTag(), sql);
+    QVERIFY(!path.isEmpty());
+    const auto result = checkReferenceDatabase(path);
+    QVERIFY(result.opened);
+    QCOMPARE(listProblems(result.problems), line);
 }
 
 void TestCheckdb::fileIsNotChanged()

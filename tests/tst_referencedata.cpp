@@ -75,22 +75,23 @@ void TestReferenceData::brokenFiles_data()
     const QString missing = "warning|Attenzione|Il database 'data.sqlite' non esiste.";
     QTest::newRow("missing") << "none" << QStringList(6, missing);
 
-    QTest::newRow("not-a-database") << "garbage"
-                                    << QStringList {
-                                           "warning|Errore Query|Errore durante la lettura delle "
-                                           "province:\nfile is not a database",
-                                           "warning|Errore Query|Errore durante la lettura "
-                                           "dell’ultima provincia:\nfile is not a database",
-                                           "warning|Errore Query|Errore durante la lettura del "
-                                           "tipo di vetro:\nfile is not a database",
-                                           "warning|Errore Query|Errore durante la lettura "
-                                           "dell’ultimo tipo di vetro:\nfile is not a database",
-                                           "warning|Errore Query|Errore durante la lettura delle "
-                                           "esposizioni:\nfile is not a database",
-                                           "warning|Errore Query|Errore durante la lettura "
-                                           "dell’ultima esposizione:\nfile is not a database",
-                                       };
-    // The engine's own text follows the line break ("disk I/O error" for a folder).
+    QTest::newRow("not-a-database")
+        << "garbage"
+        << QStringList {
+               "warning|Errore Query|Errore durante la lettura delle "
+               "province:\n'data.sqlite' non è un database SQLite",
+               "warning|Errore Query|Errore durante la lettura "
+               "dell’ultima provincia:\n'data.sqlite' non è un database SQLite",
+               "warning|Errore Query|Errore durante la lettura del "
+               "tipo di vetro:\n'data.sqlite' non è un database SQLite",
+               "warning|Errore Query|Errore durante la lettura "
+               "dell’ultimo tipo di vetro:\n'data.sqlite' non è un database SQLite",
+               "warning|Errore Query|Errore durante la lettura delle "
+               "esposizioni:\n'data.sqlite' non è un database SQLite",
+               "warning|Errore Query|Errore durante la lettura "
+               "dell’ultima esposizione:\n'data.sqlite' non è un database SQLite",
+           };
+    // What is wrong follows the line break (tst_referencefile has every kind).
     QTest::newRow("folder") << "folder"
                             << QStringList(6,
                                    "critical|Errore Database|Errore di connessione al "

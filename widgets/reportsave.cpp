@@ -1,5 +1,6 @@
 #include "widgets/reportsave.h"
 
+#include "data/referencedb.h"
 #include "reports/textfile.h"
 #include "widgets/messages.h"
 
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <optional>
+#include <vector>
 
 namespace brisola::widgets {
 
@@ -20,6 +24,76 @@ namespace {
         static QString prefix;
         return prefix;
     }
+
+    // Why the save must not write to `path`, in the words of the error box.
+    std::optional<QString> targetProblem(const QString &path, const QString &defaultSuffix)
+    {
+        if (auto problem = reports::fileNameProblem(path, defaultSuffix))
+            return problem;
+        if (data::isReferenceFile(path))
+            return u'\'' + path
+                + QStringLiteral("' è il file dei dati di riferimento che il programma legge: "
+                                 "scegli un altro nome");
+        return std::nullopt;
+    }
+
+    // The save dialog refuses a name that is no name, or the reference file, with
+    // the error box over it and stays open, before it would ask whether to replace
+    // an existing file.
+    class ReportFileDialog : public QFileDialog {
+    public:
+        ReportFileDialog(
+            QWidget *parent, const ReportSaveSettings &settings, const QString &proposed)
+            : QFileDialog(parent, settings.caption, proposed, settings.filter)
+            , m_errorText(settings.errorText)
+        {
+        }
+
+        void accept() override
+        {
+            const QString path = selectedFiles().value(0);
+            if (!path.isEmpty() && !QFileInfo(path).isDir()) {
+                if (const auto problem = targetProblem(path, defaultSuffix())) {
+                    showMessage(this, MessageKind::Critical,
+                        QStringLiteral("Errore di Salvataggio"),
+                        m_errorText + QStringLiteral("\n") + *problem);
+                    return;
+                }
+            }
+            QFileDialog::accept();
+        }
+
+    private:
+        QString m_errorText;
+    };
+
+    // Qt's file dialog keeps its state (recent folders, view) in the user's
+    // "QtProject.conf"; while ours is open that file lives in the program's own
+    // configuration folder, and the previous place is restored afterwards.
+    class DialogStateInOwnFolder {
+    public:
+        DialogStateInOwnFolder()
+        {
+            const QString own
+                = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                + QStringLiteral("/brisola");
+            for (const auto format : { QSettings::NativeFormat, QSettings::IniFormat }) {
+                const QSettings probe(format, QSettings::UserScope, QStringLiteral("QtProject"));
+                m_previous.push_back({ format, QFileInfo(probe.fileName()).absolutePath() });
+                QSettings::setPath(format, QSettings::UserScope, own);
+            }
+        }
+        ~DialogStateInOwnFolder()
+        {
+            for (const auto &[format, path] : m_previous)
+                QSettings::setPath(format, QSettings::UserScope, path);
+        }
+        DialogStateInOwnFolder(const DialogStateInOwnFolder &) = delete;
+        DialogStateInOwnFolder &operator=(const DialogStateInOwnFolder &) = delete;
+
+    private:
+        std::vector<std::pair<QSettings::Format, QString>> m_previous;
+    };
 
 } // namespace
 
@@ -55,7 +129,8 @@ void saveReport(QWidget *parent, const ReportSaveSettings &settings,
         = lastUsedFolder() + QStringLiteral("/") + reportFileName(settings.proposedName);
     QString path;
     {
-        QFileDialog dialog(parent, settings.caption, proposed, settings.filter);
+        const DialogStateInOwnFolder dialogState;
+        ReportFileDialog dialog(parent, settings, proposed);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         if (!settings.defaultSuffix.isEmpty())
             dialog.setDefaultSuffix(settings.defaultSuffix);
@@ -64,7 +139,11 @@ void saveReport(QWidget *parent, const ReportSaveSettings &settings,
         path = dialog.selectedFiles().constFirst();
     }
     rememberFolder(path);
-    if (const auto error = reports::writeTextLines(path, buildLines())) {
+    // Checked again: a desktop's own dialog may accept without asking ours.
+    std::optional<QString> error = targetProblem(path, settings.defaultSuffix);
+    if (!error)
+        error = reports::writeTextLines(path, buildLines());
+    if (error) {
         showMessage(parent, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
             settings.errorText + QStringLiteral("\n") + *error);
         return;

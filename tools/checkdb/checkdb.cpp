@@ -190,7 +190,7 @@ namespace {
 
             const qsizetype provinces = checkProvinces();
             checkLatitudes();
-            checkPerProvince("RadsolarePORIZZ", provinces, Range::Positive);
+            checkPerProvince("RadsolarePORIZZ", provinces, Range::Irradiation);
             checkPerProvince("RapportoProspetto6", provinces, Range::Factor);
             checkMonthly(
                 "Declinazionemediamensile", { "Declinazionemediamensile" }, Range::Declination);
@@ -210,7 +210,24 @@ namespace {
         }
 
     private:
-        enum class Range { Any, Factor, PositiveFactor, Positive, Declination, HourAngle };
+        enum class Range {
+            Latitude,
+            Factor,
+            PositiveFactor,
+            Irradiation,
+            Transmittance,
+            Declination,
+            HourAngle
+        };
+
+        // Upper bounds of what can exist. The monthly solar irradiation on a horizontal
+        // plane cannot exceed what arrives outside the atmosphere: at most about 46.5
+        // MJ/m² a day (polar summer solstice), 1442 MJ/m² in a month of 31 days; 1500
+        // leaves a margin for rounding. The thermal transmittance of a glazing cannot
+        // exceed that of its two surface resistances alone (0.13 + 0.04 m²·K/W, about
+        // 5.9 W/(m²·K)); 10 leaves room for other conventions.
+        static constexpr double kMaxMonthlyIrradiation = 1500.0;
+        static constexpr double kMaxGlazingUg = 10.0;
 
         void add(const QString &table, qsizetype row, const QString &column, const QString &message)
         {
@@ -303,12 +320,24 @@ namespace {
             QString complaint;
             if (!std::isfinite(v))
                 complaint = QStringLiteral("valore non finito");
+            else if (range == Range::Latitude && std::fabs(v) > 90.0)
+                complaint = QStringLiteral("latitudine fuori dall'intervallo −90…90 gradi");
             else if (range == Range::Factor && (v < 0.0 || v > 1.0))
                 complaint = QStringLiteral("fattore fuori dall'intervallo 0–1");
             else if (range == Range::PositiveFactor && (v <= 0.0 || v > 1.0))
                 complaint = QStringLiteral("deve essere maggiore di 0 e al massimo 1");
-            else if (range == Range::Positive && v <= 0.0)
+            else if (range == Range::Irradiation && v <= 0.0)
                 complaint = QStringLiteral("deve essere positivo");
+            else if (range == Range::Irradiation && v > kMaxMonthlyIrradiation)
+                complaint = QStringLiteral("irradiazione mensile oltre quella che arriva fuori "
+                                           "dall'atmosfera (al massimo %1 MJ/m²)")
+                                .arg(kMaxMonthlyIrradiation);
+            else if (range == Range::Transmittance && v <= 0.0)
+                complaint = QStringLiteral("deve essere positivo");
+            else if (range == Range::Transmittance && v > kMaxGlazingUg)
+                complaint = QStringLiteral("trasmittanza di un vetro oltre il limite fisico "
+                                           "(al massimo %1 W/(m²·K))")
+                                .arg(kMaxGlazingUg);
             else if (range == Range::Declination && std::fabs(v) > 23.5)
                 complaint
                     = QStringLiteral("declinazione solare fuori dall'intervallo −23.5…23.5 gradi");
@@ -420,14 +449,24 @@ namespace {
                             .arg(code)
                             .arg(i));
                 else
-                    number("TABLATITUDINE", row, "Latarrotondata", Range::Any);
+                    checkLatitudeRow(row);
             }
             // The placeholder's row may leave the latitude empty (NULL) so that choosing
             // "Seleziona" clears the field; anything stored there must still be a number.
             const qsizetype placeholderRow = firstRowFor(kPlaceholder);
             const Cell *cell = t.cell(placeholderRow, "Latarrotondata");
             if (cell && !data::isNull(*cell))
-                number("TABLATITUDINE", placeholderRow, "Latarrotondata", Range::Any);
+                number("TABLATITUDINE", placeholderRow, "Latarrotondata", Range::Latitude);
+        }
+
+        // Latarrotondata is computed with; Latitudine is only shown, and may be a text
+        // such as 45°04', but one that reads as a number must still be a latitude.
+        void checkLatitudeRow(qsizetype row)
+        {
+            number("TABLATITUDINE", row, "Latarrotondata", Range::Latitude);
+            const Cell *shown = table("TABLATITUDINE").cell(row, "Latitudine");
+            if (shown && data::cellToNumber(*shown))
+                number("TABLATITUDINE", row, "Latitudine", Range::Latitude);
         }
 
         void checkPerProvince(const QString &name, qsizetype provinces, Range range)
@@ -494,7 +533,7 @@ namespace {
                 QStringLiteral("una per ogni tipo di vetro di Tipo_vetro"));
             // The screen dialogs convert every row, so every row must hold two numbers.
             for (qsizetype r = 0; r < table(name).rowCount(); ++r) {
-                number(name, r, "Ug", Range::Positive);
+                number(name, r, "Ug", Range::Transmittance);
                 number(name, r, "g", Range::PositiveFactor);
             }
         }
