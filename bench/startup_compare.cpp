@@ -1,5 +1,5 @@
 // Runs two start-up programs in turn (A B A B ...), each from fork to its
-// window shown, and reports the median time, the median of the pairwise
+// first painted frame, and reports the median time, the median of the pairwise
 // ratios A/B and the peak resident memory of each.
 //   bench_startup_compare PAIRS PROGRAM_A PROGRAM_B
 #include <sys/resource.h>
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     }
     std::printf("pairs: %d\n", pairs);
     std::printf(
-        "start-up to window shown, median ms: A %.1f  B %.1f\n", median(timeA), median(timeB));
+        "start-up to the first frame, median ms: A %.1f  B %.1f\n", median(timeA), median(timeB));
     std::printf("start-up ratio A/B, median of pairs: %.3f (min %.3f, max %.3f)\n", median(ratio),
         *std::min_element(ratio.begin(), ratio.end()),
         *std::max_element(ratio.begin(), ratio.end()));

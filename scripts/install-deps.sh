@@ -8,7 +8,7 @@ qt6-base-dev qt6-base-dev-tools libqt6core6 libqt6gui6 libqt6widgets6 libqt6test
 qt6-qpa-plugins
 libsqlite3-dev libsqlite3-0 tzdata fonts-dejavu-core clang-format"
 if [ "${1:-}" = "--bench" ]; then
-    packages="$packages libbenchmark-dev"
+    packages="$packages libbenchmark-dev valgrind xvfb"
 fi
 
 missing=""
