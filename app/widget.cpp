@@ -102,10 +102,14 @@ Widget::Widget(QWidget *parent)
     SRisparmioAPPTERMKWHTOT = QString();
 
     // The lists are filled before their handlers are connected, so start-up
-    // runs no selection handler and shows no latitude.
-    load_provinces();
-    load_tipovetro();
-    load_esposizione();
+    // runs no selection handler and shows no latitude. Their six reads share
+    // one connection, closed as soon as the lists are filled.
+    {
+        brisola::app::ReferenceSession session(this);
+        load_provinces(session);
+        load_tipovetro(session);
+        load_esposizione(session);
+    }
 
     connect(
         ui->comboBox_Prov, &QComboBox::currentIndexChanged, this, &Widget::on_combobox_selectPROV);
@@ -224,7 +228,13 @@ std::optional<QString> Widget::get_last_province()
 
 void Widget::load_provinces()
 {
-    brisola::app::loadPickList(this, ui->comboBox_Prov, provinceSource());
+    brisola::app::ReferenceSession session(this);
+    load_provinces(session);
+}
+
+void Widget::load_provinces(brisola::app::ReferenceSession &session)
+{
+    brisola::app::loadPickList(session, ui->comboBox_Prov, provinceSource());
 }
 
 QStringList Widget::get_tipovetro()
@@ -239,7 +249,13 @@ std::optional<QString> Widget::get_last_tipovetro()
 
 void Widget::load_tipovetro()
 {
-    brisola::app::loadPickList(this, ui->comboBox_tipovetro, glassSource());
+    brisola::app::ReferenceSession session(this);
+    load_tipovetro(session);
+}
+
+void Widget::load_tipovetro(brisola::app::ReferenceSession &session)
+{
+    brisola::app::loadPickList(session, ui->comboBox_tipovetro, glassSource());
 }
 
 QStringList Widget::get_esposizione()
@@ -254,7 +270,13 @@ std::optional<QString> Widget::get_last_esposizione()
 
 void Widget::load_esposizione()
 {
-    brisola::app::loadPickList(this, ui->comboBox_esposizionesupvetr, exposureSource());
+    brisola::app::ReferenceSession session(this);
+    load_esposizione(session);
+}
+
+void Widget::load_esposizione(brisola::app::ReferenceSession &session)
+{
+    brisola::app::loadPickList(session, ui->comboBox_esposizionesupvetr, exposureSource());
 }
 
 void Widget::showProvinceLatitude()

@@ -17,6 +17,10 @@ namespace brisola::data {
 class Database;
 }
 
+namespace brisola::app {
+class ReferenceSession;
+}
+
 // The main window: the inputs of one glazed surface, the shading elements, the
 // saving and its report.
 //
@@ -41,12 +45,15 @@ public:
     QStringList get_provinces();
     std::optional<QString> get_last_province();
     void load_provinces();
+    void load_provinces(brisola::app::ReferenceSession &session);
     QStringList get_tipovetro();
     std::optional<QString> get_last_tipovetro();
     void load_tipovetro();
+    void load_tipovetro(brisola::app::ReferenceSession &session);
     QStringList get_esposizione();
     std::optional<QString> get_last_esposizione();
     void load_esposizione();
+    void load_esposizione(brisola::app::ReferenceSession &session);
 
     void on_combobox_selectPROV(int index);
     void on_combobox_selecttipovetro(int index);

@@ -1,5 +1,6 @@
 // The reference file as the main window meets it: the connection rule, the
 // pick lists and the latitude of the chosen province.
+#include "app/referencedata.h"
 #include "app/widget.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
@@ -44,6 +45,7 @@ private slots:
     void latitude_data();
     void latitude();
     void latitudeQueryError();
+    void sessionChecksTheFileAtEachRead();
 };
 
 void TestReferenceData::listsOpenOnLastRow()
@@ -228,6 +230,29 @@ void TestReferenceData::latitudeQueryError()
     QCOMPARE(describe(watcher.seen()),
         QStringList { "warning|Attenzione|Il database 'data.sqlite' non esiste." });
     QCOMPARE(out2.text(), QString("Hai selezionato: TO\n"));
+}
+
+// Reads that share one connection still check the file each time: once it is
+// gone, the next read warns and gives nothing, as a connection of its own would.
+void TestReferenceData::sessionChecksTheFileAtEachRead()
+{
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
+    ModalWatcher watcher;
+    QWidget parent;
+    const brisola::app::PickListSource glass { "SELECT [Tipo di vetro] FROM [Tipo_vetro]",
+        "Errore durante la lettura del tipo di vetro:",
+        "Errore durante la lettura dell’ultimo tipo di vetro:" };
+    brisola::app::ReferenceSession session(&parent);
+    QCOMPARE(brisola::app::readPickEntries(session, glass).size(), 5);
+    QCOMPARE(brisola::app::readLastPickEntry(session, glass), std::optional<QString>("Seleziona"));
+    QVERIFY(watcher.seen().isEmpty());
+
+    QVERIFY(QFile::remove(dir.filePath("data.sqlite")));
+    QCOMPARE(brisola::app::readPickEntries(session, glass), QStringList());
+    QCOMPARE(brisola::app::readLastPickEntry(session, glass), std::nullopt);
+    QCOMPARE(describe(watcher.seen()),
+        QStringList(2, "warning|Attenzione|Il database 'data.sqlite' non esiste."));
 }
 
 BRISOLA_GUI_TEST_MAIN(TestReferenceData)
