@@ -1,5 +1,6 @@
 #include "app/widget.h"
 
+#include "app/bakedpictures.h"
 #include "app/messages.h"
 #include "app/referencedata.h"
 #include "app/windowsupport.h"
@@ -84,6 +85,7 @@ Widget::Widget(QWidget *parent)
     , ui(std::make_unique<Ui::Widget>())
 {
     ui->setupUi(this);
+    brisola::app::setMainFormPictures(this);
     setWindowTitle(QStringLiteral("Brisola 3.00"));
     brisola::app::setWindowIconFromFile(this);
 
