@@ -3,15 +3,24 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QLineEdit>
+#include <QPixmap>
 
 namespace brisola::app {
 
 void setWindowIconFromFile(QWidget *window)
 {
     const QString file = QStringLiteral("app_icon.png");
-    if (QFileInfo::exists(file))
-        window->setWindowIcon(QIcon(file));
+    if (!QFileInfo::exists(file))
+        return;
+    // Read as the PNG it is named: a reader left to find the format by itself
+    // loads every image-format plugin first. A file that is not a PNG after
+    // all still gets the reader that finds its format.
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    window->setWindowIcon(image.isNull() ? QIcon(file) : QIcon(QPixmap::fromImage(image)));
 }
 
 void handBack(QDialog *dialog, const QString &value, QLineEdit *target)

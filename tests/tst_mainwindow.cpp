@@ -174,8 +174,16 @@ void TestMainWindow::icon()
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(dir.filePath("app_icon.png")));
+    {
+        Widget w;
+        QVERIFY(!w.windowIcon().isNull());
+        QCOMPARE(w.windowIcon().pixmap(16).toImage().pixel(8, 8), qRgb(255, 0, 0));
+    }
+    // A file of that name in another format still gives the icon.
+    image.fill(Qt::blue);
+    QVERIFY(image.save(dir.filePath("app_icon.png"), "BMP"));
     Widget w;
-    QVERIFY(!w.windowIcon().isNull());
+    QCOMPARE(w.windowIcon().pixmap(16).toImage().pixel(8, 8), qRgb(0, 0, 255));
 }
 
 BRISOLA_GUI_TEST_MAIN(TestMainWindow)
