@@ -5,8 +5,8 @@
 #include "app/referencedata.h"
 #include "app/windowsupport.h"
 #include "data/referencedb.h"
+#include "mainform/ui_widget.h"
 #include "reports/stdoutnote.h"
-#include "ui_widget.h"
 
 #include <QFileInfo>
 #include <QIcon>

@@ -7,9 +7,9 @@
 #include "calc/numfmt.h"
 #include "calc/saving.h"
 #include "data/savingreads.h"
+#include "mainform/ui_widget.h"
 #include "reports/savingsreport.h"
 #include "reports/timestamp.h"
-#include "ui_widget.h"
 
 #include <exception>
 

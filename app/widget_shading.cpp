@@ -10,8 +10,8 @@
 #include "dialogs/infodialogaggoriz.h"
 #include "dialogs/infodialogaggvert.h"
 #include "dialogs/infodialogostruzione.h"
+#include "mainform/ui_widget.h"
 #include "reports/stdoutnote.h"
-#include "ui_widget.h"
 
 #include <QSignalBlocker>
 
