@@ -1,22 +1,22 @@
 #include "app/widget.h"
 
 #include "app/bakedpictures.h"
-#include "app/messages.h"
-#include "app/referencedata.h"
-#include "app/windowsupport.h"
 #include "data/referencedb.h"
 #include "mainform/ui_widget.h"
 #include "reports/stdoutnote.h"
+#include "widgets/messages.h"
+#include "widgets/referencedata.h"
+#include "widgets/windowsupport.h"
 
 #include <QFileInfo>
 #include <QIcon>
 
-using brisola::app::DecimalField;
-using brisola::app::DecimalFieldSettings;
-using brisola::app::MessageKind;
-using brisola::app::PickListSource;
-using brisola::app::showMessage;
 using brisola::reports::writeNote;
+using brisola::widgets::DecimalField;
+using brisola::widgets::DecimalFieldSettings;
+using brisola::widgets::MessageKind;
+using brisola::widgets::PickListSource;
+using brisola::widgets::showMessage;
 
 namespace {
 
@@ -86,8 +86,8 @@ Widget::Widget(QWidget *parent)
 {
     ui->setupUi(this);
     brisola::app::setMainFormPictures(this);
-    setWindowTitle(QStringLiteral("Brisola 3.00"));
-    brisola::app::setWindowIconFromFile(this);
+    setWindowTitle(QStringLiteral("Brisola " BRISOLA_VERSION_TEXT));
+    brisola::widgets::setWindowIconFromFile(this);
 
     const QString screenTip
         = QStringLiteral("Per poter utilizzare il tasto compila i campi precedenti tranne gtot");
@@ -107,7 +107,7 @@ Widget::Widget(QWidget *parent)
     // runs no selection handler and shows no latitude. Their six reads share
     // one connection, closed as soon as the lists are filled.
     {
-        brisola::app::ReferenceSession session(this);
+        brisola::widgets::ReferenceSession session(this);
         load_provinces(session);
         load_tipovetro(session);
         load_esposizione(session);
@@ -199,7 +199,7 @@ Widget::Widget(QWidget *parent)
 
 Widget::~Widget()
 {
-    brisola::app::detachFromChildren(this);
+    brisola::widgets::detachFromChildren(this);
 }
 
 bool Widget::eventFilter(QObject *watched, QEvent *event)
@@ -215,70 +215,70 @@ bool Widget::eventFilter(QObject *watched, QEvent *event)
 
 std::unique_ptr<brisola::data::Database> Widget::get_db_connection()
 {
-    return brisola::app::connectOrWarn(this);
+    return brisola::widgets::connectOrWarn(this);
 }
 
 QStringList Widget::get_provinces()
 {
-    return brisola::app::readPickEntries(this, provinceSource());
+    return brisola::widgets::readPickEntries(this, provinceSource());
 }
 
 std::optional<QString> Widget::get_last_province()
 {
-    return brisola::app::readLastPickEntry(this, provinceSource());
+    return brisola::widgets::readLastPickEntry(this, provinceSource());
 }
 
 void Widget::load_provinces()
 {
-    brisola::app::ReferenceSession session(this);
+    brisola::widgets::ReferenceSession session(this);
     load_provinces(session);
 }
 
-void Widget::load_provinces(brisola::app::ReferenceSession &session)
+void Widget::load_provinces(brisola::widgets::ReferenceSession &session)
 {
-    brisola::app::loadPickList(session, ui->comboBox_Prov, provinceSource());
+    brisola::widgets::loadPickList(session, ui->comboBox_Prov, provinceSource());
 }
 
 QStringList Widget::get_tipovetro()
 {
-    return brisola::app::readPickEntries(this, glassSource());
+    return brisola::widgets::readPickEntries(this, glassSource());
 }
 
 std::optional<QString> Widget::get_last_tipovetro()
 {
-    return brisola::app::readLastPickEntry(this, glassSource());
+    return brisola::widgets::readLastPickEntry(this, glassSource());
 }
 
 void Widget::load_tipovetro()
 {
-    brisola::app::ReferenceSession session(this);
+    brisola::widgets::ReferenceSession session(this);
     load_tipovetro(session);
 }
 
-void Widget::load_tipovetro(brisola::app::ReferenceSession &session)
+void Widget::load_tipovetro(brisola::widgets::ReferenceSession &session)
 {
-    brisola::app::loadPickList(session, ui->comboBox_tipovetro, glassSource());
+    brisola::widgets::loadPickList(session, ui->comboBox_tipovetro, glassSource());
 }
 
 QStringList Widget::get_esposizione()
 {
-    return brisola::app::readPickEntries(this, exposureSource());
+    return brisola::widgets::readPickEntries(this, exposureSource());
 }
 
 std::optional<QString> Widget::get_last_esposizione()
 {
-    return brisola::app::readLastPickEntry(this, exposureSource());
+    return brisola::widgets::readLastPickEntry(this, exposureSource());
 }
 
 void Widget::load_esposizione()
 {
-    brisola::app::ReferenceSession session(this);
+    brisola::widgets::ReferenceSession session(this);
     load_esposizione(session);
 }
 
-void Widget::load_esposizione(brisola::app::ReferenceSession &session)
+void Widget::load_esposizione(brisola::widgets::ReferenceSession &session)
 {
-    brisola::app::loadPickList(session, ui->comboBox_esposizionesupvetr, exposureSource());
+    brisola::widgets::loadPickList(session, ui->comboBox_esposizionesupvetr, exposureSource());
 }
 
 void Widget::showProvinceLatitude()
@@ -491,9 +491,9 @@ void Widget::Bottoneinfoaggostr()
 
 void Widget::press_pulisci()
 {
-    brisola::app::selectEntry(ui->comboBox_Prov, kSeleziona);
-    brisola::app::selectEntry(ui->comboBox_tipovetro, kSeleziona);
-    brisola::app::selectEntry(ui->comboBox_esposizionesupvetr, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_Prov, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_tipovetro, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_esposizionesupvetr, kSeleziona);
 
     ui->lineEdit_EER->clear();
     ui->lineEdit_SUP->clear();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/decimalfield.h"
+#include "widgets/decimalfield.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +17,7 @@ namespace brisola::data {
 class Database;
 }
 
-namespace brisola::app {
+namespace brisola::widgets {
 class ReferenceSession;
 }
 
@@ -45,15 +45,15 @@ public:
     QStringList get_provinces();
     std::optional<QString> get_last_province();
     void load_provinces();
-    void load_provinces(brisola::app::ReferenceSession &session);
+    void load_provinces(brisola::widgets::ReferenceSession &session);
     QStringList get_tipovetro();
     std::optional<QString> get_last_tipovetro();
     void load_tipovetro();
-    void load_tipovetro(brisola::app::ReferenceSession &session);
+    void load_tipovetro(brisola::widgets::ReferenceSession &session);
     QStringList get_esposizione();
     std::optional<QString> get_last_esposizione();
     void load_esposizione();
-    void load_esposizione(brisola::app::ReferenceSession &session);
+    void load_esposizione(brisola::widgets::ReferenceSession &session);
 
     void on_combobox_selectPROV(int index);
     void on_combobox_selecttipovetro(int index);
@@ -130,8 +130,8 @@ private:
     // Screen dialogs (widget_screens.cpp).
 
     std::unique_ptr<Ui::Widget> ui;
-    std::unique_ptr<brisola::app::DecimalField> m_eer;
-    std::unique_ptr<brisola::app::DecimalField> m_sup;
-    std::unique_ptr<brisola::app::DecimalField> m_gtot;
-    std::unique_ptr<brisola::app::DecimalField> m_tilt;
+    std::unique_ptr<brisola::widgets::DecimalField> m_eer;
+    std::unique_ptr<brisola::widgets::DecimalField> m_sup;
+    std::unique_ptr<brisola::widgets::DecimalField> m_gtot;
+    std::unique_ptr<brisola::widgets::DecimalField> m_tilt;
 };

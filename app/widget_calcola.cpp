@@ -1,20 +1,20 @@
 // The saving calculation of the main window and its report.
 #include "app/widget.h"
 
-#include "app/messages.h"
-#include "app/referencedata.h"
-#include "app/reportsave.h"
 #include "calc/numfmt.h"
 #include "calc/saving.h"
 #include "data/savingreads.h"
 #include "mainform/ui_widget.h"
 #include "reports/savingsreport.h"
 #include "reports/timestamp.h"
+#include "widgets/messages.h"
+#include "widgets/referencedata.h"
+#include "widgets/reportsave.h"
 
 #include <exception>
 
-using brisola::app::MessageKind;
-using brisola::app::showMessage;
+using brisola::widgets::MessageKind;
+using brisola::widgets::showMessage;
 namespace calc = brisola::calc;
 namespace data = brisola::data;
 
@@ -218,7 +218,7 @@ void Widget::press_salva()
     texts.timestamp = stamp;
     const QStringList lines = brisola::reports::savingsReportLines(texts);
 
-    const brisola::app::ReportSaveSettings settings {
+    const brisola::widgets::ReportSaveSettings settings {
         QStringLiteral("Salva Report"),
         QStringLiteral("report_Schermatura_N.txt"),
         QStringLiteral("File di testo (*.txt)"),
@@ -227,5 +227,5 @@ void Widget::press_salva()
         QStringLiteral("Salvataggio Completato"),
         [](const QString &) { return QStringLiteral("Il file è stato salvato correttamente."); },
     };
-    brisola::app::saveReport(this, settings, [&lines] { return lines; });
+    brisola::widgets::saveReport(this, settings, [&lines] { return lines; });
 }

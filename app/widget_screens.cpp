@@ -2,14 +2,13 @@
 // writes its result into lineEdit_gtotmain on "SALVA ED ESCI".
 #include "app/widget.h"
 
-#include "app/messages.h"
 #include "dialogs/infodialogschermincl.h"
 #include "dialogs/infodialogschermoriz.h"
 #include "dialogs/infodialogschermvert.h"
-#include "mainform/ui_widget.h"
+#include "widgets/messages.h"
 
-using brisola::app::MessageKind;
-using brisola::app::showMessage;
+using brisola::widgets::MessageKind;
+using brisola::widgets::showMessage;
 
 namespace {
 

@@ -2,25 +2,25 @@
 // the angle dialogs opened by the element boxes.
 #include "app/widget.h"
 
-#include "app/messages.h"
 #include "calc/numfmt.h"
 #include "calc/shading.h"
 #include "data/shadingreads.h"
-#include "dialogs/angledialogsupport.h"
 #include "dialogs/infodialogaggoriz.h"
 #include "dialogs/infodialogaggvert.h"
 #include "dialogs/infodialogostruzione.h"
 #include "mainform/ui_widget.h"
 #include "reports/stdoutnote.h"
+#include "widgets/angledialogsupport.h"
+#include "widgets/messages.h"
 
 #include <QSignalBlocker>
 
 #include <array>
 
-using brisola::app::MessageKind;
-using brisola::app::showMessage;
 using brisola::calc::ShadingKind;
 using brisola::reports::writeNote;
+using brisola::widgets::MessageKind;
+using brisola::widgets::showMessage;
 
 // What tells the three elements apart; the lookup itself is written once.
 struct Widget::ShadingFamily {
@@ -264,5 +264,5 @@ void Widget::openFinDialog()
         return;
     }
     writeNote(QStringLiteral("Dialogo annullato, pianifico setChecked(False)"));
-    brisola::app::scheduleUntick(ui->checkBox_aggvert);
+    brisola::widgets::scheduleUntick(ui->checkBox_aggvert);
 }

@@ -15,9 +15,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 pairs=${PAIRS:-40}
 "$root/scripts/install-deps.sh" --bench
 build="$root/build-bench"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISOLA_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target reference_database bench_startup_brisola \
-    bench_startup_form bench_startup_bare bench_startup_compare bench_calc
+(cd "$root" && cmake --preset bench >/dev/null)
+(cd "$root" && cmake --build --preset bench -j"$(nproc)" --target reference_database bench_startup_brisola \
+    bench_startup_form bench_startup_bare bench_startup_compare bench_calc)
 bench="$build/bench"
 work=$(mktemp -d)
 xvfb=""

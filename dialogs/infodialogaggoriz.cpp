@@ -1,14 +1,14 @@
 #include "dialogs/infodialogaggoriz.h"
 
-#include "app/windowsupport.h"
-#include "dialogs/angledialogsupport.h"
+#include "widgets/windowsupport.h"
+#include "widgets/angledialogsupport.h"
 #include "reports/stdoutnote.h"
 #include "ui_infodialogaggoriz.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
-using brisola::app::DecimalField;
+using brisola::widgets::DecimalField;
 
 namespace {
 
@@ -25,14 +25,14 @@ InfoDialog_Aggoriz::InfoDialog_Aggoriz(QLineEdit *target, QCheckBox *checkbox, Q
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Aggetto orizzontale"));
-    brisola::app::setWindowIconFromFile(this);
+    brisola::widgets::setWindowIconFromFile(this);
 
     QLineEdit *angle = ui->lineEdit_angcaratteritisco_Aggoriz;
     const auto clearAngle = [angle] { angle->clear(); };
     m_opposite = std::make_unique<DecimalField>(ui->lineEdit_catetoopposto_Aggoriz, this,
-        brisola::app::legFieldSettings(100.0), clearAngle, clearAngle);
+        brisola::widgets::legFieldSettings(100.0), clearAngle, clearAngle);
     m_adjacent = std::make_unique<DecimalField>(ui->lineEdit_catetoadiacente_Aggoriz, this,
-        brisola::app::legFieldSettings(100.0), clearAngle, clearAngle);
+        brisola::widgets::legFieldSettings(100.0), clearAngle, clearAngle);
     ui->lineEdit_catetoopposto_Aggoriz->installEventFilter(this);
     ui->lineEdit_catetoadiacente_Aggoriz->installEventFilter(this);
 
@@ -61,7 +61,7 @@ InfoDialog_Aggoriz::InfoDialog_Aggoriz(QLineEdit *target, QCheckBox *checkbox, Q
 
 InfoDialog_Aggoriz::~InfoDialog_Aggoriz()
 {
-    brisola::app::detachFromChildren(this);
+    brisola::widgets::detachFromChildren(this);
 }
 
 bool InfoDialog_Aggoriz::eventFilter(QObject *watched, QEvent *event)
@@ -75,7 +75,7 @@ bool InfoDialog_Aggoriz::eventFilter(QObject *watched, QEvent *event)
 
 void InfoDialog_Aggoriz::BottoneCALCOLO()
 {
-    brisola::app::calculateAngle(this, ui->lineEdit_catetoopposto_Aggoriz,
+    brisola::widgets::calculateAngle(this, ui->lineEdit_catetoopposto_Aggoriz,
         ui->lineEdit_catetoadiacente_Aggoriz, ui->lineEdit_angcaratteritisco_Aggoriz,
         kLargestAngle);
 }
@@ -89,13 +89,13 @@ void InfoDialog_Aggoriz::BottonePULISCI()
 
 void InfoDialog_Aggoriz::BottoneHELP()
 {
-    brisola::app::showAngleGuide(this);
+    brisola::widgets::showAngleGuide(this);
 }
 
 void InfoDialog_Aggoriz::BottoneESCI()
 {
     // Writing the main form's field runs its factor lookup at once.
-    brisola::app::handBack(
+    brisola::widgets::handBack(
         this, ui->lineEdit_angcaratteritisco_Aggoriz->text(), target_line_edit_principale);
 }
 
@@ -104,7 +104,7 @@ void InfoDialog_Aggoriz::reject()
     if (!target_line_edit_principale || target_line_edit_principale->text().trimmed().isEmpty()) {
         brisola::reports::writeNote(
             QStringLiteral("Dialogo Rifiutato. Invio QTimer per deselezionare la checkbox."));
-        brisola::app::scheduleUntick(checkbox_da_modificare);
+        brisola::widgets::scheduleUntick(checkbox_da_modificare);
     }
     QDialog::reject();
 }

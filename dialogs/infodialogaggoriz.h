@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/decimalfield.h"
+#include "widgets/decimalfield.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -45,6 +45,6 @@ private:
     // The main form's angle field and element box; neither belongs to the dialog.
     QPointer<QLineEdit> target_line_edit_principale;
     QPointer<QCheckBox> checkbox_da_modificare;
-    std::unique_ptr<brisola::app::DecimalField> m_opposite;
-    std::unique_ptr<brisola::app::DecimalField> m_adjacent;
+    std::unique_ptr<brisola::widgets::DecimalField> m_opposite;
+    std::unique_ptr<brisola::widgets::DecimalField> m_adjacent;
 };

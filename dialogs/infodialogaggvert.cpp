@@ -1,15 +1,15 @@
 #include "dialogs/infodialogaggvert.h"
 
-#include "app/messages.h"
-#include "app/windowsupport.h"
 #include "calc/shading.h"
-#include "dialogs/angledialogsupport.h"
 #include "ui_infodialogaggvert.h"
+#include "widgets/angledialogsupport.h"
+#include "widgets/messages.h"
+#include "widgets/windowsupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-using brisola::app::DecimalField;
+using brisola::widgets::DecimalField;
 
 namespace {
 
@@ -26,15 +26,15 @@ InfoDialog_Aggvert::InfoDialog_Aggvert(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Aggetto verticale"));
-    brisola::app::setWindowIconFromFile(this);
+    brisola::widgets::setWindowIconFromFile(this);
 
     QLineEdit *angle = ui->lineEdit_angcaratteritisco_Aggvert;
     const auto clearAngle = [angle] { angle->clear(); };
     m_opposite = std::make_unique<DecimalField>(ui->lineEdit_catetoopposto_Aggvert, this,
-        brisola::app::legFieldSettings(100.0), clearAngle, clearAngle);
+        brisola::widgets::legFieldSettings(100.0), clearAngle, clearAngle);
     // A fin may stand far from the window: its adjacent leg can be typed up to 900 m.
     m_adjacent = std::make_unique<DecimalField>(ui->lineEdit_catetoadiacente_Aggvert, this,
-        brisola::app::legFieldSettings(900.0), clearAngle, clearAngle);
+        brisola::widgets::legFieldSettings(900.0), clearAngle, clearAngle);
     ui->lineEdit_catetoopposto_Aggvert->installEventFilter(this);
     ui->lineEdit_catetoadiacente_Aggvert->installEventFilter(this);
 
@@ -68,7 +68,7 @@ InfoDialog_Aggvert::InfoDialog_Aggvert(QWidget *parent)
 
 InfoDialog_Aggvert::~InfoDialog_Aggvert()
 {
-    brisola::app::detachFromChildren(this);
+    brisola::widgets::detachFromChildren(this);
 }
 
 bool InfoDialog_Aggvert::eventFilter(QObject *watched, QEvent *event)
@@ -118,12 +118,12 @@ void InfoDialog_Aggvert::on_combobox_selectESPOAGGVERT()
 void InfoDialog_Aggvert::BottoneCALCOLO()
 {
     if (ui->comboBox_espAggvert->currentText() == kSeleziona) {
-        brisola::app::showMessage(this, brisola::app::MessageKind::Warning,
+        brisola::widgets::showMessage(this, brisola::widgets::MessageKind::Warning,
             QStringLiteral("Attenzione"),
             QStringLiteral("Devi selezionare l'esposizione dell'aggetto verticale."));
         return;
     }
-    brisola::app::calculateAngle(this, ui->lineEdit_catetoopposto_Aggvert,
+    brisola::widgets::calculateAngle(this, ui->lineEdit_catetoopposto_Aggvert,
         ui->lineEdit_catetoadiacente_Aggvert, ui->lineEdit_angcaratteritisco_Aggvert,
         kLargestAngle);
 }
@@ -138,7 +138,7 @@ void InfoDialog_Aggvert::BottonePULISCI()
 
 void InfoDialog_Aggvert::BottoneHELP()
 {
-    brisola::app::showAngleGuide(this);
+    brisola::widgets::showAngleGuide(this);
 }
 
 void InfoDialog_Aggvert::gestisci_SALVAESCI()

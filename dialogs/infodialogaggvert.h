@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/decimalfield.h"
+#include "widgets/decimalfield.h"
 
 #include <QDialog>
 #include <QString>
@@ -52,8 +52,8 @@ public slots:
 
 private:
     std::unique_ptr<Ui::InfoDialog_Aggvert> ui;
-    std::unique_ptr<brisola::app::DecimalField> m_opposite;
-    std::unique_ptr<brisola::app::DecimalField> m_adjacent;
+    std::unique_ptr<brisola::widgets::DecimalField> m_opposite;
+    std::unique_ptr<brisola::widgets::DecimalField> m_adjacent;
     // Closing the dialog takes the focus from a leg, and the leg's final check
     // empties the angle field before the main window reads it.
     std::optional<std::pair<QString, QString>> m_accepted;

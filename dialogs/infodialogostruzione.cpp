@@ -1,14 +1,14 @@
 #include "dialogs/infodialogostruzione.h"
 
-#include "app/windowsupport.h"
-#include "dialogs/angledialogsupport.h"
 #include "reports/stdoutnote.h"
 #include "ui_infodialogostruzione.h"
+#include "widgets/angledialogsupport.h"
+#include "widgets/windowsupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
-using brisola::app::DecimalField;
+using brisola::widgets::DecimalField;
 
 namespace {
 
@@ -26,14 +26,14 @@ InfoDialog_Ostruzione::InfoDialog_Ostruzione(
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Ostruzione"));
-    brisola::app::setWindowIconFromFile(this);
+    brisola::widgets::setWindowIconFromFile(this);
 
     QLineEdit *angle = ui->lineEdit_angcaratteritisco_Ostruzione;
     const auto clearAngle = [angle] { angle->clear(); };
     m_opposite = std::make_unique<DecimalField>(ui->lineEdit_catetoopposto_Ostruzione, this,
-        brisola::app::legFieldSettings(100.0), clearAngle, clearAngle);
+        brisola::widgets::legFieldSettings(100.0), clearAngle, clearAngle);
     m_adjacent = std::make_unique<DecimalField>(ui->lineEdit_catetoadiacente_Ostruzione, this,
-        brisola::app::legFieldSettings(100.0), clearAngle, clearAngle);
+        brisola::widgets::legFieldSettings(100.0), clearAngle, clearAngle);
     ui->lineEdit_catetoopposto_Ostruzione->installEventFilter(this);
     ui->lineEdit_catetoadiacente_Ostruzione->installEventFilter(this);
 
@@ -62,7 +62,7 @@ InfoDialog_Ostruzione::InfoDialog_Ostruzione(
 
 InfoDialog_Ostruzione::~InfoDialog_Ostruzione()
 {
-    brisola::app::detachFromChildren(this);
+    brisola::widgets::detachFromChildren(this);
 }
 
 bool InfoDialog_Ostruzione::eventFilter(QObject *watched, QEvent *event)
@@ -76,7 +76,7 @@ bool InfoDialog_Ostruzione::eventFilter(QObject *watched, QEvent *event)
 
 void InfoDialog_Ostruzione::BottoneCALCOLO()
 {
-    brisola::app::calculateAngle(this, ui->lineEdit_catetoopposto_Ostruzione,
+    brisola::widgets::calculateAngle(this, ui->lineEdit_catetoopposto_Ostruzione,
         ui->lineEdit_catetoadiacente_Ostruzione, ui->lineEdit_angcaratteritisco_Ostruzione,
         kLargestAngle);
 }
@@ -90,13 +90,13 @@ void InfoDialog_Ostruzione::BottonePULISCI()
 
 void InfoDialog_Ostruzione::BottoneHELP()
 {
-    brisola::app::showAngleGuide(this);
+    brisola::widgets::showAngleGuide(this);
 }
 
 void InfoDialog_Ostruzione::BottoneESCI()
 {
     // Writing the main form's field runs its factor lookup at once.
-    brisola::app::handBack(
+    brisola::widgets::handBack(
         this, ui->lineEdit_angcaratteritisco_Ostruzione->text(), target_line_edit_principale);
 }
 
@@ -105,7 +105,7 @@ void InfoDialog_Ostruzione::reject()
     if (!target_line_edit_principale || target_line_edit_principale->text().trimmed().isEmpty()) {
         brisola::reports::writeNote(
             QStringLiteral("Dialogo Rifiutato. Invio QTimer per deselezionare la checkbox."));
-        brisola::app::scheduleUntick(checkbox_da_modificare);
+        brisola::widgets::scheduleUntick(checkbox_da_modificare);
     }
     QDialog::reject();
 }

@@ -1,22 +1,22 @@
 #include "dialogs/infodialogschermincl.h"
 
-#include "app/messages.h"
-#include "app/referencedata.h"
-#include "app/windowsupport.h"
 #include "calc/numfmt.h"
 #include "calc/screens.h"
 #include "data/glassreads.h"
-#include "dialogs/screenreportsave.h"
 #include "reports/screenreport.h"
 #include "ui_infodialogschermincl.h"
+#include "widgets/messages.h"
+#include "widgets/referencedata.h"
+#include "widgets/screenreportsave.h"
+#include "widgets/windowsupport.h"
 
 #include <QFileInfo>
 #include <QIcon>
 
-using brisola::app::MessageKind;
-using brisola::app::PickListSource;
-using brisola::app::showMessage;
 using brisola::calc::GtotStatus;
+using brisola::widgets::MessageKind;
+using brisola::widgets::PickListSource;
+using brisola::widgets::showMessage;
 
 namespace {
 
@@ -43,7 +43,7 @@ InfoDialog_Schermincl::InfoDialog_Schermincl(QLineEdit *target, QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Schermatura obliqua"));
-    brisola::app::setWindowIconFromFile(this);
+    brisola::widgets::setWindowIconFromFile(this);
     target_line_edit_principale = target;
 
     // Filled before the handler is connected: the initial selection clears nothing.
@@ -65,7 +65,7 @@ InfoDialog_Schermincl::InfoDialog_Schermincl(QLineEdit *target, QWidget *parent)
 
 InfoDialog_Schermincl::~InfoDialog_Schermincl()
 {
-    brisola::app::detachFromChildren(this);
+    brisola::widgets::detachFromChildren(this);
 }
 
 void InfoDialog_Schermincl::initialize_defaults()
@@ -89,22 +89,22 @@ void InfoDialog_Schermincl::setExposure(const QString &exposure)
 
 std::unique_ptr<brisola::data::Database> InfoDialog_Schermincl::get_db_connection()
 {
-    return brisola::app::connectOrWarn(this);
+    return brisola::widgets::connectOrWarn(this);
 }
 
 QStringList InfoDialog_Schermincl::get_opacitas()
 {
-    return brisola::app::readPickEntries(this, opacitySource());
+    return brisola::widgets::readPickEntries(this, opacitySource());
 }
 
 std::optional<QString> InfoDialog_Schermincl::get_last_opacitas()
 {
-    return brisola::app::readLastPickEntry(this, opacitySource());
+    return brisola::widgets::readLastPickEntry(this, opacitySource());
 }
 
 void InfoDialog_Schermincl::load_opacitas()
 {
-    brisola::app::loadPickList(this, ui->comboBox_opacscherincl, opacitySource());
+    brisola::widgets::loadPickList(this, ui->comboBox_opacscherincl, opacitySource());
 }
 
 void InfoDialog_Schermincl::clearResult()
@@ -173,19 +173,19 @@ void InfoDialog_Schermincl::BottoneCALCOLA()
 
 void InfoDialog_Schermincl::BottonePULISCI()
 {
-    brisola::app::selectEntry(ui->comboBox_opacscherincl, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_opacscherincl, kSeleziona);
     clearResult();
 }
 
 void InfoDialog_Schermincl::BottoneESCI()
 {
-    brisola::app::handBack(
+    brisola::widgets::handBack(
         this, ui->lineEdit_gtotschermincl->text().trimmed(), target_line_edit_principale);
 }
 
 void InfoDialog_Schermincl::BottoneREPORT()
 {
-    brisola::app::saveScreenReport(this, brisola::reports::ScreenVariant::Inclined, [this] {
+    brisola::widgets::saveScreenReport(this, brisola::reports::ScreenVariant::Inclined, [this] {
         brisola::reports::ScreenReportTexts texts;
         texts.opacita = ui->comboBox_opacscherincl->currentText();
         texts.esposizione = ui->lineEdit_esposizioneschermincl->text();

@@ -1,22 +1,22 @@
 #include "dialogs/infodialogschermoriz.h"
 
-#include "app/messages.h"
-#include "app/referencedata.h"
-#include "app/windowsupport.h"
 #include "calc/numfmt.h"
 #include "calc/screens.h"
 #include "data/glassreads.h"
-#include "dialogs/screenreportsave.h"
 #include "reports/screenreport.h"
 #include "ui_infodialogschermoriz.h"
+#include "widgets/messages.h"
+#include "widgets/referencedata.h"
+#include "widgets/screenreportsave.h"
+#include "widgets/windowsupport.h"
 
 #include <QFileInfo>
 #include <QIcon>
 
-using brisola::app::MessageKind;
-using brisola::app::PickListSource;
-using brisola::app::showMessage;
 using brisola::calc::GtotStatus;
+using brisola::widgets::MessageKind;
+using brisola::widgets::PickListSource;
+using brisola::widgets::showMessage;
 
 namespace {
 
@@ -43,7 +43,7 @@ InfoDialog_Schermoriz::InfoDialog_Schermoriz(QLineEdit *target, QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Schermatura orizzontale"));
-    brisola::app::setWindowIconFromFile(this);
+    brisola::widgets::setWindowIconFromFile(this);
     target_line_edit_principale = target;
     initialize_values();
 
@@ -64,7 +64,7 @@ InfoDialog_Schermoriz::InfoDialog_Schermoriz(QLineEdit *target, QWidget *parent)
 
 InfoDialog_Schermoriz::~InfoDialog_Schermoriz()
 {
-    brisola::app::detachFromChildren(this);
+    brisola::widgets::detachFromChildren(this);
 }
 
 void InfoDialog_Schermoriz::initialize_values()
@@ -93,22 +93,22 @@ void InfoDialog_Schermoriz::setExposure(const QString &exposure)
 
 std::unique_ptr<brisola::data::Database> InfoDialog_Schermoriz::get_db_connection()
 {
-    return brisola::app::connectOrWarn(this);
+    return brisola::widgets::connectOrWarn(this);
 }
 
 QStringList InfoDialog_Schermoriz::get_opacitas()
 {
-    return brisola::app::readPickEntries(this, opacitySource());
+    return brisola::widgets::readPickEntries(this, opacitySource());
 }
 
 std::optional<QString> InfoDialog_Schermoriz::get_last_opacitas()
 {
-    return brisola::app::readLastPickEntry(this, opacitySource());
+    return brisola::widgets::readLastPickEntry(this, opacitySource());
 }
 
 void InfoDialog_Schermoriz::load_opacitas()
 {
-    brisola::app::loadPickList(this, ui->comboBox_opacscheroriz, opacitySource());
+    brisola::widgets::loadPickList(this, ui->comboBox_opacscheroriz, opacitySource());
 }
 
 void InfoDialog_Schermoriz::clearResult()
@@ -193,19 +193,19 @@ void InfoDialog_Schermoriz::BottoneCALCOLA()
 
 void InfoDialog_Schermoriz::BottonePULISCI()
 {
-    brisola::app::selectEntry(ui->comboBox_opacscheroriz, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_opacscheroriz, kSeleziona);
     clearResult();
 }
 
 void InfoDialog_Schermoriz::BottoneESCI()
 {
-    brisola::app::handBack(
+    brisola::widgets::handBack(
         this, ui->lineEdit_gtotschermoriz->text().trimmed(), target_line_edit_principale);
 }
 
 void InfoDialog_Schermoriz::BottoneREPORT()
 {
-    brisola::app::saveScreenReport(this, brisola::reports::ScreenVariant::Horizontal, [this] {
+    brisola::widgets::saveScreenReport(this, brisola::reports::ScreenVariant::Horizontal, [this] {
         brisola::reports::ScreenReportTexts texts;
         texts.opacita = ui->comboBox_opacscheroriz->currentText();
         texts.esposizione = ui->lineEdit_esposizioneschermoriz->text();

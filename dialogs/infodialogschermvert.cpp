@@ -1,21 +1,21 @@
 #include "dialogs/infodialogschermvert.h"
 
-#include "app/messages.h"
-#include "app/referencedata.h"
-#include "app/windowsupport.h"
 #include "calc/numfmt.h"
 #include "data/glassreads.h"
-#include "dialogs/screenreportsave.h"
 #include "reports/screenreport.h"
 #include "ui_infodialogschermvert.h"
+#include "widgets/messages.h"
+#include "widgets/referencedata.h"
+#include "widgets/screenreportsave.h"
+#include "widgets/windowsupport.h"
 
 #include <QFileInfo>
 #include <QIcon>
 
-using brisola::app::MessageKind;
-using brisola::app::PickListSource;
-using brisola::app::showMessage;
 using brisola::calc::GtotStatus;
+using brisola::widgets::MessageKind;
+using brisola::widgets::PickListSource;
+using brisola::widgets::showMessage;
 
 namespace {
 
@@ -59,7 +59,7 @@ InfoDialog_Schermvert::InfoDialog_Schermvert(QLineEdit *target, QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Schermatura verticale o parallela"));
-    brisola::app::setWindowIconFromFile(this);
+    brisola::widgets::setWindowIconFromFile(this);
     target_line_edit_principale = target;
 
     const brisola::calc::Conductances defaults;
@@ -91,7 +91,7 @@ InfoDialog_Schermvert::InfoDialog_Schermvert(QLineEdit *target, QWidget *parent)
 
 InfoDialog_Schermvert::~InfoDialog_Schermvert()
 {
-    brisola::app::detachFromChildren(this);
+    brisola::widgets::detachFromChildren(this);
 }
 
 void InfoDialog_Schermvert::setGlassType(const QString &glassType)
@@ -101,52 +101,52 @@ void InfoDialog_Schermvert::setGlassType(const QString &glassType)
 
 std::unique_ptr<brisola::data::Database> InfoDialog_Schermvert::get_db_connection()
 {
-    return brisola::app::connectOrWarn(this);
+    return brisola::widgets::connectOrWarn(this);
 }
 
 QStringList InfoDialog_Schermvert::get_opacitas()
 {
-    return brisola::app::readPickEntries(this, opacitySource());
+    return brisola::widgets::readPickEntries(this, opacitySource());
 }
 
 std::optional<QString> InfoDialog_Schermvert::get_last_opacitas()
 {
-    return brisola::app::readLastPickEntry(this, opacitySource());
+    return brisola::widgets::readLastPickEntry(this, opacitySource());
 }
 
 void InfoDialog_Schermvert::load_opacitas()
 {
-    brisola::app::loadPickList(this, ui->comboBox_opacschervert, opacitySource());
+    brisola::widgets::loadPickList(this, ui->comboBox_opacschervert, opacitySource());
 }
 
 QStringList InfoDialog_Schermvert::get_colori()
 {
-    return brisola::app::readPickEntries(this, colourSource());
+    return brisola::widgets::readPickEntries(this, colourSource());
 }
 
 std::optional<QString> InfoDialog_Schermvert::get_last_colori()
 {
-    return brisola::app::readLastPickEntry(this, colourSource());
+    return brisola::widgets::readLastPickEntry(this, colourSource());
 }
 
 void InfoDialog_Schermvert::load_colori()
 {
-    brisola::app::loadPickList(this, ui->comboBox_coloreschervert, colourSource());
+    brisola::widgets::loadPickList(this, ui->comboBox_coloreschervert, colourSource());
 }
 
 QStringList InfoDialog_Schermvert::get_posizioni()
 {
-    return brisola::app::readPickEntries(this, positionSource());
+    return brisola::widgets::readPickEntries(this, positionSource());
 }
 
 std::optional<QString> InfoDialog_Schermvert::get_last_posizioni()
 {
-    return brisola::app::readLastPickEntry(this, positionSource());
+    return brisola::widgets::readLastPickEntry(this, positionSource());
 }
 
 void InfoDialog_Schermvert::load_posizioni()
 {
-    brisola::app::loadPickList(this, ui->comboBox_posizioneschervert, positionSource());
+    brisola::widgets::loadPickList(this, ui->comboBox_posizioneschervert, positionSource());
 }
 
 int InfoDialog_Schermvert::scelta_vetro(const QString &glassType) const
@@ -256,21 +256,21 @@ void InfoDialog_Schermvert::BottoneCALCOLA()
 
 void InfoDialog_Schermvert::BottonePULISCI()
 {
-    brisola::app::selectEntry(ui->comboBox_coloreschervert, kSeleziona);
-    brisola::app::selectEntry(ui->comboBox_opacschervert, kSeleziona);
-    brisola::app::selectEntry(ui->comboBox_posizioneschervert, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_coloreschervert, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_opacschervert, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_posizioneschervert, kSeleziona);
     clearResult();
 }
 
 void InfoDialog_Schermvert::BottoneESCI()
 {
-    brisola::app::handBack(
+    brisola::widgets::handBack(
         this, ui->lineEdit_gtotschermvert->text().trimmed(), target_line_edit_principale);
 }
 
 void InfoDialog_Schermvert::BottoneREPORT()
 {
-    brisola::app::saveScreenReport(this, brisola::reports::ScreenVariant::Parallel, [this] {
+    brisola::widgets::saveScreenReport(this, brisola::reports::ScreenVariant::Parallel, [this] {
         brisola::reports::ScreenReportTexts texts;
         texts.opacita = ui->comboBox_opacschervert->currentText();
         texts.colore = ui->comboBox_coloreschervert->currentText();

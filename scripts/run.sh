@@ -4,8 +4,9 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$root/build-release" -j"$(nproc)" --target brisola brisola-checkdb reference_database
+(cd "$root" && cmake --preset release)
+(cd "$root" && cmake --build --preset release -j"$(nproc)" --target brisola brisola-checkdb \
+    reference_database)
 mkdir -p "$root/run"
 cp "$root/build-release/data.sqlite" "$root/run/data.sqlite"
 cp "$root/resources/images/app_icon.png" "$root/run/app_icon.png"

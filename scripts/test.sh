@@ -11,14 +11,11 @@ echo "== formatting (clang-format) =="
 (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
 
 echo "== plain build =="
-cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLA_WERROR=ON
-cmake --build "$root/build-test" -j"$jobs"
-(cd "$root/build-test" && ctest --output-on-failure -j"$jobs")
+(cd "$root" && cmake --preset plain)
+(cd "$root" && cmake --build --preset plain -j"$jobs")
+(cd "$root" && ctest --preset plain -j"$jobs")
 
 echo "== sanitizer build (address, undefined) =="
-cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLA_WERROR=ON \
-    -DBRISOLA_SANITIZE=ON
-cmake --build "$root/build-sanitize" -j"$jobs"
-(cd "$root/build-sanitize" && \
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --output-on-failure -j"$jobs")
+(cd "$root" && cmake --preset sanitize)
+(cd "$root" && cmake --build --preset sanitize -j"$jobs")
+(cd "$root" && ctest --preset sanitize -j"$jobs")

@@ -1,10 +1,10 @@
 // The reference file as the main window meets it: the connection rule, the
 // pick lists and the latitude of the chosen province.
-#include "app/referencedata.h"
 #include "app/widget.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
+#include "widgets/referencedata.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -240,17 +240,18 @@ void TestReferenceData::sessionChecksTheFileAtEachRead()
     QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
     ModalWatcher watcher;
     QWidget parent;
-    const brisola::app::PickListSource glass { "SELECT [Tipo di vetro] FROM [Tipo_vetro]",
+    const brisola::widgets::PickListSource glass { "SELECT [Tipo di vetro] FROM [Tipo_vetro]",
         "Errore durante la lettura del tipo di vetro:",
         "Errore durante la lettura dell’ultimo tipo di vetro:" };
-    brisola::app::ReferenceSession session(&parent);
-    QCOMPARE(brisola::app::readPickEntries(session, glass).size(), 5);
-    QCOMPARE(brisola::app::readLastPickEntry(session, glass), std::optional<QString>("Seleziona"));
+    brisola::widgets::ReferenceSession session(&parent);
+    QCOMPARE(brisola::widgets::readPickEntries(session, glass).size(), 5);
+    QCOMPARE(
+        brisola::widgets::readLastPickEntry(session, glass), std::optional<QString>("Seleziona"));
     QVERIFY(watcher.seen().isEmpty());
 
     QVERIFY(QFile::remove(dir.filePath("data.sqlite")));
-    QCOMPARE(brisola::app::readPickEntries(session, glass), QStringList());
-    QCOMPARE(brisola::app::readLastPickEntry(session, glass), std::nullopt);
+    QCOMPARE(brisola::widgets::readPickEntries(session, glass), QStringList());
+    QCOMPARE(brisola::widgets::readLastPickEntry(session, glass), std::nullopt);
     QCOMPARE(describe(watcher.seen()),
         QStringList(2, "warning|Attenzione|Il database 'data.sqlite' non esiste."));
 }

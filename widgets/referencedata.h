@@ -11,7 +11,7 @@
 class QComboBox;
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 // Opens data.sqlite for one operation, or tells the user why it can't and
 // gives nothing. The caller owns the connection; it closes when released.
@@ -57,4 +57,4 @@ void loadPickList(ReferenceSession &session, QComboBox *box, const PickListSourc
 // Selects the entry with this text, if the list has one.
 void selectEntry(QComboBox *box, const QString &text);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

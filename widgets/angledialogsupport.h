@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/decimalfield.h"
+#include "widgets/decimalfield.h"
 
 class QCheckBox;
 class QLineEdit;
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 // The settings of a leg field of the angle dialogs. The validator's top limits
 // typing (100 m, 900 m for the fin's adjacent leg); the final check accepts any
@@ -27,4 +27,4 @@ void showAngleGuide(QWidget *dialog);
 // the dialog, so it still fires once the dialog is gone.
 void scheduleUntick(QCheckBox *box);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

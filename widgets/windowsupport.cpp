@@ -1,4 +1,4 @@
-#include "app/windowsupport.h"
+#include "widgets/windowsupport.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 void setWindowIconFromFile(QWidget *window)
 {
@@ -41,4 +41,4 @@ void detachFromChildren(QObject *window)
     }
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

@@ -1,8 +1,8 @@
-#include "app/messages.h"
+#include "widgets/messages.h"
 
 #include <QMessageBox>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 void showMessage(QWidget *parent, MessageKind kind, const QString &title, const QString &text)
 {
@@ -22,4 +22,4 @@ void showMessage(QWidget *parent, MessageKind kind, const QString &title, const 
     box.exec();
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

@@ -1,11 +1,11 @@
-#include "app/referencedata.h"
+#include "widgets/referencedata.h"
 
-#include "app/messages.h"
+#include "widgets/messages.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 std::unique_ptr<data::Database> connectOrWarn(QWidget *parent)
 {
@@ -40,7 +40,7 @@ const data::Database *ReferenceSession::connectOrWarn()
             return m_db.get();
         m_db.reset();
     }
-    m_db = app::connectOrWarn(m_parent);
+    m_db = widgets::connectOrWarn(m_parent);
     return m_db.get();
 }
 
@@ -148,4 +148,4 @@ void selectEntry(QComboBox *box, const QString &text)
         box->setCurrentIndex(index);
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

@@ -1,9 +1,9 @@
-#include "dialogs/screenreportsave.h"
+#include "widgets/screenreportsave.h"
 
-#include "app/reportsave.h"
 #include "reports/timestamp.h"
+#include "widgets/reportsave.h"
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 void saveScreenReport(QWidget *dialog, reports::ScreenVariant variant,
     const std::function<reports::ScreenReportTexts()> &readTexts)
@@ -28,4 +28,4 @@ void saveScreenReport(QWidget *dialog, reports::ScreenVariant variant,
     });
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

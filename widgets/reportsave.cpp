@@ -1,12 +1,12 @@
-#include "app/reportsave.h"
+#include "widgets/reportsave.h"
 
-#include "app/messages.h"
 #include "reports/textfile.h"
+#include "widgets/messages.h"
 
 #include <QFileDialog>
 #include <QStandardPaths>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 void saveReport(QWidget *parent, const ReportSaveSettings &settings,
     const std::function<QStringList()> &buildLines)
@@ -32,4 +32,4 @@ void saveReport(QWidget *parent, const ReportSaveSettings &settings,
         parent, MessageKind::Information, settings.successTitle, settings.successText(path));
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 enum class MessageKind { Information, Warning, Critical };
 
@@ -12,4 +12,4 @@ enum class MessageKind { Information, Warning, Critical };
 // the kind's icon, an Italian title and text, and a single OK button.
 void showMessage(QWidget *parent, MessageKind kind, const QString &title, const QString &text);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 // "REPORT" of the three screen dialogs: the time stamp of the click, the save
 // dialog of the variant (no default suffix), the texts read from the dialog
@@ -14,4 +14,4 @@ namespace brisola::app {
 void saveScreenReport(QWidget *dialog, reports::ScreenVariant variant,
     const std::function<reports::ScreenReportTexts()> &readTexts);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

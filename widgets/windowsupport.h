@@ -7,7 +7,7 @@ class QLineEdit;
 class QObject;
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 // The window icon from app_icon.png in the working directory; none, silently,
 // when the file is missing.
@@ -24,4 +24,4 @@ void handBack(QDialog *dialog, const QString &value, QLineEdit *target);
 // window from its children's events and signals first.
 void detachFromChildren(QObject *window);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

@@ -1,7 +1,7 @@
-#include "dialogs/angledialogsupport.h"
+#include "widgets/angledialogsupport.h"
 
-#include "app/messages.h"
 #include "calc/shading.h"
+#include "widgets/messages.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 DecimalFieldSettings legFieldSettings(double validatorTop)
 {
@@ -82,4 +82,4 @@ void scheduleUntick(QCheckBox *box)
     });
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

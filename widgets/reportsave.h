@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 // How one kind of report is saved: its save dialog and its messages.
 struct ReportSaveSettings {
@@ -26,4 +26,4 @@ struct ReportSaveSettings {
 void saveReport(QWidget *parent, const ReportSaveSettings &settings,
     const std::function<QStringList()> &buildLines);
 
-} // namespace brisola::app
+} // namespace brisola::widgets

@@ -1,7 +1,7 @@
-#include "app/decimalfield.h"
+#include "widgets/decimalfield.h"
 
-#include "app/messages.h"
 #include "calc/numfmt.h"
+#include "widgets/messages.h"
 
 #include <QDoubleValidator>
 #include <QKeyEvent>
@@ -9,7 +9,7 @@
 #include <QLocale>
 #include <QSignalBlocker>
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 DecimalField::DecimalField(QLineEdit *edit, QWidget *window, DecimalFieldSettings settings,
     std::function<void()> companion, std::function<void()> beforeCheck)
@@ -102,4 +102,4 @@ bool DecimalField::filterEvent(QObject *watched, QEvent *event)
     return false;
 }
 
-} // namespace brisola::app
+} // namespace brisola::widgets

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace brisola::widgets {
+
 // A label showing a picture scaled to fit the label, keeping its proportions
 // and centred, never beyond the label's maximum size. Its width may shrink to
 // half of the picture's bounded size, so long button rows beside it still fit
@@ -18,3 +20,5 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace brisola::widgets

@@ -1,7 +1,9 @@
-#include "app/picturelabel.h"
+#include "widgets/picturelabel.h"
 
 #include <QPainter>
 #include <QPixmap>
+
+namespace brisola::widgets {
 
 QSize PictureLabel::sizeHint() const
 {
@@ -37,3 +39,5 @@ void PictureLabel::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(area, picture);
 }
+
+} // namespace brisola::widgets

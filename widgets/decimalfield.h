@@ -10,7 +10,7 @@ class QEvent;
 class QObject;
 class QWidget;
 
-namespace brisola::app {
+namespace brisola::widgets {
 
 // The settings that tell one decimal input field from another.
 struct DecimalFieldSettings {
@@ -60,4 +60,4 @@ private:
     std::function<void()> m_beforeCheck;
 };
 
-} // namespace brisola::app
+} // namespace brisola::widgets
