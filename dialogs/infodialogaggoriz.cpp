@@ -1,9 +1,9 @@
 #include "dialogs/infodialogaggoriz.h"
 
-#include "widgets/windowsupport.h"
-#include "widgets/angledialogsupport.h"
 #include "reports/stdoutnote.h"
 #include "ui_infodialogaggoriz.h"
+#include "widgets/angledialogsupport.h"
+#include "widgets/windowsupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
