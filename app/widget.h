@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/datasheet.h"
 #include "widgets/decimalfield.h"
 
 #include <QString>
@@ -21,6 +22,14 @@ namespace brisola::widgets {
 class ReferenceSession;
 }
 
+namespace brisola::calc {
+struct PraticaEntry;
+}
+
+namespace brisola::app {
+class PracticeWindow;
+}
+
 // The main window: the inputs of one glazed surface, the shading elements, the
 // saving and its report.
 //
@@ -39,6 +48,11 @@ public:
     QString SRisparmioAPPTERMKWHTOT;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The datasheet values behind the gtot on screen, when it was last handed
+    // back by the datasheet dialog; nothing once gtot has changed by any other
+    // means (typed, cleared by a rule, or handed back by a screen dialog).
+    std::optional<brisola::calc::DatasheetValues> lastDatasheet() const { return m_lastDatasheet; }
 
     // Reference data and pick lists.
     std::unique_ptr<brisola::data::Database> get_db_connection();
@@ -64,6 +78,13 @@ public:
 
     void controllo_chkeckboxSIAGGOSTR();
 
+    // The job (widget_pratica.cpp): the form as an entry of the job, and an
+    // entry loaded back through the form's own handlers.
+    brisola::calc::PraticaEntry currentPraticaEntry() const;
+    void loadPraticaEntry(const brisola::calc::PraticaEntry &entry);
+    // The program's one job window, made on first use.
+    brisola::app::PracticeWindow *practiceWindow();
+
 public slots:
     void update_line_edit_angoloincl();
 
@@ -84,6 +105,7 @@ public slots:
     void provide_Schermvert();
     void provide_Schermincl();
     void provide_Schermoriz();
+    void provide_SchedaTecnica();
     void press_pulisci();
     void press_salva();
     void press_calcola();
@@ -92,8 +114,15 @@ public slots:
     void gestisci_checkBox_aggoriz();
     void gestisci_checkBox_aggvert();
     void gestisci_checkBox_ostruz();
+    void press_aggiungiPratica();
+    void press_pratica();
+
+protected:
+    // Asks about unsaved changes of the job before the program ends.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setUpPratica();
     void resultReset();
     void tiltChangeRule();
     void shadingElementReset();
@@ -134,4 +163,10 @@ private:
     std::unique_ptr<brisola::widgets::DecimalField> m_sup;
     std::unique_ptr<brisola::widgets::DecimalField> m_gtot;
     std::unique_ptr<brisola::widgets::DecimalField> m_tilt;
+    std::optional<brisola::calc::DatasheetValues> m_lastDatasheet;
+
+    brisola::app::PracticeWindow *m_practice = nullptr;
+    // The description of the entry last loaded with "Modifica", proposed when
+    // it is added again.
+    QString m_editedDescription;
 };

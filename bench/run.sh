@@ -17,7 +17,7 @@ pairs=${PAIRS:-40}
 build="$root/build-bench"
 (cd "$root" && cmake --preset bench >/dev/null)
 (cd "$root" && cmake --build --preset bench -j"$(nproc)" --target reference_database bench_startup_brisola \
-    bench_startup_form bench_startup_bare bench_startup_compare bench_calc)
+    bench_startup_form bench_startup_bare bench_startup_compare bench_calc bench_pratica)
 bench="$build/bench"
 work=$(mktemp -d)
 xvfb=""
@@ -55,3 +55,5 @@ QT_QPA_PLATFORM=offscreen "$bench/bench_startup_compare" "$pairs" \
 echo "== calculation =="
 BRISOLA_BENCH_DB="$work/data.sqlite" "$bench/bench_calc" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true
+echo "== job of 200 entries =="
+"$build/bench/bench_pratica" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/referencefile.h"
 #include "data/sqlitedb.h"
 
 #include <QString>
@@ -11,9 +12,10 @@
 namespace brisola::data {
 
 // The reference file, resolved against the working directory at each access.
+// The entry point sets the path it found at start-up (data/referencefile.h).
 inline QString referenceFileName()
 {
-    return QStringLiteral("data.sqlite");
+    return referenceFilePath();
 }
 
 enum class ConnectFailure { None, Missing, OpenFailed };
