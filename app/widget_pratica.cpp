@@ -7,7 +7,7 @@
 #include "app/practicewindow.h"
 #include "calc/numfmt.h"
 #include "calc/pratica.h"
-#include "ui_widget.h"
+#include "mainform/ui_widget.h"
 #include "widgets/messages.h"
 #include "widgets/referencedata.h"
 
