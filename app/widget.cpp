@@ -1,9 +1,10 @@
 #include "app/widget.h"
 
+#include "app/bakedpictures.h"
 #include "data/referencedb.h"
+#include "mainform/ui_widget.h"
 #include "reports/recovery.h"
 #include "reports/stdoutnote.h"
-#include "ui_widget.h"
 #include "widgets/accessibility.h"
 #include "widgets/messages.h"
 #include "widgets/referencedata.h"
@@ -86,6 +87,7 @@ Widget::Widget(QWidget *parent)
     , ui(std::make_unique<Ui::Widget>())
 {
     ui->setupUi(this);
+    brisola::app::setMainFormPictures(this);
     setWindowTitle(QStringLiteral("Brisola " BRISOLA_VERSION_TEXT));
     brisola::widgets::setWindowIconFromFile(this);
 
@@ -107,10 +109,14 @@ Widget::Widget(QWidget *parent)
     SRisparmioAPPTERMKWHTOT = QString();
 
     // The lists are filled before their handlers are connected, so start-up
-    // runs no selection handler and shows no latitude.
-    load_provinces();
-    load_tipovetro();
-    load_esposizione();
+    // runs no selection handler and shows no latitude. Their six reads share
+    // one connection, closed as soon as the lists are filled.
+    {
+        brisola::widgets::ReferenceSession session(this);
+        load_provinces(session);
+        load_tipovetro(session);
+        load_esposizione(session);
+    }
 
     connect(
         ui->comboBox_Prov, &QComboBox::currentIndexChanged, this, &Widget::on_combobox_selectPROV);
@@ -241,7 +247,13 @@ std::optional<QString> Widget::get_last_province()
 
 void Widget::load_provinces()
 {
-    brisola::widgets::loadPickList(this, ui->comboBox_Prov, provinceSource());
+    brisola::widgets::ReferenceSession session(this);
+    load_provinces(session);
+}
+
+void Widget::load_provinces(brisola::widgets::ReferenceSession &session)
+{
+    brisola::widgets::loadPickList(session, ui->comboBox_Prov, provinceSource());
 }
 
 QStringList Widget::get_tipovetro()
@@ -256,7 +268,13 @@ std::optional<QString> Widget::get_last_tipovetro()
 
 void Widget::load_tipovetro()
 {
-    brisola::widgets::loadPickList(this, ui->comboBox_tipovetro, glassSource());
+    brisola::widgets::ReferenceSession session(this);
+    load_tipovetro(session);
+}
+
+void Widget::load_tipovetro(brisola::widgets::ReferenceSession &session)
+{
+    brisola::widgets::loadPickList(session, ui->comboBox_tipovetro, glassSource());
 }
 
 QStringList Widget::get_esposizione()
@@ -271,7 +289,13 @@ std::optional<QString> Widget::get_last_esposizione()
 
 void Widget::load_esposizione()
 {
-    brisola::widgets::loadPickList(this, ui->comboBox_esposizionesupvetr, exposureSource());
+    brisola::widgets::ReferenceSession session(this);
+    load_esposizione(session);
+}
+
+void Widget::load_esposizione(brisola::widgets::ReferenceSession &session)
+{
+    brisola::widgets::loadPickList(session, ui->comboBox_esposizionesupvetr, exposureSource());
 }
 
 void Widget::showProvinceLatitude()

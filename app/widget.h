@@ -18,6 +18,10 @@ namespace brisola::data {
 class Database;
 }
 
+namespace brisola::widgets {
+class ReferenceSession;
+}
+
 namespace brisola::calc {
 struct PraticaEntry;
 }
@@ -66,12 +70,15 @@ public:
     QStringList get_provinces();
     std::optional<QString> get_last_province();
     void load_provinces();
+    void load_provinces(brisola::widgets::ReferenceSession &session);
     QStringList get_tipovetro();
     std::optional<QString> get_last_tipovetro();
     void load_tipovetro();
+    void load_tipovetro(brisola::widgets::ReferenceSession &session);
     QStringList get_esposizione();
     std::optional<QString> get_last_esposizione();
     void load_esposizione();
+    void load_esposizione(brisola::widgets::ReferenceSession &session);
 
     void on_combobox_selectPROV(int index);
     void on_combobox_selecttipovetro(int index);

@@ -2,7 +2,7 @@
 // shortcuts, names for screen readers and sharp pictures.
 #include "app/widget.h"
 #include "calc/numfmt.h"
-#include "ui_widget.h"
+#include "mainform/ui_widget.h"
 #include "widgets/accessibility.h"
 #include "widgets/keyboard.h"
 #include "widgets/sharppicture.h"

@@ -6,7 +6,7 @@
 #include "dialogs/infodialogschermincl.h"
 #include "dialogs/infodialogschermoriz.h"
 #include "dialogs/infodialogschermvert.h"
-#include "ui_widget.h"
+#include "mainform/ui_widget.h"
 #include "widgets/messages.h"
 
 using brisola::widgets::MessageKind;

@@ -8,8 +8,8 @@
 #include "dialogs/infodialogaggoriz.h"
 #include "dialogs/infodialogaggvert.h"
 #include "dialogs/infodialogostruzione.h"
+#include "mainform/ui_widget.h"
 #include "reports/stdoutnote.h"
-#include "ui_widget.h"
 #include "widgets/angledialogsupport.h"
 #include "widgets/messages.h"
 

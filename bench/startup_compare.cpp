@@ -1,5 +1,5 @@
 // Runs two start-up programs in turn (A B A B ...), each from fork to its
-// window shown, and reports the median time, the median of the pairwise
+// first painted frame, and reports the median time, the median of the pairwise
 // ratios A/B and the peak resident memory of each.
 //   bench_startup_compare PAIRS PROGRAM_A PROGRAM_B
 #include <sys/resource.h>
@@ -17,6 +17,7 @@ namespace {
 
 struct Run {
     double ms = 0;
+    double cpuMs = 0; // user and system time of the whole process
     long maxRssKb = 0;
 };
 
@@ -50,6 +51,8 @@ bool runOnce(const char *program, Run &run)
         return false;
     run.ms = static_cast<double>(std::atoll(out.c_str())) / 1e6;
     run.maxRssKb = usage.ru_maxrss;
+    run.cpuMs = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return run.ms > 0;
 }
 
@@ -69,7 +72,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const int pairs = std::atoi(argv[1]);
-    std::vector<double> timeA, timeB, ratio, rssA, rssB, rssRatio;
+    std::vector<double> timeA, timeB, ratio, cpuRatio, rssA, rssB, rssRatio;
     Run warm;
     runOnce(argv[2], warm);
     runOnce(argv[3], warm);
@@ -82,16 +85,22 @@ int main(int argc, char **argv)
         timeA.push_back(a.ms);
         timeB.push_back(b.ms);
         ratio.push_back(a.ms / b.ms);
+        if (a.cpuMs > 0 && b.cpuMs > 0)
+            cpuRatio.push_back(a.cpuMs / b.cpuMs);
         rssA.push_back(static_cast<double>(a.maxRssKb));
         rssB.push_back(static_cast<double>(b.maxRssKb));
         rssRatio.push_back(static_cast<double>(a.maxRssKb) / static_cast<double>(b.maxRssKb));
     }
     std::printf("pairs: %d\n", pairs);
     std::printf(
-        "start-up to window shown, median ms: A %.1f  B %.1f\n", median(timeA), median(timeB));
+        "start-up to the first frame, median ms: A %.1f  B %.1f\n", median(timeA), median(timeB));
     std::printf("start-up ratio A/B, median of pairs: %.3f (min %.3f, max %.3f)\n", median(ratio),
         *std::min_element(ratio.begin(), ratio.end()),
         *std::max_element(ratio.begin(), ratio.end()));
+    // On a loaded machine the wall time also counts the waits for a core;
+    // the processor time of each run (tear-down included) does not.
+    if (!cpuRatio.empty())
+        std::printf("processor time ratio A/B, median of pairs: %.3f\n", median(cpuRatio));
     std::printf("peak resident memory, median KiB: A %.0f  B %.0f\n", median(rssA), median(rssB));
     std::printf("peak memory ratio A/B, median of pairs: %.3f\n", median(rssRatio));
     return 0;

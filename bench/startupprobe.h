@@ -1,16 +1,26 @@
 #pragma once
 
-// Shared by the two start-up programs: when the window is first exposed, print
-// the time elapsed since the runner forked this process (BENCH_T0_NS, from
-// CLOCK_MONOTONIC) and quit.
+// Shared by the start-up programs: marks the first frame, prints the time
+// elapsed since the runner forked this process (BENCH_T0_NS, from
+// CLOCK_MONOTONIC) and quits. The first frame is the event loop's next turn
+// after the window's first expose: the expose itself comes before anything
+// has been painted, and the widgets paint while it is being delivered.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+// The point the callgrind script stops counting at (--dump-before): kept out
+// of line and with C linkage so that valgrind sees it under this name.
+extern "C" __attribute__((noinline)) inline void bench_first_frame()
+{
+    __asm__ volatile("" ::: "memory");
+}
 
 class StartupProbe : public QObject {
 public:
@@ -23,20 +33,26 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *window = qobject_cast<QWindow *>(watched);
-        if (event->type() == QEvent::Expose && window && window->isExposed() && !m_done) {
-            m_done = true;
-            timespec now {};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            const long long nowNs = now.tv_sec * 1000000000LL + now.tv_nsec;
-            const char *t0 = std::getenv("BENCH_T0_NS");
-            const long long startNs = t0 ? std::atoll(t0) : nowNs;
-            std::printf("%lld\n", nowNs - startNs);
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
+        if (event->type() == QEvent::Expose && window && window->isExposed() && !m_seen) {
+            m_seen = true;
+            QTimer::singleShot(0, this, &StartupProbe::firstFrame);
         }
         return false;
     }
 
 private:
-    bool m_done = false;
+    void firstFrame()
+    {
+        bench_first_frame();
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long nowNs = now.tv_sec * 1000000000LL + now.tv_nsec;
+        const char *t0 = std::getenv("BENCH_T0_NS");
+        const long long startNs = t0 ? std::atoll(t0) : nowNs;
+        std::printf("%lld\n", nowNs - startNs);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
+    bool m_seen = false;
 };

@@ -9,7 +9,7 @@ qt6-qpa-plugins qt6-translations-l10n libqt6printsupport6 poppler-utils
 libsqlite3-dev libsqlite3-0 tzdata fonts-dejavu-core clang-format
 desktop-file-utils appstream"
 case "${1:-}" in
-    --bench) packages="$packages libbenchmark-dev" ;;
+    --bench) packages="$packages libbenchmark-dev valgrind xvfb" ;;
     --package) packages="$packages dpkg-dev file lintian" ;;
 esac
 

@@ -185,8 +185,15 @@ void TestMainWindow::icon()
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(dir.filePath("app_icon.png")));
+    {
+        Widget w;
+        QCOMPARE(w.windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    }
+    // A file of that name in another format still gives the icon.
+    image.fill(Qt::blue);
+    QVERIFY(image.save(dir.filePath("app_icon.png"), "BMP"));
     Widget w;
-    QCOMPARE(w.windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    QCOMPARE(w.windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::blue));
 }
 
 BRISOLA_GUI_TEST_MAIN(TestMainWindow)

@@ -4,6 +4,7 @@
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
+#include "widgets/referencedata.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -44,6 +45,7 @@ private slots:
     void latitude_data();
     void latitude();
     void latitudeQueryError();
+    void sessionChecksTheFileAtEachRead();
 };
 
 void TestReferenceData::listsOpenOnLastRow()
@@ -229,6 +231,30 @@ void TestReferenceData::latitudeQueryError()
     QCOMPARE(describe(watcher.seen()),
         QStringList { "warning|Attenzione|Il database 'data.sqlite' non esiste." });
     QCOMPARE(out2.text(), QString("Hai selezionato: TO\n"));
+}
+
+// Reads that share one connection still check the file each time: once it is
+// gone, the next read warns and gives nothing, as a connection of its own would.
+void TestReferenceData::sessionChecksTheFileAtEachRead()
+{
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
+    ModalWatcher watcher;
+    QWidget parent;
+    const brisola::widgets::PickListSource glass { "SELECT [Tipo di vetro] FROM [Tipo_vetro]",
+        "Errore durante la lettura del tipo di vetro:",
+        "Errore durante la lettura dell’ultimo tipo di vetro:" };
+    brisola::widgets::ReferenceSession session(&parent);
+    QCOMPARE(brisola::widgets::readPickEntries(session, glass).size(), 5);
+    QCOMPARE(
+        brisola::widgets::readLastPickEntry(session, glass), std::optional<QString>("Seleziona"));
+    QVERIFY(watcher.seen().isEmpty());
+
+    QVERIFY(QFile::remove(dir.filePath("data.sqlite")));
+    QCOMPARE(brisola::widgets::readPickEntries(session, glass), QStringList());
+    QCOMPARE(brisola::widgets::readLastPickEntry(session, glass), std::nullopt);
+    QCOMPARE(describe(watcher.seen()),
+        QStringList(2, "warning|Attenzione|Il database 'data.sqlite' non esiste."));
 }
 
 BRISOLA_GUI_TEST_MAIN(TestReferenceData)

@@ -5,6 +5,7 @@
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -12,6 +13,7 @@
 #include <QLayout>
 #include <QRegularExpression>
 #include <QSet>
+#include <QXmlStreamReader>
 
 using brisola::test::WorkDir;
 
@@ -22,6 +24,8 @@ private slots:
     void formImagesLoad_data();
     void formImagesLoad();
     void mainPicturesStayWithinLimits();
+    void mainFormShowsItsPictures_data();
+    void mainFormShowsItsPictures();
 };
 
 void TestResources::formImagesLoad_data()
@@ -75,6 +79,65 @@ void TestResources::mainPicturesStayWithinLimits()
         QVERIFY2(logo->width() <= 150 && logo->height() <= 100,
             qPrintable(QString::number(logo->width())));
         QVERIFY(angle->width() <= 150 && angle->height() <= 150);
+    }
+}
+
+// The main window shows its pictures from pixels decoded when it was built:
+// every picture the form names must show exactly what decoding the resource
+// gives, on the widget the form names.
+void TestResources::mainFormShowsItsPictures_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<bool>("icon");
+    QTest::addColumn<QString>("path");
+    QFile form(QStringLiteral(BRISOLA_SOURCE_DIR "/forms/widget.ui"));
+    QVERIFY(form.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&form);
+    QStringList widgets;
+    int rows = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("widget"))
+            widgets << xml.attributes().value(QLatin1String("name")).toString();
+        else if (xml.isEndElement() && xml.name() == QLatin1String("widget"))
+            widgets.removeLast();
+        else if (xml.isStartElement()
+            && (xml.name() == QLatin1String("pixmap")
+                || xml.name() == QLatin1String("normaloff"))) {
+            const bool icon = xml.name() == QLatin1String("normaloff");
+            const QString path = xml.readElementText().trimmed();
+            QTest::newRow(qPrintable(widgets.last())) << widgets.last() << icon << path;
+            ++rows;
+        }
+    }
+    QVERIFY(!xml.hasError());
+    QVERIFY(rows >= 6);
+}
+
+void TestResources::mainFormShowsItsPictures()
+{
+    QFETCH(QString, objectName);
+    QFETCH(bool, icon);
+    QFETCH(QString, path);
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
+    Widget w;
+    if (icon) {
+        auto *button = w.findChild<QAbstractButton *>(objectName);
+        QVERIFY(button);
+        QIcon expected;
+        expected.addFile(path);
+        QVERIFY(!button->icon().isNull());
+        QCOMPARE(button->icon().availableSizes(), expected.availableSizes());
+        for (const QSize size : { QSize(16, 16), button->iconSize(), QSize(64, 64) })
+            QCOMPARE(button->icon().pixmap(size).toImage(), expected.pixmap(size).toImage());
+    } else {
+        auto *label = w.findChild<QLabel *>(objectName);
+        QVERIFY(label);
+        const QImage shown = label->pixmap().toImage();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown, QPixmap(path).toImage());
+        QCOMPARE(shown.devicePixelRatio(), QPixmap(path).devicePixelRatio());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/messages.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 
 namespace brisola::widgets {
 
@@ -22,6 +23,53 @@ std::unique_ptr<data::Database> connectOrWarn(QWidget *parent)
         break;
     }
     return nullptr;
+}
+
+ReferenceSession::ReferenceSession(QWidget *parent)
+    : m_parent(parent)
+{
+}
+
+ReferenceSession::~ReferenceSession() = default;
+
+const data::Database *ReferenceSession::connectOrWarn()
+{
+    if (m_db) {
+        // The existence check of every read, as if it opened its own.
+        if (QFileInfo::exists(data::referenceFileName()))
+            return m_db.get();
+        m_db.reset();
+    }
+    m_db = widgets::connectOrWarn(m_parent);
+    return m_db.get();
+}
+
+QStringList readPickEntries(ReferenceSession &session, const PickListSource &source)
+{
+    const data::Database *db = session.connectOrWarn();
+    if (!db)
+        return {};
+    const data::TextsRead read = data::readFirstColumn(*db, source.select);
+    if (!read.ok) {
+        showMessage(session.parent(), MessageKind::Warning, QStringLiteral("Errore Query"),
+            source.readAllError + QStringLiteral("\n") + read.error);
+        return {};
+    }
+    return read.texts;
+}
+
+std::optional<QString> readLastPickEntry(ReferenceSession &session, const PickListSource &source)
+{
+    const data::Database *db = session.connectOrWarn();
+    if (!db)
+        return std::nullopt;
+    const data::LastTextRead read = data::readLastRow(*db, source.select);
+    if (!read.ok) {
+        showMessage(session.parent(), MessageKind::Warning, QStringLiteral("Errore Query"),
+            source.readLastError + QStringLiteral("\n") + read.error);
+        return std::nullopt;
+    }
+    return read.text;
 }
 
 QStringList readPickEntries(QWidget *parent, const PickListSource &source)
@@ -58,17 +106,39 @@ std::optional<QString> readLastPickEntry(QWidget *parent, const PickListSource &
     return read.text;
 }
 
+namespace {
+
+    // A load: all entries in row order, then the first entry equal to the table's
+    // last row made current. The reads are given as callables so that a load runs
+    // over its own connections or over a session's.
+    template <typename ReadAll, typename ReadLast>
+    void fillPickList(QComboBox *box, ReadAll readAll, ReadLast readLast)
+    {
+        const QStringList entries = readAll();
+        box->clear();
+        box->addItems(entries);
+        const std::optional<QString> last = readLast();
+        if (last) {
+            const int index = entries.indexOf(*last);
+            if (index >= 0)
+                box->setCurrentIndex(index);
+        }
+    }
+
+} // namespace
+
 void loadPickList(QWidget *parent, QComboBox *box, const PickListSource &source)
 {
-    const QStringList entries = readPickEntries(parent, source);
-    box->clear();
-    box->addItems(entries);
-    const std::optional<QString> last = readLastPickEntry(parent, source);
-    if (last) {
-        const int index = entries.indexOf(*last);
-        if (index >= 0)
-            box->setCurrentIndex(index);
-    }
+    fillPickList(
+        box, [&] { return readPickEntries(parent, source); },
+        [&] { return readLastPickEntry(parent, source); });
+}
+
+void loadPickList(ReferenceSession &session, QComboBox *box, const PickListSource &source)
+{
+    fillPickList(
+        box, [&] { return readPickEntries(session, source); },
+        [&] { return readLastPickEntry(session, source); });
 }
 
 void selectEntry(QComboBox *box, const QString &text)

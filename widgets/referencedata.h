@@ -17,6 +17,26 @@ namespace brisola::widgets {
 // gives nothing. The caller owns the connection; it closes when released.
 std::unique_ptr<data::Database> connectOrWarn(QWidget *parent);
 
+// Several reads of one operation over one connection. Each read still checks
+// that the file exists and gives the same messages as a connection of its own
+// would; the file is opened once, by the first read that can open it, and
+// closed when the session ends.
+class ReferenceSession {
+public:
+    explicit ReferenceSession(QWidget *parent);
+    ~ReferenceSession();
+    ReferenceSession(const ReferenceSession &) = delete;
+    ReferenceSession &operator=(const ReferenceSession &) = delete;
+
+    // The open connection, or nullptr after the user has been told why not.
+    const data::Database *connectOrWarn();
+    QWidget *parent() const { return m_parent; }
+
+private:
+    QWidget *m_parent;
+    std::unique_ptr<data::Database> m_db;
+};
+
 // One drop-down list filled from one column of one table.
 struct PickListSource {
     QString select; // "SELECT column FROM table"
@@ -26,10 +46,13 @@ struct PickListSource {
 
 QStringList readPickEntries(QWidget *parent, const PickListSource &source);
 std::optional<QString> readLastPickEntry(QWidget *parent, const PickListSource &source);
+QStringList readPickEntries(ReferenceSession &session, const PickListSource &source);
+std::optional<QString> readLastPickEntry(ReferenceSession &session, const PickListSource &source);
 
 // Clears the list, adds the entries in row order and makes current the first
 // entry equal to the table's last row (normally the placeholder "Seleziona").
 void loadPickList(QWidget *parent, QComboBox *box, const PickListSource &source);
+void loadPickList(ReferenceSession &session, QComboBox *box, const PickListSource &source);
 
 // Selects the entry with this text, if the list has one.
 void selectEntry(QComboBox *box, const QString &text);

@@ -5,17 +5,40 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QPixmap>
 
 namespace brisola::widgets {
+
+namespace {
+
+    // A picture read as the PNG it is named: a reader left to find the format by
+    // itself loads every image-format plugin first.
+    QIcon readPngIcon(const QString &file)
+    {
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    }
+
+} // namespace
 
 QIcon programIcon()
 {
     const QString file = QStringLiteral("app_icon.png");
-    // QIcon takes a file it cannot read and then draws nothing; a file that is
-    // no picture falls back to the embedded icon.
-    if (QFileInfo::exists(file) && QImageReader(file).canRead())
-        return QIcon(file);
-    return QIcon(QStringLiteral(":/Brisolaresource/images/app_icon.png"));
+    if (QFileInfo::exists(file)) {
+        QIcon icon = readPngIcon(file);
+        if (!icon.isNull())
+            return icon;
+        // A file of that name in another format is still read. QIcon takes a
+        // file it cannot read and then draws nothing; a file that is no
+        // picture falls back to the embedded icon.
+        if (QImageReader(file).canRead())
+            return QIcon(file);
+    }
+    const QString embedded = QStringLiteral(":/Brisolaresource/images/app_icon.png");
+    QIcon icon = readPngIcon(embedded);
+    return icon.isNull() ? QIcon(embedded) : icon;
 }
 
 void setWindowIconFromFile(QWidget *window)

@@ -1,0 +1,78 @@
+#include "app/bakedpictures.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QVariant>
+#include <QWidget>
+
+#include <cmath>
+
+namespace brisola::app {
+
+QImage bakedImage(QStringView path)
+{
+    for (const BakedImage *baked = kBakedImages; baked->path; ++baked) {
+        if (path != QStringView(baked->path))
+            continue;
+        QImage image(baked->pixels, baked->width, baked->height, baked->bytesPerLine,
+            static_cast<QImage::Format>(baked->format));
+        if (baked->colorCount > 0) {
+            QList<QRgb> colors(baked->colors, baked->colors + baked->colorCount);
+            image.setColorTable(colors);
+        }
+        image.setDevicePixelRatio(baked->devicePixelRatio);
+        image.setDotsPerMeterX(baked->dotsPerMeterX);
+        image.setDotsPerMeterY(baked->dotsPerMeterY);
+        return image;
+    }
+    return {};
+}
+
+namespace {
+
+    QPixmap pixmap(const QString &path)
+    {
+        const QImage image = bakedImage(path);
+        return image.isNull() ? QPixmap(path) : QPixmap::fromImage(image);
+    }
+
+    // As QIcon::addFile: the picture, and on a screen scaled above 100 % the
+    // "@Nx" version nearest above the scale, if there is one.
+    QIcon icon(const QString &path)
+    {
+        QIcon icon;
+        icon.addPixmap(pixmap(path));
+        const qreal ratio = qApp->devicePixelRatio();
+        if (ratio <= 1.0)
+            return icon;
+        const qsizetype dot = path.lastIndexOf(u'.');
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const qsizetype end = dot > slash ? dot : path.size();
+        for (int n = static_cast<int>(std::ceil(ratio)); n >= 2; --n) {
+            const QString scaled = path.left(end) + QStringLiteral("@%1x").arg(n) + path.mid(end);
+            const QImage image = bakedImage(scaled);
+            if (!image.isNull()) {
+                icon.addPixmap(QPixmap::fromImage(image));
+                break;
+            }
+        }
+        return icon;
+    }
+
+} // namespace
+
+void setMainFormPictures(QWidget *form)
+{
+    for (const BakedProperty *baked = kBakedMainForm; baked->objectName; ++baked) {
+        const QString name = QString::fromUtf16(baked->objectName);
+        QObject *target = form->objectName() == name ? form : form->findChild<QObject *>(name);
+        if (!target)
+            continue;
+        const QString path = QString::fromUtf16(baked->path);
+        target->setProperty(baked->property,
+            baked->icon ? QVariant::fromValue(icon(path)) : QVariant::fromValue(pixmap(path)));
+    }
+}
+
+} // namespace brisola::app
