@@ -1,5 +1,6 @@
 #include "calc/numfmt.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -144,6 +145,13 @@ std::string formatTotal2(double value)
     out += '.';
     out += kept.substr(kept.size() - 2);
     return out;
+}
+
+std::optional<double> readFieldNumber(std::string_view text)
+{
+    std::string copy(text);
+    std::replace(copy.begin(), copy.end(), ',', '.');
+    return parseDecimal(copy);
 }
 
 } // namespace brisola::calc

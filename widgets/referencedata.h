@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/names.h"
 #include "data/referencedb.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ std::unique_ptr<data::Database> connectOrWarn(QWidget *parent);
 
 // One drop-down list filled from one column of one table.
 struct PickListSource {
-    QString select; // "SELECT column FROM table"
+    data::PickList list; // the table and column of the entries
     QString readAllError; // message when reading all entries fails, before "\n{error}"
     QString readLastError; // message when reading the last entry fails
 };

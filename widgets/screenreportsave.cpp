@@ -11,15 +11,16 @@ void saveScreenReport(QWidget *dialog, reports::ScreenVariant variant,
     // Taken when the button is pressed, however long the save dialog stays open.
     const QString stamp = reports::reportTimestamp(reports::StampNote::ScreenReport);
     const ReportSaveSettings settings {
-        reports::screenReportCaption(variant),
-        reports::screenReportFileName(variant),
-        QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
-        QString(),
-        QStringLiteral("Impossibile salvare il file:"),
-        QStringLiteral("Salvataggio completato"),
-        [](const QString &path) {
-            return QStringLiteral("Report salvato con successo in:\n") + path;
-        },
+        .caption = reports::screenReportCaption(variant),
+        .proposedName = reports::screenReportFileName(variant),
+        .filter = QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
+        .defaultSuffix = QString(),
+        .errorText = QStringLiteral("Impossibile salvare il file:"),
+        .successTitle = QStringLiteral("Salvataggio completato"),
+        .successText =
+            [](const QString &path) {
+                return QStringLiteral("Report salvato con successo in:\n") + path;
+            },
     };
     saveReport(dialog, settings, [&] {
         reports::ScreenReportTexts texts = readTexts();
