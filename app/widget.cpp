@@ -93,6 +93,9 @@ Widget::Widget(QWidget *parent)
     ui->pushButton_schermvert->setToolTip(screenTip);
     ui->pushButton_scherminclin->setToolTip(screenTip);
     ui->pushButton_schermorizz->setToolTip(screenTip);
+    ui->pushButton_schedatecnica->setToolTip(
+        QStringLiteral("Calcola il gtot dai valori della scheda tecnica della schermatura "
+                       "(trasmittanza τe,B e riflettanza ρe,B) e dai valori g e Ug del vetro"));
     ui->lineEdit_gtotmain->setToolTip(
         QStringLiteral("Inserisci il valore del gtot fornito dal fabbricante.<br>Se non hai il "
                        "valore usa i tasti seguenti per valutarlo con le norme UNI"));
@@ -207,6 +210,11 @@ Widget::Widget(QWidget *parent)
     connect(ui->pushButton_schermvert, &QPushButton::clicked, this, &Widget::provide_Schermvert);
     connect(ui->pushButton_scherminclin, &QPushButton::clicked, this, &Widget::provide_Schermincl);
     connect(ui->pushButton_schermorizz, &QPushButton::clicked, this, &Widget::provide_Schermoriz);
+    connect(
+        ui->pushButton_schedatecnica, &QPushButton::clicked, this, &Widget::provide_SchedaTecnica);
+    // Any change of gtot after a datasheet hand-back means it no longer comes from it.
+    connect(
+        ui->lineEdit_gtotmain, &QLineEdit::textChanged, this, [this] { m_lastDatasheet.reset(); });
     connect(ui->pushButton_PULISCIMAIN, &QPushButton::clicked, this, &Widget::press_pulisci);
     connect(ui->pushButton_SALVAMAIN, &QPushButton::clicked, this, &Widget::press_salva);
     connect(ui->pushButton_CALCOLAMAIN, &QPushButton::clicked, this, &Widget::press_calcola);
@@ -219,6 +227,8 @@ Widget::Widget(QWidget *parent)
     connect(
         ui->checkBox_aggvert, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_aggvert);
     connect(ui->checkBox_ostruz, &QCheckBox::stateChanged, this, &Widget::gestisci_checkBox_ostruz);
+
+    setUpPratica();
 }
 
 Widget::~Widget()

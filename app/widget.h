@@ -3,6 +3,7 @@
 // Layer app/: the top, the main window and the entry point. It may use every
 // layer below (dialogs/, widgets/, usecases/, data/, reports/, calc/).
 
+#include "calc/datasheet.h"
 #include "widgets/decimalfield.h"
 
 #include <QString>
@@ -18,6 +19,14 @@ class Widget;
 
 namespace brisola::data {
 class Database;
+}
+
+namespace brisola::calc {
+struct PraticaEntry;
+}
+
+namespace brisola::app {
+class PracticeWindow;
 }
 
 // The main window: the inputs of one glazed surface, the shading elements, the
@@ -38,6 +47,11 @@ public:
     QString SRisparmioAPPTERMKWHTOT;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The datasheet values behind the gtot on screen, when it was last handed
+    // back by the datasheet dialog; nothing once gtot has changed by any other
+    // means (typed, cleared by a rule, or handed back by a screen dialog).
+    std::optional<brisola::calc::DatasheetValues> lastDatasheet() const { return m_lastDatasheet; }
 
     // Reference data and pick lists.
     std::unique_ptr<brisola::data::Database> get_db_connection();
@@ -60,6 +74,13 @@ public:
 
     void controllo_chkeckboxSIAGGOSTR();
 
+    // The job (widget_pratica.cpp): the form as an entry of the job, and an
+    // entry loaded back through the form's own handlers.
+    brisola::calc::PraticaEntry currentPraticaEntry() const;
+    void loadPraticaEntry(const brisola::calc::PraticaEntry &entry);
+    // The program's one job window, made on first use.
+    brisola::app::PracticeWindow *practiceWindow();
+
 public slots:
     void update_line_edit_angoloincl();
 
@@ -80,6 +101,7 @@ public slots:
     void provide_Schermvert();
     void provide_Schermincl();
     void provide_Schermoriz();
+    void provide_SchedaTecnica();
     void press_pulisci();
     void press_salva();
     void press_calcola();
@@ -88,8 +110,15 @@ public slots:
     void gestisci_checkBox_aggoriz();
     void gestisci_checkBox_aggvert();
     void gestisci_checkBox_ostruz();
+    void press_aggiungiPratica();
+    void press_pratica();
+
+protected:
+    // Asks about unsaved changes of the job before the program ends.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setUpPratica();
     void resultReset();
     void tiltChangeRule();
     void shadingElementReset();
@@ -110,4 +139,10 @@ private:
     std::unique_ptr<brisola::widgets::DecimalField> m_sup;
     std::unique_ptr<brisola::widgets::DecimalField> m_gtot;
     std::unique_ptr<brisola::widgets::DecimalField> m_tilt;
+    std::optional<brisola::calc::DatasheetValues> m_lastDatasheet;
+
+    brisola::app::PracticeWindow *m_practice = nullptr;
+    // The description of the entry last loaded with "Modifica", proposed when
+    // it is added again.
+    QString m_editedDescription;
 };

@@ -13,7 +13,7 @@ pairs=${PAIRS:-15}
 build="$root/build-bench"
 (cd "$root" && cmake --preset bench >/dev/null)
 (cd "$root" && cmake --build --preset bench -j"$(nproc)" --target reference_database bench_startup_brisola \
-    bench_startup_bare bench_startup_bare_text bench_startup_compare bench_calc)
+    bench_startup_bare bench_startup_bare_text bench_startup_compare bench_calc bench_pratica)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/data.sqlite" "$work/"
@@ -29,3 +29,5 @@ echo "== start-up and memory: A = bare window with one label, B = bare window ==
 echo "== calculation =="
 BRISOLA_BENCH_DB="$work/data.sqlite" "$build/bench/bench_calc" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true
+echo "== job of 200 entries =="
+"$build/bench/bench_pratica" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

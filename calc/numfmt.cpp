@@ -69,12 +69,20 @@ std::optional<double> parseDecimal(std::string_view text)
     return value;
 }
 
-std::string formatFixed2(double value)
+std::string formatFixed(double value, int decimals)
 {
     std::array<char, 400> buffer {};
-    const auto result = std::to_chars(
-        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+        std::chars_format::fixed,
+        decimals < 0        ? 0
+            : decimals > 17 ? 17
+                            : decimals);
     return std::string(buffer.data(), result.ptr);
+}
+
+std::string formatFixed2(double value)
+{
+    return formatFixed(value, 2);
 }
 
 std::string formatTotal2(double value)

@@ -19,6 +19,10 @@ std::optional<double> readFieldNumber(std::string_view text);
 // Used for every value shown or handed between windows.
 std::string formatFixed2(double value);
 
+// The same rule with `decimals` digits after the point (0 to 17): 0.0625 with
+// three decimals gives "0.062".
+std::string formatFixed(double value, int decimals);
+
 // Two decimals for the saving totals: the shortest text that reads back as the
 // same double is rounded half away from zero, so the double nearest to 2.675
 // gives "2.68". A negative value keeps its sign even when it rounds to zero.

@@ -5,6 +5,7 @@
 // window.
 
 #include "data/read.h"
+#include "data/referencefile.h"
 #include "data/sqlitedb.h"
 
 #include <QString>
@@ -16,9 +17,10 @@
 namespace brisola::data {
 
 // The reference file, resolved against the working directory at each access.
+// The entry point sets the path it found at start-up (data/referencefile.h).
 inline QString referenceFileName()
 {
-    return QStringLiteral("data.sqlite");
+    return referenceFilePath();
 }
 
 enum class ConnectFailure { None, Missing, OpenFailed };

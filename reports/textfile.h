@@ -13,4 +13,7 @@ namespace brisola::reports {
 // Gives the system's description of the failure, or nothing on success.
 std::optional<QString> writeTextLines(const QString &path, const QStringList &lines);
 
+// Writes the bytes as they are, with the same all-or-nothing replacement.
+std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes);
+
 } // namespace brisola::reports

@@ -5,11 +5,13 @@ set -eu
 
 packages="cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools libqt6core6 libqt6gui6 libqt6widgets6 libqt6test6
-qt6-qpa-plugins
-libsqlite3-dev libsqlite3-0 tzdata fonts-dejavu-core clang-format"
-if [ "${1:-}" = "--bench" ]; then
-    packages="$packages libbenchmark-dev"
-fi
+qt6-qpa-plugins qt6-translations-l10n libqt6printsupport6 poppler-utils
+libsqlite3-dev libsqlite3-0 tzdata fonts-dejavu-core clang-format
+desktop-file-utils appstream"
+case "${1:-}" in
+    --bench) packages="$packages libbenchmark-dev" ;;
+    --package) packages="$packages dpkg-dev file lintian" ;;
+esac
 
 missing=""
 for p in $packages; do

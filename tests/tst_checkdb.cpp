@@ -346,6 +346,12 @@ void TestCheckdb::commandLineExitStatus_data()
     QTest::newRow("missing file") << QStringList { "MISSING" } << 2 << "";
     QTest::newRow("no argument") << QStringList {} << 2 << "";
     QTest::newRow("two arguments") << QStringList { "DEFAULT", "DEFAULT" } << 2 << "";
+    QTest::newRow("--help") << QStringList { "--help" } << 0 << "Uso: brisola-checkdb";
+    QTest::newRow("-h") << QStringList { "-h" } << 0 << "Uso: brisola-checkdb";
+    QTest::newRow("--version") << QStringList { "--version" } << 0 << "brisola-checkdb 3.";
+    QTest::newRow("-v") << QStringList { "-v" } << 0 << "brisola-checkdb 3.";
+    QTest::newRow("unknown option") << QStringList { "--nessuna" } << 2 << "";
+    QTest::newRow("help and a file") << QStringList { "--help", "DEFAULT" } << 2 << "";
 }
 
 void TestCheckdb::commandLineExitStatus()

@@ -7,6 +7,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -167,15 +169,24 @@ void TestMainWindow::icon()
 {
     WorkDir dir;
     QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
+    const QImage embedded = QIcon(":/Brisolaresource/images/app_icon.png").pixmap(16).toImage();
+    QVERIFY(!embedded.isNull());
     {
-        Widget w; // no app_icon.png here: silent, no icon of its own
-        QVERIFY(w.windowIcon().isNull());
+        Widget w; // no app_icon.png here: silently the embedded icon
+        QCOMPARE(w.windowIcon().pixmap(16).toImage(), embedded);
+    }
+    // A user's own icon in the working directory comes first; a file that is
+    // no picture falls back to the embedded one.
+    QVERIFY(dir.installFile("app_icon.png", "not a picture"));
+    {
+        Widget w;
+        QCOMPARE(w.windowIcon().pixmap(16).toImage(), embedded);
     }
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(dir.filePath("app_icon.png")));
     Widget w;
-    QVERIFY(!w.windowIcon().isNull());
+    QCOMPARE(w.windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 
 BRISOLA_GUI_TEST_MAIN(TestMainWindow)

@@ -19,8 +19,8 @@ DecimalField::DecimalField(QLineEdit *edit, QWidget *window, DecimalFieldSetting
     , m_companion(std::move(companion))
     , m_beforeCheck(std::move(beforeCheck))
 {
-    auto *validator
-        = new QDoubleValidator(m_settings.validatorBottom, m_settings.validatorTop, 2, window);
+    auto *validator = new QDoubleValidator(
+        m_settings.validatorBottom, m_settings.validatorTop, m_settings.decimals, window);
     validator->setNotation(QDoubleValidator::StandardNotation);
     validator->setLocale(QLocale::c());
     edit->setValidator(validator);
@@ -75,7 +75,7 @@ void DecimalField::checkInput()
         return;
     }
     // In range means positive, so the text carries no sign ("+5" becomes "5.00").
-    m_edit->setText(QString::fromStdString(calc::formatFixed2(*value)));
+    m_edit->setText(QString::fromStdString(calc::formatFixed(*value, m_settings.decimals)));
 }
 
 void DecimalField::showError(const QString &message)

@@ -31,14 +31,16 @@ struct DecimalFieldSettings {
     bool highStrict = false;
     QString outOfRangeMessage;
     QString errorTitle = QStringLiteral("Errore di inserimento");
+    // Decimals the validator lets through and the final check writes back.
+    int decimals = 2;
 };
 
 // A one-line field for a decimal number typed with a point or a comma. A double
 // validator limits typing; a comma key types a point; when editing ends the
-// value is rewritten with two decimals, or the field is emptied with a warning
-// and gets the focus back. The owning window creates one per field, routes the
-// field's signals to it through its own named slots and forwards its event
-// filter calls.
+// value is rewritten with its decimals (two unless configured otherwise), or
+// the field is emptied with a warning and gets the focus back. The owning
+// window creates one per field, routes the field's signals to it through its
+// own named slots and forwards its event filter calls.
 class DecimalField {
 public:
     DecimalField(QLineEdit *edit, QWidget *window, DecimalFieldSettings settings,

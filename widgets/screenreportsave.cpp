@@ -5,14 +5,14 @@
 
 namespace brisola::widgets {
 
-void saveScreenReport(QWidget *dialog, reports::ScreenVariant variant,
-    const std::function<reports::ScreenReportTexts()> &readTexts)
+void saveDeclarationReport(QWidget *dialog, const QString &caption, const QString &fileName,
+    const std::function<QStringList(const QString &stamp)> &buildLines)
 {
     // Taken when the button is pressed, however long the save dialog stays open.
     const QString stamp = reports::reportTimestamp(reports::StampNote::ScreenReport);
     const ReportSaveSettings settings {
-        .caption = reports::screenReportCaption(variant),
-        .proposedName = reports::screenReportFileName(variant),
+        .caption = caption,
+        .proposedName = fileName,
         .filter = QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
         .defaultSuffix = QString(),
         .errorText = QStringLiteral("Impossibile salvare il file:"),
@@ -22,11 +22,18 @@ void saveScreenReport(QWidget *dialog, reports::ScreenVariant variant,
                 return QStringLiteral("Report salvato con successo in:\n") + path;
             },
     };
-    saveReport(dialog, settings, [&] {
-        reports::ScreenReportTexts texts = readTexts();
-        texts.dataOra = stamp;
-        return reports::screenReportLines(variant, texts);
-    });
+    saveReport(dialog, settings, [&] { return buildLines(stamp); });
+}
+
+void saveScreenReport(QWidget *dialog, reports::ScreenVariant variant,
+    const std::function<reports::ScreenReportTexts()> &readTexts)
+{
+    saveDeclarationReport(dialog, reports::screenReportCaption(variant),
+        reports::screenReportFileName(variant), [&](const QString &stamp) {
+            reports::ScreenReportTexts texts = readTexts();
+            texts.dataOra = stamp;
+            return reports::screenReportLines(variant, texts);
+        });
 }
 
 } // namespace brisola::widgets

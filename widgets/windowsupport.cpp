@@ -3,15 +3,24 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QLineEdit>
 
 namespace brisola::widgets {
 
-void setWindowIconFromFile(QWidget *window)
+QIcon programIcon()
 {
     const QString file = QStringLiteral("app_icon.png");
-    if (QFileInfo::exists(file))
-        window->setWindowIcon(QIcon(file));
+    // QIcon takes a file it cannot read and then draws nothing; a file that is
+    // no picture falls back to the embedded icon.
+    if (QFileInfo::exists(file) && QImageReader(file).canRead())
+        return QIcon(file);
+    return QIcon(QStringLiteral(":/Brisolaresource/images/app_icon.png"));
+}
+
+void setWindowIconFromFile(QWidget *window)
+{
+    window->setWindowIcon(programIcon());
 }
 
 void handBack(QDialog *dialog, const QString &value, QLineEdit *target)

@@ -3,14 +3,18 @@
 #include <QString>
 
 class QDialog;
+class QIcon;
 class QLineEdit;
 class QObject;
 class QWidget;
 
 namespace brisola::widgets {
 
-// The window icon from app_icon.png in the working directory; none, silently,
-// when the file is missing.
+// The program's icon: app_icon.png from the working directory when there is
+// one (a user's own icon), otherwise the embedded one.
+QIcon programIcon();
+
+// Gives the window the program's icon.
 void setWindowIconFromFile(QWidget *window);
 
 // "SALVA ED ESCI" of the dialogs that hand a value back to the main form: a

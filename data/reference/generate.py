@@ -311,8 +311,179 @@ def shading_tables():
     write_csv("derived_shading_factors.csv",
               ["table", "row", "column", "band_lat_deg", "month", "exposure",
                "class_mid_angle_deg", "value", "status"], log)
-    return tables
+    return tables, log
 
+
+
+# ---------------------------------------------------------------------------
+# Provenance of every cell a calculation can read
+
+
+PUBBLICATO, INTERPOLATO, STIMATO = "pubblicato", "interpolato", "stimato"
+
+# Short id and text of each source of the cells. S-ids are those of
+# sources/SOURCES.md; the others name our own derivations.
+SOURCE_TEXTS = {
+    "S1": "S1: centroide ISTAT del comune capoluogo",
+    "S2": "S2: Regione Lombardia, Allegato H (CENED+2.0), che cita UNI 10349-1 e UNI/TS 11300-1",
+    "S4": "S4: Roma, UNI 10349:2016 riportata da una relazione tecnica di terzi",
+    "S6": "S6: Duffie & Beckman, tabella 1.6.1 (giorno medio di Klein)",
+    "S2-INTERP": "S2 interpolato: media delle esposizioni vicine o valore al centro della "
+                 "classe di angolo, interpolato linearmente tra gli angoli tabulati",
+    "STIMA-KT": "stima Brisola: K_T lineare in latitudine (adattato alle 13 province "
+                "pubblicate) per l'irradiazione extraterrestre; errore atteso circa 10 %",
+    "STIMA-ERBS": "stima Brisola: correlazione di Erbs-Klein-Duffie scalata sui valori "
+                  "lombardi pubblicati",
+    "STIMA-OMEGA": "calcolo Brisola: arccos(-tan(lat)·tan(decl)) alla latitudine centrale "
+                   "della fascia, non da una tabella pubblicata",
+    "STIMA-ORIZZ": "stima Brisola: per il piano orizzontale il massimo delle esposizioni "
+                   "S, E, O del mese",
+    "STIMA-LAT": "stima Brisola: estrapolazione lineare in latitudine dai valori di 44 e 46 N",
+    "TIPICO-UG": "valore tipico di centro vetro, non tratto da una norma",
+}
+
+
+class Provenance:
+    """Status and source of each (table, column, row) cell, written as ranges
+    of consecutive rows with the same status and source."""
+
+    def __init__(self):
+        self.cells = {}
+        self.order = []
+
+    def set(self, table, column, row, status, source):
+        key = (table, column)
+        if key not in self.cells:
+            self.cells[key] = {}
+            self.order.append(key)
+        self.cells[key][row] = (status, source)
+
+    def set_rows(self, table, column, rows, status, source):
+        for r in rows:
+            self.set(table, column, r, status, source)
+
+    def rows(self):
+        out = []
+        for table, column in self.order:
+            by_row = self.cells[(table, column)]
+            start = None
+            for r in sorted(by_row):
+                if start is not None and r == prev + 1 and by_row[r] == by_row[start]:
+                    prev = r
+                    continue
+                if start is not None:
+                    out.append(self._row(table, column, start, prev, by_row[start]))
+                start = prev = r
+            if start is not None:
+                out.append(self._row(table, column, start, prev, by_row[start]))
+        return out
+
+    @staticmethod
+    def _row(table, column, first, last, status_source):
+        status, source = status_source
+        return [table, column, first, last, status, source, SOURCE_TEXTS[source]]
+
+
+def climate_status(text):
+    """Status and source id of a status text of derived_province_climate.csv."""
+    if text.startswith("published "):
+        return PUBBLICATO, text.split()[1]
+    if "Erbs" in text:
+        return STIMATO, "STIMA-ERBS"
+    return STIMATO, "STIMA-KT"
+
+
+def shading_status(text):
+    """Status and source id of a status text of derived_shading_factors.csv."""
+    if text.startswith("estimated"):
+        return STIMATO, "STIMA-LAT"
+    return INTERPOLATO, "S2-INTERP"
+
+
+def provenance(provinces, climate, fsh_columns, fw_tables, fw_columns, shading_log):
+    prov = Provenance()
+    n = len(provinces)
+    prov.set_rows("TABLATITUDINE", "Latarrotondata", range(n), PUBBLICATO, "S1")
+    for table, key in (("RadsolarePORIZZ", "H_src"), ("RapportoProspetto6", "r_src")):
+        for m, col in zip(SUMMER, MONTH_COLS):
+            for row, c in enumerate(climate):
+                prov.set(table, col, row, *climate_status(c[key][m]))
+    prov.set_rows("Declinazionemediamensile", "Declinazionemediamensile", range(12),
+                  PUBBLICATO, "S6")
+    for i in range(len(HOUR_ANGLE_BAND_LATS)):
+        prov.set_rows("AngOrarioMedioMensile", f"colonna{i + 1}", range(12), STIMATO, "STIMA-OMEGA")
+    prov.set_rows("TABVETROPARAM", "Ug", range(4), STIMATO, "TIPICO-UG")
+    prov.set_rows("TABVETROPARAM", "g", range(4), PUBBLICATO, "S2")
+    rows = range(len(FSH_MONTHS))
+    for col in fsh_columns:
+        if col == "PORIZZ":
+            prov.set_rows("TABFsh", col, rows, STIMATO, "STIMA-ORIZZ")
+        elif col.startswith(("SE", "SO")):
+            prov.set_rows("TABFsh", col, rows, INTERPOLATO, "S2-INTERP")
+        else:
+            prov.set_rows("TABFsh", col, rows, PUBBLICATO, "S2")
+    for table in fw_tables:
+        for col in fw_columns:
+            if col.startswith("SE_SO"):
+                prov.set_rows(table, col, rows, INTERPOLATO, "S2-INTERP")
+            else:
+                prov.set_rows(table, col, rows, PUBBLICATO, "S2")
+    for table, row, column, *_, status in shading_log:
+        prov.set(table, column, row, *shading_status(status))
+    return prov.rows()
+
+
+# ---------------------------------------------------------------------------
+# Templates of the user's own tables (read by brisola-importa)
+
+
+TEMPLATES = os.path.join(HERE, "templates")
+
+
+def write_template(name, header, rows):
+    """Semicolon-separated UTF-8, as an Italian spreadsheet saves "CSV UTF-8"."""
+    os.makedirs(TEMPLATES, exist_ok=True)
+    with open(os.path.join(TEMPLATES, name), "w", newline="", encoding="utf-8") as f:
+        w = csv.writer(f, delimiter=";", lineterminator="\n")
+        w.writerow(header)
+        w.writerows(rows)
+
+
+def decimal_comma(x):
+    return str(int(x)) if x == int(x) else f"{x:g}".replace(".", ",")
+
+
+def write_templates(codes):
+    write_template("irradiazione_provincia.csv",
+                   ["Provincia"] + [f"Irradiazione {m} [MJ/m²]" for m in MONTH_COLS]
+                   + [f"Diffusa/globale {m} [-]" for m in MONTH_COLS],
+                   [[c] + [""] * 6 for c in codes])
+    rows = []
+    for m in MONTH_COLS:
+        for e in ("SUD", "EST", "OVEST", "SUD-EST", "SUD-OVEST", "ORIZZONTALE"):
+            rows.append(["F_sh", m, e, ""])
+    for glass in ("F_W vetro singolo", "F_W vetri doppi", "F_W vetro triplo"):
+        for m in MONTH_COLS:
+            for e in ("SUD", "EST/OVEST", "SUD-EST/SUD-OVEST", "ORIZZONTALE"):
+                rows.append([glass, m, e, ""])
+    write_template("fattori_fsh_fw.csv", ["Fattore", "Mese", "Esposizione", "Valore [-]"], rows)
+    elements = (
+        ("aggetto orizzontale", ("SUD", "SUD-EST/SUD-OVEST", "EST/OVEST", "NORD"), OV_CLASSES),
+        ("aggetto verticale", ("SUD", "SUD-EST/SUD-OVEST", "EST/OVEST", "NORD-EST/NORD-OVEST",
+                               "NORD"), OV_CLASSES),
+        ("ostruzione", ("SUD", "SUD-EST/SUD-OVEST", "EST/OVEST"), OB_CLASSES),
+    )
+    rows = []
+    for element, exposures, classes in elements:
+        for m in MONTH_COLS:
+            for band in range(1, 7):
+                for e in exposures:
+                    for lo, hi in classes:
+                        rows.append([element, m, f"L{band}", e, decimal_comma(lo),
+                                     decimal_comma(hi), ""])
+    write_template("fattori_ombreggiatura.csv",
+                   ["Elemento", "Mese", "Fascia", "Esposizione", "Angolo da [°]", "Angolo a [°]",
+                    "Valore [-]"], rows)
 
 # ---------------------------------------------------------------------------
 # SQL output
@@ -425,16 +596,26 @@ def main():
                    "Veneziana interna con alette a 45°", "Veneziana esterna con alette a 45°",
                    "Veneziana integrata con alette a 45°"])
 
-    sql.table("TABFsh", ["SUD", "EST", "OVEST", "SE", "SO", "PORIZZ",
-                         "SUDI", "ESTI", "OVESTI", "SEI", "SOI"], ["REAL"] * 11, fsh_rows())
+    fsh_cols = ["SUD", "EST", "OVEST", "SE", "SO", "PORIZZ", "SUDI", "ESTI", "OVESTI", "SEI", "SOI"]
+    sql.table("TABFsh", fsh_cols, ["REAL"] * 11, fsh_rows())
     fw_cols = ["SUD", "E_O", "SE_SO", "PORIZZ", "SUDI", "E_O_I", "SE_SO_I"]
     fw = fw_rows()
-    sql.table("TABFWVETROSINGOLO", fw_cols, ["REAL"] * 7, fw["single"])
-    sql.table("TABFWTUTTIVETRIDOPPI", fw_cols, ["REAL"] * 7, fw["double"])
-    sql.table("TABFWVETROTRIPLO", fw_cols, ["REAL"] * 7, fw["triple"])
+    fw_tables = ["TABFWVETROSINGOLO", "TABFWTUTTIVETRIDOPPI", "TABFWVETROTRIPLO"]
+    for name, family in zip(fw_tables, ("single", "double", "triple")):
+        sql.table(name, fw_cols, ["REAL"] * 7, fw[family])
 
-    for name, (cols, rows) in shading_tables().items():
+    shading, shading_log = shading_tables()
+    for name, (cols, rows) in shading.items():
         sql.table(name, cols, ["REAL"] * len(cols), rows)
+
+    # Read by no window: one row per range of consecutive rows (0-based, in rowid
+    # order) of one column with the same status and source.
+    sql.table("Provenienza",
+              ["Tabella", "Colonna", "RigaDa", "RigaA", "Stato", "Fonte", "Descrizione"],
+              ["TEXT", "TEXT", "INTEGER", "INTEGER", "TEXT", "TEXT", "TEXT"],
+              provenance(provinces, climate, fsh_cols, fw_tables, fw_cols, shading_log))
+
+    write_templates(codes)
 
     sql.lines.append("COMMIT;")
     with open(OUT_SQL, "w", encoding="utf-8", newline="\n") as f:

@@ -1,15 +1,48 @@
 #include "tools/checkdb/checkdb.h"
+#include "tools/checkdb/provenancesummary.h"
 
+#include <cstring>
 #include <iostream>
+
+namespace {
+
+const char kUsage[] = "Uso: brisola-checkdb PERCORSO_DEL_FILE\n"
+                      "Controlla un file di dati di riferimento (SQLite) senza modificarlo.\n";
+
+bool isOption(const char *arg, const char *shortName, const char *longName)
+{
+    return std::strcmp(arg, shortName) == 0 || std::strcmp(arg, longName) == 0;
+}
+
+} // namespace
 
 // brisola-checkdb PATH: checks a reference file against everything the program relies on.
 // Exit status: 0 the file is usable by every calculation, 1 problems found,
 // 2 wrong usage or a file that cannot be opened as an SQLite database.
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::cerr << "Uso: brisola-checkdb PERCORSO_DEL_FILE\n"
-                     "Controlla un file di dati di riferimento (SQLite) senza modificarlo.\n";
+    if (argc == 2 && isOption(argv[1], "-h", "--help")) {
+        std::cout << kUsage
+                  << "\n"
+                     "Opzioni:\n"
+                     "  -h, --help     Mostra questo aiuto ed esce.\n"
+                     "  -v, --version  Mostra la versione ed esce.\n"
+                     "\n"
+                     "Stato di uscita: 0 file utilizzabile da tutti i calcoli, 1 problemi "
+                     "trovati,\n"
+                     "2 uso errato o file che non si apre come database SQLite.\n";
+        return 0;
+    }
+    if (argc == 2 && isOption(argv[1], "-v", "--version")) {
+        std::cout << "brisola-checkdb " BRISOLA_VERSION "\n";
+        return 0;
+    }
+    // A path that starts with a dash is written ./-name, so no option is
+    // mistaken for a file to open.
+    if (argc != 2 || argv[1][0] == '-') {
+        if (argc == 2)
+            std::cerr << "brisola-checkdb: opzione sconosciuta: " << argv[1] << "\n";
+        std::cerr << kUsage;
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
@@ -19,8 +52,15 @@ int main(int argc, char **argv)
                   << "' come database SQLite: " << result.openError.toStdString() << "\n";
         return 2;
     }
+    // What the values rest on, after the verdict; it does not change the exit status.
+    const auto printProvenance = [&path] {
+        const brisola::data::Database db(path);
+        for (const auto &line : brisola::checkdb::provenanceSummary(db))
+            std::cout << line.toStdString() << "\n";
+    };
     if (result.problems.empty()) {
         std::cout << "Nessun problema: '" << argv[1] << "' è utilizzabile da tutti i calcoli.\n";
+        printProvenance();
         return 0;
     }
     for (const auto &problem : result.problems)
@@ -28,5 +68,6 @@ int main(int argc, char **argv)
     std::cout << result.problems.size()
               << (result.problems.size() == 1 ? " problema trovato" : " problemi trovati")
               << " (righe numerate da 0 nell'ordine di rowid).\n";
+    printProvenance();
     return 1;
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/referencefile.h"
+
+#include <QString>
+#include <QStringList>
+
+class QTranslator;
+
+namespace brisola::app {
+
+// The one application id of the desktop entry, the icon, the AppStream
+// metainfo and QGuiApplication::desktopFileName().
+inline QString applicationId()
+{
+    return QStringLiteral("it.brisola.Brisola");
+}
+
+// Name and version of the application object; the name also picks the
+// application data folder (…/share/brisola) where the reference file is looked
+// for. Works before the application object exists.
+void setApplicationIdentity();
+
+// What the command line asks for. Qt's own options (-platform, -style, …) are
+// accepted and left to the application object.
+struct CommandLine {
+    enum class Action { Run, Print, Fail };
+    Action action = Action::Run;
+    QString text; // what to print: to stdout for Print, to stderr for Fail
+    int exitCode = 0; // for Print and Fail
+};
+
+// args[0] is the program; reference is where the reference file was found.
+// Needs no application object, so --help and --version work without a display.
+CommandLine parseCommandLine(const QStringList &args, const data::ReferenceLocation &reference);
+
+// The folder of the running executable, also before the application object
+// exists (read from /proc/self/exe).
+QString executableDir();
+
+// Loads Qt's own Italian strings (qtbase_it) from directory into translator
+// and installs it; false, and nothing installed, when the file is missing.
+// The user interface is Italian whatever the system locale says.
+bool installQtTranslation(QTranslator &translator, const QString &directory);
+
+// Qt's translations folder (QLibraryInfo::TranslationsPath).
+QString qtTranslationsDir();
+
+} // namespace brisola::app

@@ -1,0 +1,229 @@
+// The job of the main window: adding the current window with its result,
+// loading an entry back into the form, and the unsaved-changes question on
+// closing the program.
+#include "app/widget.h"
+
+#include "app/devicedialog.h"
+#include "app/practicewindow.h"
+#include "calc/numfmt.h"
+#include "calc/pratica.h"
+#include "ui_widget.h"
+#include "widgets/messages.h"
+#include "widgets/referencedata.h"
+
+#include <QCloseEvent>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSignalBlocker>
+
+namespace {
+
+// Keeps one widget's enabled state equal to another's, whoever changes it.
+class EnabledMirror : public QObject {
+public:
+    EnabledMirror(QWidget *source, QWidget *target)
+        : QObject(target)
+        , m_target(target)
+    {
+        target->setEnabled(source->isEnabled());
+        source->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            m_target->setEnabled(static_cast<QWidget *>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QWidget *m_target;
+};
+
+std::string text(const QLineEdit *field)
+{
+    return field->text().toStdString();
+}
+
+} // namespace
+
+void Widget::setUpPratica()
+{
+    // "AGGIUNGI ALLA PRATICA" takes the result that "SALVA" would write, so it
+    // is available exactly when "SALVA" is.
+    new EnabledMirror(ui->pushButton_SALVAMAIN, ui->pushButton_aggiungiPratica);
+    connect(ui->pushButton_aggiungiPratica, &QPushButton::clicked, this,
+        &Widget::press_aggiungiPratica);
+    connect(ui->pushButton_pratica, &QPushButton::clicked, this, &Widget::press_pratica);
+}
+
+brisola::app::PracticeWindow *Widget::practiceWindow()
+{
+    if (!m_practice) {
+        m_practice = new brisola::app::PracticeWindow(this);
+        connect(m_practice, &brisola::app::PracticeWindow::modificaRequested, this,
+            [this](const brisola::calc::PraticaEntry &entry) {
+                loadPraticaEntry(entry);
+                m_editedDescription = QString::fromStdString(entry.description);
+                raise();
+                activateWindow();
+            });
+    }
+    return m_practice;
+}
+
+brisola::calc::PraticaEntry Widget::currentPraticaEntry() const
+{
+    brisola::calc::PraticaEntry e;
+    e.province = ui->comboBox_Prov->currentText().toStdString();
+    e.glassType = ui->comboBox_tipovetro->currentText().toStdString();
+    e.exposure = ui->comboBox_esposizionesupvetr->currentText().toStdString();
+    e.tiltTicked = ui->checkBox_superficieinclinataang->isChecked();
+    e.tilt = text(ui->lineEdit_angolosupinclinata);
+    e.eer = text(ui->lineEdit_EER);
+    e.area = text(ui->lineEdit_SUP);
+    e.gtot = text(ui->lineEdit_gtotmain);
+    e.elementsPresent = ui->radioButton_SIPRESENAAGGOSTR->isChecked();
+    e.overhang = ui->checkBox_aggoriz->isChecked();
+    e.fin = ui->checkBox_aggvert->isChecked();
+    e.obstruction = ui->checkBox_ostruz->isChecked();
+    e.overhangAngle = text(ui->lineEdit_angcaratt_aggoriz_main);
+    e.finAngle = text(ui->lineEdit_angcaratt_aggvert_main);
+    e.finSide = text(ui->lineEdit_esposizioneaggvertmain);
+    e.obstructionAngle = text(ui->lineEdit_angcaratt_ostr_main);
+    e.factors = { text(ui->lineEdit_GiugnoFobH), text(ui->lineEdit_GiugnoFobV),
+        text(ui->lineEdit_GiugnoFobO), text(ui->lineEdit_LuglioFobH), text(ui->lineEdit_LuglioFobV),
+        text(ui->lineEdit_LuglioFobO), text(ui->lineEdit_AgostoFobH), text(ui->lineEdit_AgostoFobV),
+        text(ui->lineEdit_AgostoFobO) };
+    e.savingText = text(ui->lineEdit_Risparmio);
+    // The number is the one shown, so the job's total is the sum of the
+    // savings printed in its rows.
+    e.saving = brisola::calc::parseDecimal(e.savingText).value_or(0.0);
+    return e;
+}
+
+void Widget::loadPraticaEntry(const brisola::calc::PraticaEntry &entry)
+{
+    // The form is cleared and then filled in the order a user would fill it,
+    // through the same handlers, so each rule of the form applies: a list
+    // choice clears gtot, the tilt follows the exposure, an angle looks up its
+    // factors in the reference file.
+    press_pulisci();
+    using brisola::widgets::selectEntry;
+    selectEntry(ui->comboBox_Prov, QString::fromStdString(entry.province));
+    selectEntry(ui->comboBox_tipovetro, QString::fromStdString(entry.glassType));
+    selectEntry(ui->comboBox_esposizionesupvetr, QString::fromStdString(entry.exposure));
+    if (entry.tiltTicked && ui->checkBox_superficieinclinataang->isEnabled()) {
+        ui->checkBox_superficieinclinataang->setChecked(true);
+        ui->lineEdit_angolosupinclinata->setText(QString::fromStdString(entry.tilt));
+        check_inputANGINCLIN();
+    }
+    ui->lineEdit_EER->setText(QString::fromStdString(entry.eer));
+    check_inputEER();
+    ui->lineEdit_SUP->setText(QString::fromStdString(entry.area));
+    check_inputSUP();
+
+    if (entry.elementsPresent && ui->radioButton_SIPRESENAAGGOSTR->isEnabled()) {
+        ui->radioButton_SIPRESENAAGGOSTR->setChecked(true);
+        // A ticked box with its angle is what an accepted angle dialog leaves;
+        // the box is ticked quietly, as its dialog already has its answer, and
+        // the angle is handed over as the dialog hands it.
+        auto apply = [](QCheckBox *box, bool applied) {
+            if (!applied)
+                return;
+            const QSignalBlocker quiet(box);
+            box->setChecked(true);
+        };
+        apply(ui->checkBox_aggoriz, entry.overhang);
+        apply(ui->checkBox_aggvert, entry.fin);
+        apply(ui->checkBox_ostruz, entry.obstruction);
+        if (entry.overhang)
+            ui->lineEdit_angcaratt_aggoriz_main->setText(
+                QString::fromStdString(entry.overhangAngle));
+        if (entry.fin) {
+            ui->lineEdit_esposizioneaggvertmain->setText(QString::fromStdString(entry.finSide));
+            ui->lineEdit_angcaratt_aggvert_main->setText(QString::fromStdString(entry.finAngle));
+        }
+        if (entry.obstruction)
+            ui->lineEdit_angcaratt_ostr_main->setText(
+                QString::fromStdString(entry.obstructionAngle));
+    }
+    // Last, as every choice above clears it; written as the screen dialogs
+    // hand it back.
+    ui->lineEdit_gtotmain->setText(QString::fromStdString(entry.gtot));
+}
+
+void Widget::press_aggiungiPratica()
+{
+    if (!ui->pushButton_SALVAMAIN->isEnabled())
+        return;
+    brisola::app::PracticeWindow *practice = practiceWindow();
+    const QString proposed = m_editedDescription.isEmpty()
+        ? QStringLiteral("Finestra %1").arg(practice->pratica().entries.size() + 1)
+        : m_editedDescription;
+    bool ok = false;
+    const QString description = QInputDialog::getText(this, QStringLiteral("Aggiungi alla pratica"),
+        QStringLiteral("Descrizione della finestra:"), QLineEdit::Normal, proposed, &ok)
+                                    .trimmed();
+    if (!ok)
+        return;
+    if (description.isEmpty()) {
+        brisola::widgets::showMessage(this, brisola::widgets::MessageKind::Warning,
+            QStringLiteral("Aggiungi alla pratica"),
+            QStringLiteral("Scrivi una descrizione per la finestra."));
+        return;
+    }
+
+    brisola::calc::PraticaEntry entry = currentPraticaEntry();
+    entry.description = description.toStdString();
+    const int existing = practice->indexOf(entry.description);
+    if (existing >= 0) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Aggiungi alla pratica"),
+            QStringLiteral("La pratica contiene già la voce \"%1\".\nSostituirla con la finestra "
+                           "attuale?")
+                .arg(description),
+            QMessageBox::Yes | QMessageBox::No, this);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return;
+        // The device stays as it was unless the user changes it below.
+        const brisola::calc::PraticaEntry &old
+            = practice->pratica().entries[static_cast<std::size_t>(existing)];
+        entry.deviceType = old.deviceType;
+        entry.deviceArea = old.deviceArea;
+        entry.material = old.material;
+        entry.regulation = old.regulation;
+        entry.cost = old.cost;
+    }
+
+    brisola::app::DeviceDialog device(entry, this);
+    if (device.exec() != QDialog::Accepted)
+        return;
+    entry = device.apply(entry);
+    if (existing >= 0)
+        practice->replaceEntry(existing, entry);
+    else
+        practice->addEntry(entry);
+    m_editedDescription.clear();
+}
+
+void Widget::press_pratica()
+{
+    brisola::app::PracticeWindow *practice = practiceWindow();
+    practice->show();
+    practice->raise();
+    practice->activateWindow();
+}
+
+void Widget::closeEvent(QCloseEvent *event)
+{
+    if (m_practice) {
+        if (!m_practice->maybeSave()) {
+            event->ignore();
+            return;
+        }
+        m_practice->hide();
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,364 @@
+#include "data/provenance.h"
+
+#include "calc/radiation.h"
+#include "calc/saving.h"
+#include "calc/shading.h"
+#include "data/names.h"
+#include "data/referencedb.h"
+#include "data/shadingreads.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace brisola::data {
+
+namespace {
+
+    struct StatusWord {
+        CellStatus status;
+        const char *word;
+    };
+    const StatusWord kStatusWords[] = {
+        { CellStatus::Published, "pubblicato" },
+        { CellStatus::Interpolated, "interpolato" },
+        { CellStatus::Estimated, "stimato" },
+        { CellStatus::UserSupplied, "fornito dall'utente" },
+    };
+
+    // What a note says of a table's cells: the quantity, whether its adjectives
+    // are feminine, what the value belongs to and the standard it should come from.
+    struct Quantity {
+        QString name;
+        bool feminine = false;
+        QString of;
+        QString standard;
+    };
+
+    Quantity quantityOf(const QString &table, CellStatus status)
+    {
+        const QString climate = QStringLiteral("dalla UNI 10349");
+        const QString method = QStringLiteral("dalla UNI/TS 11300-1");
+        const QString shadingOf = status == CellStatus::Interpolated
+            ? QStringLiteral("per la classe di angolo")
+            : QStringLiteral("per la fascia di latitudine");
+        if (table == QLatin1String("RadsolarePORIZZ"))
+            return { QStringLiteral("Irradiazione"), true, QStringLiteral("per la provincia"),
+                climate };
+        if (table == QLatin1String("RapportoProspetto6"))
+            return { QStringLiteral("Rapporto tra irradiazione diffusa e globale"), false,
+                QStringLiteral("per la provincia"), climate };
+        if (table == QLatin1String("TABLATITUDINE"))
+            return { QStringLiteral("Latitudine"), true, QStringLiteral("della provincia"),
+                climate };
+        if (table == QLatin1String("Declinazionemediamensile"))
+            return { QStringLiteral("Declinazione solare"), true, QStringLiteral("del mese"),
+                climate };
+        if (table == QLatin1String("AngOrarioMedioMensile"))
+            return { QStringLiteral("Angolo orario del tramonto"), false,
+                QStringLiteral("per la fascia di latitudine"), climate };
+        if (table == QLatin1String("TABVETROPARAM"))
+            return { QStringLiteral("Trasmittanza solare del vetro"), true,
+                QStringLiteral("per il tipo di vetro"), method };
+        if (table == QLatin1String("TABFsh"))
+            return { QStringLiteral("Fattore di utilizzo della schermatura F_sh"), false,
+                QStringLiteral("per l'esposizione"), method };
+        if (table.startsWith(QLatin1String("TABFW")))
+            return { QStringLiteral("Fattore di correzione F_W del vetro"), false,
+                QStringLiteral("per l'esposizione"), method };
+        if (table.startsWith(QLatin1String("TABAGGORIZZ")))
+            return { QStringLiteral("Fattore di riduzione dell'aggetto orizzontale"), false,
+                shadingOf, method };
+        if (table.startsWith(QLatin1String("TABAGGVERT")))
+            return { QStringLiteral("Fattore di riduzione dell'aggetto verticale"), false,
+                shadingOf, method };
+        if (table.startsWith(QLatin1String("TABOSTR")))
+            return { QStringLiteral("Fattore di riduzione dell'ostruzione"), false, shadingOf,
+                method };
+        return { QStringLiteral("Valore della tabella ") + table, false, QString(),
+            QStringLiteral("da una norma") };
+    }
+
+    QString spaced(const QString &text)
+    {
+        return text.isEmpty() ? QString() : u' ' + text;
+    }
+
+    // Collects the cells read, in order, each once.
+    class Collector {
+    public:
+        explicit Collector(const ProvenanceTable &table)
+            : m_table(table)
+        {
+        }
+
+        void add(const QString &table, const QString &column, qint64 row)
+        {
+            const CellOrigin origin = m_table.origin(table, column, row);
+            if (origin.status == CellStatus::Published)
+                return;
+            const bool seen
+                = std::any_of(m_out.cells.begin(), m_out.cells.end(), [&](const auto &c) {
+                      return c.table == table && c.column == column && c.row == row;
+                  });
+            if (seen)
+                return;
+            const QString note = provenanceNote(table, origin.status);
+            m_out.cells.push_back({ table, column, row, origin, note });
+            if (!m_out.notes.contains(note))
+                m_out.notes.append(note);
+        }
+
+        CalculationProvenance &result() { return m_out; }
+
+    private:
+        const ProvenanceTable &m_table;
+        CalculationProvenance m_out;
+    };
+
+    QString fromView(std::string_view text)
+    {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+
+    // Position of the first row holding the text in the table's one column, or -1.
+    std::optional<qint64> positionOf(
+        const Database &db, const QString &select, const QString &text, QString *error)
+    {
+        const TextsRead read = readFirstColumn(db, select);
+        if (!read.ok) {
+            *error = read.error;
+            return std::nullopt;
+        }
+        return read.texts.indexOf(text);
+    }
+
+    QString fwTableName(const QString &glassType)
+    {
+        if (glassType == QLatin1String("Vetro singolo chiaro"))
+            return QStringLiteral("TABFWVETROSINGOLO");
+        if (glassType == QLatin1String("Vetro doppio chiaro")
+            || glassType
+                == QLatin1String("Vetro doppio chiaro con rivestimento a bassa emissività"))
+            return QStringLiteral("TABFWTUTTIVETRIDOPPI");
+        if (glassType == QLatin1String("Triplo vetro con rivestimento a bassa emissività"))
+            return QStringLiteral("TABFWVETROTRIPLO");
+        return {};
+    }
+
+    CalculationProvenance failed(const QString &error)
+    {
+        CalculationProvenance out;
+        out.error = error;
+        return out;
+    }
+
+} // namespace
+
+QString statusName(CellStatus status)
+{
+    for (const auto &word : kStatusWords)
+        if (word.status == status)
+            return QString::fromUtf8(word.word);
+    return QStringLiteral("sconosciuto");
+}
+
+std::optional<CellStatus> statusFromName(const QString &name)
+{
+    for (const auto &word : kStatusWords)
+        if (name == QString::fromUtf8(word.word))
+            return word.status;
+    return std::nullopt;
+}
+
+ProvenanceTable ProvenanceTable::read(const Database &db)
+{
+    ProvenanceTable out;
+    const QueryResult found
+        = db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+            { provenanceTableName() });
+    if (!found.ok) {
+        out.m_error = found.error;
+        return out;
+    }
+    if (found.rows.empty())
+        return out;
+    const QueryResult rows = db.query(QStringLiteral(
+        "SELECT Tabella, Colonna, RigaDa, RigaA, Stato, Fonte, Descrizione FROM Provenienza "
+        "ORDER BY rowid"));
+    if (!rows.ok) {
+        out.m_error = rows.error;
+        return out;
+    }
+    out.m_present = true;
+    for (const Row &row : rows.rows) {
+        const auto first = cellToNumber(row[2]);
+        const auto last = cellToNumber(row[3]);
+        if (!first || !last)
+            continue;
+        ProvenanceRange range;
+        range.table = cellToText(row[0]);
+        range.column = cellToText(row[1]);
+        range.first = static_cast<qint64>(*first);
+        range.last = static_cast<qint64>(*last);
+        range.origin.status = statusFromName(cellToText(row[4])).value_or(CellStatus::Unknown);
+        range.origin.source = cellToText(row[5]);
+        range.origin.sourceText = cellToText(row[6]);
+        out.m_ranges.push_back(std::move(range));
+    }
+    return out;
+}
+
+CellOrigin ProvenanceTable::origin(const QString &table, const QString &column, qint64 row) const
+{
+    for (auto it = m_ranges.rbegin(); it != m_ranges.rend(); ++it)
+        if (it->first <= row && row <= it->last && it->column == column && it->table == table)
+            return it->origin;
+    return {};
+}
+
+QString provenanceNote(const QString &table, CellStatus status)
+{
+    const Quantity q = quantityOf(table, status);
+    const QChar ending = q.feminine ? u'a' : u'o';
+    switch (status) {
+    case CellStatus::Published:
+        return q.name + spaced(q.of) + QStringLiteral(": valore pubblicato");
+    case CellStatus::Interpolated:
+        return q.name + QStringLiteral(" interpolat") + ending + spaced(q.of)
+            + QStringLiteral(": valore non tratto direttamente ") + q.standard;
+    case CellStatus::Estimated:
+        return q.name + QStringLiteral(" stimat") + ending + spaced(q.of)
+            + QStringLiteral(": valore non tratto ") + q.standard;
+    case CellStatus::UserSupplied:
+        return q.name + QStringLiteral(" fornit") + ending + QStringLiteral(" dall'utente")
+            + spaced(q.of);
+    case CellStatus::Unknown:
+        break;
+    }
+    return q.name + spaced(q.of)
+        + QStringLiteral(": provenienza non indicata nel file di riferimento");
+}
+
+CalculationProvenance calculationProvenance(const Database &db, const CalculationInputs &in)
+{
+    const ProvenanceTable provenance = ProvenanceTable::read(db);
+    if (!provenance.ok())
+        return failed(QStringLiteral("Errore nella lettura della tabella Provenienza:\n")
+            + provenance.error());
+
+    QString error;
+    const auto provinceRow = positionOf(db, pickListQuery(kProvinceList), in.province, &error);
+    const auto glassRow = provinceRow
+        ? positionOf(db, pickListQuery(kGlassTypeList), in.glassType, &error)
+        : std::nullopt;
+    const QueryResult latitudeRows = db.query(QStringLiteral("SELECT Sigla FROM TABLATITUDINE"));
+    if (!provinceRow || !glassRow || !latitudeRows.ok)
+        return failed(QStringLiteral("Errore nella lettura del file di riferimento:\n")
+            + (error.isEmpty() ? latitudeRows.error : error));
+    if (*provinceRow < 0)
+        return failed(QStringLiteral("Provincia '%1' non presente nel file di riferimento.")
+                          .arg(in.province));
+    if (*glassRow < 0)
+        return failed(QStringLiteral("Tipo di vetro '%1' non presente nel file di riferimento.")
+                          .arg(in.glassType));
+    qint64 latitudeRow = -1;
+    for (std::size_t r = 0; r < latitudeRows.rows.size() && latitudeRow < 0; ++r)
+        if (cellToText(latitudeRows.rows[r].front()) == in.province)
+            latitudeRow = static_cast<qint64>(r);
+    const auto latitudeCell = readLatitude(db, in.province, LatitudeColumn::Rounded);
+    const std::optional<double> latitude = latitudeCell.ok() && latitudeCell.value()
+        ? cellToNumber(*latitudeCell.value())
+        : std::nullopt;
+    if (latitudeRow < 0 || !latitude)
+        return failed(QStringLiteral("Nessuna latitudine utilizzabile per la provincia '%1'.")
+                          .arg(in.province));
+
+    Collector cells(provenance);
+    cells.add(QStringLiteral("TABLATITUDINE"), QStringLiteral("Latarrotondata"), latitudeRow);
+
+    // The same cells, in the same order, as the saving calculation reads them.
+    const QString tiltText = in.tiltText.value_or(in.exposure == QLatin1String("P-ORIZZONTALE")
+            ? QStringLiteral("0.00")
+            : QStringLiteral("90.00"));
+    const bool tilted = !calc::isHorizontalCase(tiltText.toStdString());
+    const calc::ExposureSettings settings
+        = calc::exposureSettings(in.exposure.toStdString(), tilted);
+    const std::array<QString, 3> months
+        = { QStringLiteral("GIU"), QStringLiteral("LUG"), QStringLiteral("AGO") };
+    // June, July and August are rows 5 to 7 of the monthly tables and rows 2 to 4
+    // of TABFsh and the F_W tables.
+    constexpr qint64 kJanuaryBased = 5;
+    constexpr qint64 kAprilBased = 2;
+
+    cells.add(QStringLiteral("TABVETROPARAM"), QStringLiteral("g"), *glassRow);
+    if (tilted) {
+        for (qint64 m = 0; m < 3; ++m)
+            cells.add(QStringLiteral("Declinazionemediamensile"),
+                QStringLiteral("Declinazionemediamensile"), kJanuaryBased + m);
+        const QString hourAngleColumn
+            = QStringLiteral("colonna%1").arg(calc::hourAngleColumn(*latitude) + 1);
+        for (qint64 m = 0; m < 3; ++m)
+            cells.add(QStringLiteral("AngOrarioMedioMensile"), hourAngleColumn, kJanuaryBased + m);
+        for (const QString &month : months)
+            cells.add(QStringLiteral("RapportoProspetto6"), month, *provinceRow);
+    }
+    const QString fshColumn = fromView(calc::kFshColumns[settings.fshColumn]);
+    for (qint64 m = 0; m < 3; ++m)
+        cells.add(QStringLiteral("TABFsh"), fshColumn, kAprilBased + m);
+    const QString fwTable = fwTableName(in.glassType);
+    if (!fwTable.isEmpty()) {
+        const QString fwColumn = fromView(calc::kFwColumns[settings.fwColumn]);
+        for (qint64 m = 0; m < 3; ++m)
+            cells.add(fwTable, fwColumn, kAprilBased + m);
+    }
+    // A horizontal case facing anything but the horizontal plane takes no irradiation.
+    if (tilted || in.exposure == QLatin1String("P-ORIZZONTALE"))
+        for (const QString &month : months)
+            cells.add(QStringLiteral("RadsolarePORIZZ"), month, *provinceRow);
+
+    // The factors of each element applied, as the factor lookup reads them: an
+    // angle of exactly 0 reads no table, nor does a fin side without a column.
+    const struct {
+        calc::ShadingKind kind;
+        std::optional<double> angle;
+        QString exposure;
+    } elements[] = {
+        { calc::ShadingKind::Overhang, in.overhangAngle, in.exposure },
+        { calc::ShadingKind::Fin, in.finAngle, in.finSide },
+        { calc::ShadingKind::Obstruction, in.obstructionAngle, in.exposure },
+    };
+    const int band = calc::latitudeBand(*latitude);
+    for (const auto &element : elements) {
+        if (!element.angle || *element.angle == 0.0)
+            continue;
+        const auto offset = calc::exposureOffset(element.kind, element.exposure.toStdString());
+        if (!offset)
+            continue;
+        const QStringList columns = shadingColumns(element.kind);
+        const int column = calc::shadingColumn(element.kind, band, *offset);
+        if (column < 0 || column >= columns.size())
+            continue;
+        const qint64 row = calc::angleClass(element.kind, *element.angle);
+        for (const QString &table : shadingTables(element.kind))
+            cells.add(table, columns.at(column), row);
+    }
+
+    CalculationProvenance out = std::move(cells.result());
+    out.ok = true;
+    out.provenanceKnown = provenance.present();
+    return out;
+}
+
+CalculationProvenance calculationProvenance(const QString &path, const CalculationInputs &inputs)
+{
+    if (!QFileInfo::exists(path))
+        return failed(QStringLiteral("Il database '%1' non esiste.").arg(path));
+    const Database db(path);
+    if (!db.isOpen())
+        return failed(QStringLiteral("Errore di connessione al database:\n") + db.openError());
+    return calculationProvenance(db, inputs);
+}
+
+} // namespace brisola::data

@@ -1,0 +1,245 @@
+// The job's PDF declaration: its text as a reader of the PDF finds it.
+#include "reports/declaration.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace brisola::calc;
+using namespace brisola::reports;
+
+namespace {
+
+PraticaEntry entry(const std::string &description, const std::string &gtot, double saving,
+    const std::string &savingText)
+{
+    PraticaEntry e;
+    e.description = description;
+    e.province = "MI";
+    e.glassType = "Vetro doppio chiaro";
+    e.exposure = "SUD";
+    e.tilt = "90.00";
+    e.eer = "3.00";
+    e.area = "2.00";
+    e.gtot = gtot;
+    e.deviceArea = 2.5;
+    e.material = "Tessuto acrilico";
+    e.saving = saving;
+    e.savingText = savingText;
+    return e;
+}
+
+Pratica smallJob()
+{
+    Pratica p;
+    p.committente = "Rossi Mario";
+    p.indirizzo = "Via Roma 1, Perugia";
+    p.date = "2024-06-30";
+    p.entries.push_back(entry("Soggiorno finestra 1", "0.12", 10.19, "10.19"));
+    p.entries.push_back(entry("Cucina", "0.40", 2.68, "2.68"));
+    p.entries.back().cost = 850.0;
+    p.entries.back().regulation = Regulation::Motorizzata;
+    return p;
+}
+
+DeclarationInfo info()
+{
+    DeclarationInfo i;
+    i.azienda.ragioneSociale = "Tende Bianchi S.r.l.";
+    i.azienda.indirizzo = "Corso Italia 5, Assisi";
+    i.azienda.partitaIva = "01234567890";
+    i.azienda.telefono = "075 123456";
+    i.azienda.email = "info@tendebianchi.example";
+    i.reference = { "/opt/brisola/data.sqlite", "3fa4c2d19b07", true };
+    i.program = "Brisola 3.00";
+    return i;
+}
+
+QString readPdfText(const QString &path)
+{
+    QProcess p;
+    p.start("pdftotext", { "-layout", path, "-" });
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text with runs of blanks made single, as the layout spacing varies.
+QString simplified(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split('\n'))
+        lines << line.simplified();
+    return lines.join('\n');
+}
+
+} // namespace
+
+class TestDeclaration : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pdfText_data();
+    void pdfText();
+    void classNoteOnlyWhenNeeded_data();
+    void classNoteOnlyWhenNeeded();
+    void userTextsEscaped();
+    void entryDetails();
+    void pageNumbersOnLongJob();
+    void failedWriteLeavesNothing();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_text;
+};
+
+void TestDeclaration::initTestCase()
+{
+    QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
+        "pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+    const QString path = m_dir.filePath("Rossi_Mario_dichiarazione.pdf");
+    QCOMPARE(writeDeclarationPdf(path, smallJob(), info()), std::nullopt);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    m_text = simplified(readPdfText(path));
+    QVERIFY(!m_text.isEmpty());
+}
+
+void TestDeclaration::pdfText_data()
+{
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("company") << "Tende Bianchi S.r.l.";
+    QTest::newRow("vat") << "P. IVA 01234567890";
+    QTest::newRow("committente") << "Committente: Rossi Mario";
+    QTest::newRow("site") << "Indirizzo del cantiere: Via Roma 1, Perugia";
+    QTest::newRow("date") << "Data: 30/06/2024";
+    // Each row starts on one line: number, description, ..., gtot, class (with
+    // the mark below class 2) and saving.
+    QTest::newRow("row-1") << "^1 Soggiorno .* 0\\.12 3 10\\.19$";
+    QTest::newRow("row-2") << "^2 Cucina .* 0\\.40 1 ?\\* 2\\.68$";
+    QTest::newRow("finestra") << "finestra 1";
+    QTest::newRow("total") << "Totale: 12.87 kWh/anno";
+    QTest::newRow("class-note") << "richiedono di solito la classe 2 o migliore";
+    QTest::newRow("method") << "UNI/TS 11300-1, metodo mensile; mesi di giugno, luglio e agosto";
+    QTest::newRow("reference") << "/opt/brisola/data.sqlite (SHA-256 3fa4c2d19b07), il file "
+                                  "fornito con il programma";
+    QTest::newRow("program") << "Programma: Brisola 3.00";
+    QTest::newRow("signature") << "Il dichiarante (timbro e firma)";
+}
+
+void TestDeclaration::pdfText()
+{
+    QFETCH(QString, expected);
+    const bool found = expected.startsWith('^')
+        ? m_text.contains(QRegularExpression(expected, QRegularExpression::MultilineOption))
+        : QString(m_text).replace('\n', ' ').contains(expected);
+    QVERIFY2(found, qPrintable(expected + "\n---\n" + m_text));
+}
+
+void TestDeclaration::classNoteOnlyWhenNeeded_data()
+{
+    QTest::addColumn<QString>("gtot");
+    QTest::addColumn<bool>("note");
+    QTest::newRow("0.35") << "0.35" << true;
+    QTest::newRow("0.34") << "0.34" << false;
+    QTest::newRow("0.60") << "0.60" << true;
+    QTest::newRow("no-number") << "" << false;
+}
+
+void TestDeclaration::classNoteOnlyWhenNeeded()
+{
+    QFETCH(QString, gtot);
+    QFETCH(bool, note);
+    Pratica p = smallJob();
+    p.entries = { entry("Bagno", gtot.toStdString(), 1.0, "1.00") };
+    DeclarationInfo i = info();
+    i.reference.shipped = false;
+    QTextDocument doc;
+    fillDeclarationDocument(doc, p, i);
+    const QString text = doc.toPlainText();
+    QCOMPARE(text.contains("classe 2 o migliore"), note);
+    QVERIFY(text.contains("diverso dal file fornito con il programma"));
+}
+
+void TestDeclaration::userTextsEscaped()
+{
+    Pratica p = smallJob();
+    p.committente = "<b>Verdi</b> & figli";
+    p.entries.front().description = "Finestra <1>";
+    QTextDocument doc;
+    fillDeclarationDocument(doc, p, info());
+    const QString text = doc.toPlainText();
+    QVERIFY(text.contains("Committente: <b>Verdi</b> & figli"));
+    QVERIFY(text.contains("Finestra <1>"));
+}
+
+void TestDeclaration::entryDetails()
+{
+    // Cells of the table interleave in the PDF's text, so the device data and
+    // the window's elements are read from the document itself.
+    Pratica p = smallJob();
+    PraticaEntry &e = p.entries.front();
+    e.overhang = true;
+    e.overhangAngle = "25.00";
+    e.fin = true;
+    e.finAngle = "30.50";
+    e.finSide = "EST";
+    e.factors = { "0.50", "0.80", "0.90", "0.51", "0.81", "0.91", "0.52", "0.82", "0.92" };
+    e.deviceType = DeviceType::Integrata;
+    e.scheda = SchedaTecnica { 0.75, 1.1, 0.07, 0.63, "esterna" };
+    QTextDocument doc;
+    fillDeclarationDocument(doc, p, info());
+    const QString text = doc.toPlainText();
+    QVERIFY(text.contains("esterna, 2.50 m², Tessuto acrilico, motorizzata, 850.00 €"));
+    QVERIFY(text.contains("integrata, 2.50 m², Tessuto acrilico, manuale, gtot da scheda "
+                          "tecnica (g 0.75, Ug 1.10, τe 0.07, ρe 0.63, esterna)"));
+    QVERIFY(text.contains("aggetto orizzontale 25.00°; aggetto verticale 30.50° (EST); Fob giu "
+                          "0.50/0.80/0.90, lug 0.51/0.81/0.91, ago 0.52/0.82/0.92"));
+    QVERIFY(!text.contains("ostruzione"));
+}
+
+void TestDeclaration::pageNumbersOnLongJob()
+{
+    Pratica p = smallJob();
+    for (int i = 0; i < 60; ++i)
+        p.entries.push_back(entry("Finestra " + std::to_string(i + 3), "0.20", 1.0, "1.00"));
+    DeclarationInfo i = info();
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    i.azienda.logoPath = m_dir.filePath("logo.png");
+    QVERIFY(logo.save(i.azienda.logoPath));
+    const QString path = m_dir.filePath("lunga.pdf");
+    QCOMPARE(writeDeclarationPdf(path, p, i), std::nullopt);
+    const QString raw = readPdfText(path);
+    const QString text = simplified(raw);
+    const QStringList pages = raw.split('\f', Qt::SkipEmptyParts);
+    QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+    // Every page ends with its number.
+    for (int n = 0; n < pages.size(); ++n) {
+        const QString page = simplified(pages.at(n)).trimmed();
+        if (page.isEmpty())
+            continue;
+        QVERIFY2(page.endsWith(QString::number(n + 1)), qPrintable(page.right(40)));
+    }
+    QVERIFY(text.contains("62 Finestra 62"));
+    QVERIFY(text.contains("Totale: 72.87 kWh/anno"));
+}
+
+void TestDeclaration::failedWriteLeavesNothing()
+{
+    const QString path = m_dir.filePath("manca/dichiarazione.pdf");
+    const std::optional<QString> error = writeDeclarationPdf(path, smallJob(), info());
+    QVERIFY(error.has_value());
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TestDeclaration)
+#include "tst_declaration.moc"

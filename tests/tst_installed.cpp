@@ -1,0 +1,358 @@
+// The program as installed: its command line, where it finds the reference
+// file, its start from a menu (an empty working directory) and Qt's own
+// strings in Italian. The fixture "installed" has put a DESTDIR install with
+// the prefix /usr into BRISOLA_STAGE.
+#include "app/startup.h"
+#include "app/widget.h"
+#include "dialogs/infodialogschermvert.h"
+#include "support/fixtures.h"
+#include "support/guitestmain.h"
+#include "support/modalwatcher.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+using brisola::data::ReferenceOrigin;
+using brisola::test::ModalWatcher;
+using brisola::test::WorkDir;
+
+namespace {
+
+const QString kStage = QStringLiteral(BRISOLA_STAGE);
+const QString kInstalledExe = kStage + QStringLiteral("/usr/bin/brisola");
+const QString kInstalledCheckdb = kStage + QStringLiteral("/usr/bin/brisola-checkdb");
+const QString kInstalledShare = kStage + QStringLiteral("/usr/share");
+const QString kInstalledData = kInstalledShare + QStringLiteral("/brisola/data.sqlite");
+
+struct Run {
+    bool finished = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program as a desktop menu would, minus the display: no DISPLAY, no
+// WAYLAND_DISPLAY and no platform chosen, so a program that tried to open a
+// window would abort.
+Run runProgram(const QString &program, const QStringList &args, const QString &workDir,
+    const QString &dataHome, const QString &dataDirs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), dataDirs);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workDir);
+    process.start(program, args);
+    Run run;
+    run.finished = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString withoutMnemonic(QString text)
+{
+    text = text.section(u'\t', 0, 0); // the menus add the shortcut after a tab
+    return text.remove(u'&');
+}
+
+// Visible texts of Qt's own dialogs and menus: a question box with Yes and
+// No, the save dialog and the context menu of a line edit.
+QStringList qtTexts()
+{
+    QStringList texts;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
+        QMessageBox::Yes | QMessageBox::No);
+    for (QAbstractButton *button : box.buttons())
+        texts << withoutMnemonic(button->text());
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        texts << withoutMnemonic(label->text());
+    for (const QDialogButtonBox *buttons : dialog.findChildren<QDialogButtonBox *>())
+        for (QAbstractButton *button : buttons->buttons())
+            texts << withoutMnemonic(button->text());
+
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    for (const QAction *action : menu->actions())
+        texts << withoutMnemonic(action->text());
+    return texts;
+}
+
+} // namespace
+
+class TestInstalled : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void commandLine_data();
+    void commandLine();
+    void referenceLookup_data();
+    void referenceLookup();
+    void startsFromMenu();
+    void ownFileWins();
+    void qtStringsItalian_data();
+    void qtStringsItalian();
+    void missingTranslation();
+
+private:
+    void useInstalledData(const QString &dataHome);
+};
+
+void TestInstalled::initTestCase()
+{
+    QVERIFY2(QFileInfo(kInstalledExe).isExecutable(), qPrintable(kInstalledExe));
+    QVERIFY2(QFileInfo(kInstalledData).isFile(), qPrintable(kInstalledData));
+}
+
+void TestInstalled::cleanup()
+{
+    brisola::data::setReferenceFilePath(QStringLiteral("data.sqlite"));
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_DIRS");
+}
+
+void TestInstalled::commandLine_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("expected"); // on stdout for status 0, on stderr otherwise
+
+    const QString app = kInstalledExe;
+    const QString checkdb = kInstalledCheckdb;
+    QTest::newRow("--help") << app << QStringList { "--help" } << 0 << "Uso: brisola [opzioni]\n";
+    QTest::newRow("-h") << app << QStringList { "-h" } << 0 << "Uso: brisola [opzioni]\n";
+    QTest::newRow("--version") << app << QStringList { "--version" } << 0 << "brisola 3.0\n";
+    QTest::newRow("-v") << app << QStringList { "-v" } << 0 << "brisola 3.0\n";
+    QTest::newRow("Qt option") << app << QStringList { "-platform", "xcb", "--version" } << 0
+                               << "brisola 3.0\n";
+    QTest::newRow("unknown long") << app << QStringList { "--nessuna" } << 2
+                                  << "brisola: opzione sconosciuta: --nessuna\n";
+    QTest::newRow("unknown short")
+        << app << QStringList { "-x" } << 2 << "brisola: opzione sconosciuta: -x\n";
+    QTest::newRow("unknown after help") << app << QStringList { "--help", "--nessuna" } << 2
+                                        << "brisola: opzione sconosciuta: --nessuna\n";
+    QTest::newRow("argument") << app << QStringList { "pippo" } << 2
+                              << "brisola: argomento non previsto: pippo\n";
+    QTest::newRow("single dash") << app << QStringList { "-nessuna" } << 2
+                                 << "brisola: opzione sconosciuta: -nessuna\n";
+    QTest::newRow("missing value")
+        << app << QStringList { "-style" } << 2 << "brisola: manca il valore dell’opzione -style\n";
+    QTest::newRow("value of a flag") << app << QStringList { "--version=2" } << 2
+                                     << "brisola: l’opzione --version non accetta un valore\n";
+    QTest::newRow("checkdb --help")
+        << checkdb << QStringList { "--help" } << 0 << "Uso: brisola-checkdb PERCORSO_DEL_FILE\n";
+    QTest::newRow("checkdb --version")
+        << checkdb << QStringList { "--version" } << 0 << "brisola-checkdb 3.0\n";
+}
+
+void TestInstalled::commandLine()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, expected);
+
+    QTemporaryDir work;
+    QTemporaryDir home;
+    const Run run = runProgram(program, args, work.path(), home.path(), kInstalledShare);
+    QVERIFY2(run.finished, qPrintable(run.err));
+    QCOMPARE(run.exitCode, status);
+    if (status == 0) {
+        QVERIFY2(run.out.startsWith(expected), qPrintable(run.out));
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    } else {
+        QVERIFY2(run.err.startsWith(expected), qPrintable(run.err));
+        QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+    }
+}
+
+void TestInstalled::referenceLookup_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("placed"); // where a data.sqlite is put besides the installed one
+    QTest::addColumn<bool>("installedVisible"); // XDG_DATA_DIRS names the installed share folder
+    QTest::addColumn<QString>("expected"); // the line of --version; WORK and HOME stand for folders
+
+    const QString app = kInstalledExe;
+    QTest::newRow("installed") << app << "" << true
+                               << "File dei dati di riferimento: " + kInstalledData
+            + " (nella cartella dei dati dell’applicazione)\n";
+    QTest::newRow("working dir wins") << app << "work" << true
+                                      << "File dei dati di riferimento: WORK/data.sqlite (nella "
+                                         "cartella di lavoro)\n";
+    QTest::newRow("user data first") << app << "home" << true
+                                     << "File dei dati di riferimento: HOME/brisola/data.sqlite "
+                                        "(nella cartella dei dati dell’applicazione)\n";
+    QTest::newRow("beside program") << QStringLiteral(BRISOLA_BUILD_EXE) << "" << false
+                                    << "File dei dati di riferimento: "
+            + QFileInfo(QStringLiteral(BRISOLA_BUILD_EXE)).absolutePath()
+            + "/data.sqlite (accanto al programma)\n";
+    QTest::newRow("nowhere") << app << "" << false
+                             << "File dei dati di riferimento: data.sqlite non trovato (cercato "
+                                "in: la cartella di lavoro, HOME/brisola, EMPTY/brisola, la "
+                                "cartella del programma)\n";
+}
+
+void TestInstalled::referenceLookup()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, placed);
+    QFETCH(bool, installedVisible);
+    QFETCH(QString, expected);
+
+    QTemporaryDir work;
+    QTemporaryDir home;
+    QTemporaryDir empty;
+    const QByteArray sqlite = [] {
+        QFile f(kInstalledData);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(!sqlite.isEmpty());
+    if (placed == "work") {
+        QFile f(work.filePath("data.sqlite"));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(sqlite) == sqlite.size());
+    } else if (placed == "home") {
+        QVERIFY(QDir(home.path()).mkpath("brisola"));
+        QFile f(home.filePath("brisola/data.sqlite"));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(sqlite) == sqlite.size());
+    }
+    expected.replace("WORK", QDir(work.path()).canonicalPath());
+    expected.replace("HOME", home.path());
+    expected.replace("EMPTY", empty.path());
+
+    const Run run = runProgram(program, { "--version" }, work.path(), home.path(),
+        installedVisible ? kInstalledShare : empty.path());
+    QVERIFY2(run.finished, qPrintable(run.err));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.section(u'\n', 1), expected);
+}
+
+void TestInstalled::useInstalledData(const QString &dataHome)
+{
+    qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", kInstalledShare.toLocal8Bit());
+    brisola::app::setApplicationIdentity();
+    const auto reference = brisola::data::locateReferenceFile(brisola::app::executableDir());
+    brisola::data::setReferenceFilePath(reference.path);
+}
+
+void TestInstalled::startsFromMenu()
+{
+    WorkDir dir; // empty, like a home folder without data.sqlite
+    QTemporaryDir home;
+    useInstalledData(home.path());
+    QCOMPARE(brisola::data::referenceFilePath(), kInstalledData);
+
+    ModalWatcher watcher;
+    Widget w;
+    for (const char *name :
+        { "comboBox_Prov", "comboBox_tipovetro", "comboBox_esposizionesupvetr" }) {
+        const auto *box = w.findChild<QComboBox *>(name);
+        QVERIFY2(box->count() > 4, name);
+        QCOMPARE(box->currentText(), QString("Seleziona"));
+    }
+    // A screen dialog reads through the same path.
+    QLineEdit target;
+    InfoDialog_Schermvert dialog(&target, &w);
+    QVERIFY(dialog.findChild<QComboBox *>("comboBox_opacschervert")->count() > 1);
+    QVERIFY(watcher.seen().isEmpty());
+
+    const QImage embedded = QIcon(":/Brisolaresource/images/app_icon.png").pixmap(64).toImage();
+    QVERIFY(!embedded.isNull());
+    QCOMPARE(w.windowIcon().pixmap(64).toImage(), embedded);
+    QCOMPARE(dialog.windowIcon().pixmap(64).toImage(), embedded);
+}
+
+void TestInstalled::ownFileWins()
+{
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
+    QTemporaryDir home;
+    useInstalledData(home.path());
+    QCOMPARE(brisola::data::referenceFilePath(), dir.filePath("data.sqlite"));
+
+    ModalWatcher watcher;
+    Widget w;
+    const auto *box = w.findChild<QComboBox *>("comboBox_Prov");
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i)
+        entries << box->itemText(i);
+    QCOMPARE(entries, (QStringList { "MI", "RM", "TO", "XX", "Seleziona" }));
+    QVERIFY(watcher.seen().isEmpty());
+}
+
+void TestInstalled::qtStringsItalian_data()
+{
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("italian");
+
+    QTest::newRow("box yes") << "Yes"
+                             << "Sì";
+    QTest::newRow("save") << "Save"
+                          << "Salva";
+    QTest::newRow("cancel") << "Cancel"
+                            << "Annulla";
+    QTest::newRow("file name") << "File name:"
+                               << "Nome del file:";
+    QTest::newRow("copy") << "Copy"
+                          << "Copia";
+    QTest::newRow("paste") << "Paste"
+                           << "Incolla";
+}
+
+void TestInstalled::qtStringsItalian()
+{
+    QFETCH(QString, english);
+    QFETCH(QString, italian);
+
+    QVERIFY(qtTexts().contains(english));
+    {
+        QTranslator translator;
+        QVERIFY2(brisola::app::installQtTranslation(translator, brisola::app::qtTranslationsDir()),
+            "qtbase_it.qm missing: install qt6-translations-l10n");
+        const QStringList texts = qtTexts();
+        QVERIFY2(texts.contains(italian), qPrintable(texts.join(" | ")));
+        QVERIFY(!texts.contains(english));
+    }
+    QVERIFY(qtTexts().contains(english)); // the translator goes with its object
+}
+
+void TestInstalled::missingTranslation()
+{
+    QTemporaryDir noTranslations;
+    QTranslator translator;
+    QVERIFY(!brisola::app::installQtTranslation(translator, noTranslations.path()));
+    QVERIFY(qtTexts().contains("Yes"));
+
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
+    ModalWatcher watcher;
+    Widget w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(watcher.seen().isEmpty());
+}
+
+BRISOLA_GUI_TEST_MAIN(TestInstalled)
+#include "tst_installed.moc"

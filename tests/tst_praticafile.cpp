@@ -1,0 +1,308 @@
+// The job file: a written job reads back equal, and every kind of damaged or
+// foreign file is refused with a message that says what and where.
+#include "reports/praticafile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+
+using namespace brisola::calc;
+using namespace brisola::reports;
+
+namespace {
+
+// Two entries that differ from the defaults in every field, with texts outside
+// ASCII, so a field that is not written or not read back shows.
+Pratica sampleJob()
+{
+    Pratica p;
+    p.committente = "Rossi Mario";
+    p.indirizzo = "Via dell’Università 3, Città di Castello";
+    p.note = "Due piani.\nAccesso dal cortile «interno».";
+    p.date = "2024-06-30";
+
+    PraticaEntry a;
+    a.description = "Soggiorno, finestra 1";
+    a.province = "PG";
+    a.glassType = "Vetro doppio chiaro";
+    a.exposure = "SUD";
+    a.tiltTicked = true;
+    a.tilt = "45.00";
+    a.eer = "3.20";
+    a.area = "2.40";
+    a.gtot = "0.12";
+    a.elementsPresent = true;
+    a.overhang = true;
+    a.fin = true;
+    a.obstruction = true;
+    a.overhangAngle = "25.00";
+    a.finAngle = "30.50";
+    a.finSide = "EST";
+    a.obstructionAngle = "12.00";
+    a.factors = { "0.50", "0.80", "0.90", "0.51", "0.81", "0.91", "0.52", "0.82", "0.92" };
+    a.deviceType = DeviceType::Integrata;
+    a.deviceArea = 2.75;
+    a.material = "Tessuto in fibra di vetro";
+    a.regulation = Regulation::Automatica;
+    a.cost = 1234.56;
+    a.savingText = "10.19";
+    a.saving = 10.19;
+    a.scheda = SchedaTecnica { 0.75, 1.1, 0.07, 0.63, "esterna, ventilata" };
+    a.provenance = { "gtot dalla scheda tecnica", "latitudine dal file di riferimento" };
+
+    PraticaEntry b;
+    b.description = "Cucina";
+    b.province = "MI";
+    b.glassType = "Vetro singolo chiaro";
+    b.exposure = "OVEST";
+    b.tilt = "90.00";
+    b.eer = "2.00";
+    b.area = "1.00";
+    b.gtot = "0.40";
+    b.deviceType = DeviceType::Interna;
+    b.deviceArea = 1.2;
+    b.regulation = Regulation::Motorizzata;
+    b.savingText = "-0.00";
+    b.saving = -1e-13;
+
+    p.entries = { a, b };
+    return p;
+}
+
+QJsonObject sampleObject()
+{
+    return QJsonDocument::fromJson(praticaToJson(sampleJob())).object();
+}
+
+QJsonObject entryAt(const QJsonObject &root, int i)
+{
+    return root["voci"].toArray().at(i).toObject();
+}
+
+void setEntry(QJsonObject &root, int i, const QJsonObject &entry)
+{
+    QJsonArray entries = root["voci"].toArray();
+    entries[i] = entry;
+    root["voci"] = entries;
+}
+
+QByteArray mutated(const std::function<void(QJsonObject &)> &change)
+{
+    QJsonObject root = sampleObject();
+    change(root);
+    return QJsonDocument(root).toJson();
+}
+
+QString errorOf(const std::variant<Pratica, PraticaFileError> &result)
+{
+    if (const auto *error = std::get_if<PraticaFileError>(&result))
+        return error->message;
+    return QString();
+}
+
+} // namespace
+
+class TestPraticaFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip();
+    void damagedFiles_data();
+    void damagedFiles();
+    void unknownFieldsIgnored();
+    void failedWriteKeepsOldFile();
+};
+
+void TestPraticaFile::roundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Rossi_Mario.brisola");
+    const Pratica job = sampleJob();
+    QCOMPARE(savePraticaFile(path, job), std::nullopt);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains(QStringLiteral("Città di Castello").toUtf8()));
+    QVERIFY(bytes.contains("\"formato\": \"brisola-pratica\""));
+    QVERIFY(bytes.contains("\"versione\": 1"));
+
+    const auto loaded = loadPraticaFile(path);
+    QCOMPARE(errorOf(loaded), QString());
+    const Pratica &back = std::get<Pratica>(loaded);
+    QCOMPARE(back.entries.size(), job.entries.size());
+    for (std::size_t i = 0; i < job.entries.size(); ++i)
+        QVERIFY2(back.entries[i] == job.entries[i], qPrintable(QString::number(i)));
+    QVERIFY(back == job);
+    // Doubles go through their shortest text and come back bit for bit.
+    QCOMPARE(back.entries[1].saving, -1e-13);
+    QVERIFY(!back.entries[1].cost.has_value());
+    QVERIFY(!back.entries[1].scheda.has_value());
+}
+
+void TestPraticaFile::damagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray valid = praticaToJson(sampleJob());
+    QTest::newRow("not-json") << QByteArray("Provincia: MI\n") << "non è in formato JSON";
+    QTest::newRow("cut-short") << valid.left(valid.size() / 2) << "non è in formato JSON";
+    QTest::newRow("empty") << QByteArray() << "non è in formato JSON";
+    QTest::newRow("array") << QByteArray("[1, 2]") << "non è una pratica di Brisola";
+    QTest::newRow("other-format") << mutated([](QJsonObject &r) { r["formato"] = "altro"; })
+                                  << "non è una pratica di Brisola";
+    QTest::newRow("no-format") << mutated([](QJsonObject &r) { r.remove("formato"); })
+                               << "non è una pratica di Brisola";
+    QTest::newRow("newer") << mutated([](QJsonObject &r) { r["versione"] = 2; })
+                           << "versione più recente di Brisola (formato 2;";
+    QTest::newRow("version-text") << mutated([](QJsonObject &r) { r["versione"] = "1"; })
+                                  << "il campo \"versione\" non è un numero intero positivo.";
+    QTest::newRow("version-zero") << mutated([](QJsonObject &r) { r["versione"] = 0; })
+                                  << "il campo \"versione\" non è un numero intero positivo.";
+    QTest::newRow("no-committente") << mutated([](QJsonObject &r) { r.remove("committente"); })
+                                    << "manca il campo \"committente\".";
+    QTest::newRow("voci-object") << mutated([](QJsonObject &r) { r["voci"] = QJsonObject(); })
+                                 << "il campo \"voci\" non è un elenco.";
+    QTest::newRow("bad-date") << mutated([](QJsonObject &r) { r["data"] = "30/06/2024"; })
+                              << "il campo \"data\" ha il valore \"30/06/2024\", non ammesso";
+    QTest::newRow("entry-number") << mutated([](QJsonObject &r) { r["voci"] = QJsonArray { 5 }; })
+                                  << "la voce 1 non è un oggetto.";
+    QTest::newRow("no-gtot-2") << mutated([](QJsonObject &r) {
+        QJsonObject e = entryAt(r, 1);
+        e.remove("gtot");
+        setEntry(r, 1, e);
+    }) << "manca il campo \"gtot\" della voce 2.";
+    QTest::newRow("gtot-number") << mutated([](QJsonObject &r) {
+        QJsonObject e = entryAt(r, 0);
+        e["gtot"] = 0.12;
+        setEntry(r, 0, e);
+    }) << "il campo \"gtot\" della voce 1 non è un testo.";
+    QTest::newRow("flag-number") << mutated([](QJsonObject &r) {
+        QJsonObject e = entryAt(r, 0);
+        e["inclinata"] = 1;
+        setEntry(r, 0, e);
+    }) << "il campo \"inclinata\" della voce 1 non è vero o falso";
+    QTest::newRow("fob-8") << mutated([](QJsonObject &r) {
+        QJsonObject e = entryAt(r, 1);
+        QJsonArray fob = e["fob"].toArray();
+        fob.removeLast();
+        e["fob"] = fob;
+        setEntry(r, 1, e);
+    }) << "il campo \"fob\" della voce 2 non è un elenco di 9 testi.";
+    QTest::newRow("area-text") << mutated([](QJsonObject &r) {
+        QJsonObject e = entryAt(r, 0);
+        QJsonObject d = e["dispositivo"].toObject();
+        d["superficie"] = "2,75";
+        e["dispositivo"] = d;
+        setEntry(r, 0, e);
+    }) << "il campo \"dispositivo.superficie\" della voce 1 non è un numero.";
+    QTest::newRow("device-type") << mutated([](QJsonObject &r) {
+        QJsonObject e = entryAt(r, 1);
+        QJsonObject d = e["dispositivo"].toObject();
+        d["tipo"] = "esterno";
+        e["dispositivo"] = d;
+        setEntry(r, 1, e);
+    }) << "il campo \"dispositivo.tipo\" della voce 2 ha il valore \"esterno\", non ammesso";
+    QTest::newRow("no-cost") << mutated([](QJsonObject &r) {
+        QJsonObject e = entryAt(r, 0);
+        QJsonObject d = e["dispositivo"].toObject();
+        d.remove("costo");
+        e["dispositivo"] = d;
+        setEntry(r, 0, e);
+    }) << "manca il campo \"dispositivo.costo\" della voce 1.";
+    QTest::newRow("scheda-no-g") << mutated([](QJsonObject &r) {
+        QJsonObject e = entryAt(r, 0);
+        QJsonObject s = e["schedaTecnica"].toObject();
+        s.remove("g");
+        e["schedaTecnica"] = s;
+        setEntry(r, 0, e);
+    }) << "manca il campo \"schedaTecnica.g\" della voce 1.";
+    QTest::newRow("saving-null") << mutated([](QJsonObject &r) {
+        QJsonObject e = entryAt(r, 1);
+        QJsonObject s = e["risparmio"].toObject();
+        s["valore"] = QJsonValue::Null;
+        e["risparmio"] = s;
+        setEntry(r, 1, e);
+    }) << "il campo \"risparmio.valore\" della voce 2 non è un numero.";
+}
+
+void TestPraticaFile::damagedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rotta.brisola");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    const QString message = errorOf(loadPraticaFile(path));
+    QVERIFY2(message.startsWith("Impossibile aprire la pratica \"rotta.brisola\": "),
+        qPrintable(message));
+    QVERIFY2(message.contains(expected), qPrintable(message));
+}
+
+void TestPraticaFile::unknownFieldsIgnored()
+{
+    const QByteArray bytes = mutated([](QJsonObject &r) {
+        r["programmaFuturo"] = QJsonObject { { "a", 1 } };
+        QJsonObject e = entryAt(r, 0);
+        e["colore"] = "rosso";
+        QJsonObject d = e["dispositivo"].toObject();
+        d["garanzia"] = 5;
+        e["dispositivo"] = d;
+        setEntry(r, 0, e);
+    });
+    const auto result = praticaFromJson(bytes);
+    QCOMPARE(errorOf(result), QString());
+    QVERIFY(std::get<Pratica>(result) == sampleJob());
+}
+
+void TestPraticaFile::failedWriteKeepsOldFile()
+{
+    // A file-size limit makes the write fail part-way, like a full disk.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pratica.brisola");
+    Pratica small;
+    small.date = "2024-01-01";
+    QCOMPARE(savePraticaFile(path, small), std::nullopt);
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = before.readAll();
+    before.close();
+
+    Pratica big = sampleJob();
+    for (int i = 0; i < 50; ++i)
+        big.entries.push_back(big.entries.front());
+    QVERIFY(praticaToJson(big).size() > 8192);
+
+    rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::optional<QString> error = savePraticaFile(path, big);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(error.has_value());
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), oldBytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "pratica.brisola" });
+}
+
+QTEST_APPLESS_MAIN(TestPraticaFile)
+#include "tst_praticafile.moc"

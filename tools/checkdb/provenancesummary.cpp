@@ -1,0 +1,191 @@
+#include "tools/checkdb/provenancesummary.h"
+
+#include "data/provenance.h"
+#include "data/shadingreads.h"
+
+#include <algorithm>
+#include <map>
+
+namespace brisola::checkdb {
+
+namespace {
+
+    using data::CellStatus;
+
+    QString originText(const data::CellOrigin &origin)
+    {
+        QString text = data::statusName(origin.status);
+        if (!origin.source.isEmpty())
+            text += QStringLiteral(" [%1]").arg(origin.source);
+        return text;
+    }
+
+    // "GIU, LUG stimato [STIMA-KT]; AGO interpolato [S2-INTERP]" for the cells that
+    // are not published, in the order met; empty when all are.
+    QString describeCells(const data::ProvenanceTable &provenance, const QString &table,
+        const std::vector<std::pair<QString, qint64>> &cells)
+    {
+        std::vector<std::pair<QString, QStringList>> groups;
+        for (const auto &[column, row] : cells) {
+            const data::CellOrigin origin = provenance.origin(table, column, row);
+            if (origin.status == CellStatus::Published)
+                continue;
+            const QString text = originText(origin);
+            auto it = std::find_if(
+                groups.begin(), groups.end(), [&](const auto &g) { return g.first == text; });
+            if (it == groups.end())
+                it = groups.insert(groups.end(), { text, {} });
+            it->second << column;
+        }
+        QStringList parts;
+        for (const auto &[text, columns] : groups)
+            parts << columns.join(QStringLiteral(", ")) + u' ' + text;
+        return parts.join(QStringLiteral("; "));
+    }
+
+    // "riga 2", "righe 2–4" for consecutive rows, "righe 2, 4" otherwise.
+    QString rowsText(const std::vector<qint64> &rows)
+    {
+        if (rows.size() == 1)
+            return QStringLiteral("riga %1").arg(rows.front());
+        if (rows.back() - rows.front() + 1 == static_cast<qint64>(rows.size()))
+            return QStringLiteral("righe %1–%2").arg(rows.front()).arg(rows.back());
+        QStringList numbers;
+        for (const qint64 r : rows)
+            numbers << QString::number(r);
+        return QStringLiteral("righe ") + numbers.join(QStringLiteral(", "));
+    }
+
+    QStringList columnTexts(const data::Database &db, const QString &select)
+    {
+        QStringList texts;
+        const auto read = db.query(select);
+        if (read.ok)
+            for (const auto &row : read.rows)
+                texts << data::cellToText(row.front());
+        return texts;
+    }
+
+} // namespace
+
+QStringList provenanceSummary(const data::Database &db)
+{
+    const auto provenance = data::ProvenanceTable::read(db);
+    if (!provenance.ok())
+        return { QStringLiteral("Provenienza dei valori: tabella Provenienza illeggibile (%1).")
+                     .arg(provenance.error()) };
+    if (!provenance.present())
+        return { QStringLiteral("Provenienza dei valori: il file non ha la tabella Provenienza, "
+                                "lo stato dei valori è sconosciuto.") };
+
+    QStringList lines { QStringLiteral(
+        "Provenienza dei valori che non sono pubblicati (stato [fonte]):") };
+    const QStringList months
+        = { QStringLiteral("GIU"), QStringLiteral("LUG"), QStringLiteral("AGO") };
+
+    QStringList provinces
+        = columnTexts(db, QStringLiteral("SELECT PROV FROM Provincie ORDER BY rowid"));
+    if (!provinces.isEmpty() && provinces.last() == QLatin1String("Seleziona"))
+        provinces.removeLast();
+    const QStringList latitudeCodes
+        = columnTexts(db, QStringLiteral("SELECT Sigla FROM TABLATITUDINE ORDER BY rowid"));
+    for (qsizetype p = 0; p < provinces.size(); ++p) {
+        QStringList parts;
+        for (const QString &table :
+            { QStringLiteral("RadsolarePORIZZ"), QStringLiteral("RapportoProspetto6") }) {
+            std::vector<std::pair<QString, qint64>> cells;
+            for (const QString &month : months)
+                cells.push_back({ month, p });
+            const QString text = describeCells(provenance, table, cells);
+            if (!text.isEmpty())
+                parts << table + u' ' + text;
+        }
+        const qsizetype latitudeRow = latitudeCodes.indexOf(provinces.at(p));
+        if (latitudeRow >= 0) {
+            const QString text = describeCells(provenance, QStringLiteral("TABLATITUDINE"),
+                { { QStringLiteral("Latarrotondata"), latitudeRow } });
+            if (!text.isEmpty())
+                parts << QStringLiteral("TABLATITUDINE ") + text;
+        }
+        if (!parts.isEmpty())
+            lines << QStringLiteral("Provincia %1 (riga %2): %3")
+                         .arg(provinces.at(p))
+                         .arg(p)
+                         .arg(parts.join(QStringLiteral("; ")));
+    }
+
+    // Shading tables: one line per table and latitude band, counting its cells by status.
+    for (const auto kind :
+        { calc::ShadingKind::Overhang, calc::ShadingKind::Fin, calc::ShadingKind::Obstruction }) {
+        const QStringList columns = data::shadingColumns(kind);
+        const qint64 rows = kind == calc::ShadingKind::Obstruction ? 8 : 6;
+        const qsizetype perBand = columns.size() / 6;
+        for (const QString &table : data::shadingTables(kind)) {
+            for (qsizetype band = 0; band < 6; ++band) {
+                std::map<QString, int> counts;
+                for (qsizetype c = band * perBand; c < (band + 1) * perBand; ++c)
+                    for (qint64 r = 0; r < rows; ++r) {
+                        const auto origin = provenance.origin(table, columns.at(c), r);
+                        if (origin.status != CellStatus::Published)
+                            ++counts[originText(origin)];
+                    }
+                if (counts.empty())
+                    continue;
+                QStringList parts;
+                for (const auto &[text, count] : counts)
+                    parts << QStringLiteral("%1 %2").arg(text).arg(count);
+                lines << QStringLiteral("%1, fascia L%2: %3 di %4 celle")
+                             .arg(table)
+                             .arg(band + 1)
+                             .arg(parts.join(QStringLiteral(", ")))
+                             .arg(perBand * rows);
+            }
+        }
+    }
+
+    // The other tables, column by column, over the rows a calculation reads.
+    struct Other {
+        QString table;
+        QStringList columns;
+        qint64 first;
+        qint64 last;
+    };
+    QStringList hourAngles;
+    for (int i = 1; i <= 11; ++i)
+        hourAngles << QStringLiteral("colonna%1").arg(i);
+    const QStringList fw = { "SUD", "PORIZZ", "SUDI", "E_O_I", "SE_SO_I" };
+    const std::vector<Other> others = {
+        { "Declinazionemediamensile", { "Declinazionemediamensile" }, 5, 7 },
+        { "AngOrarioMedioMensile", hourAngles, 5, 7 },
+        { "TABVETROPARAM", { "Ug", "g" }, 0, 3 },
+        { "TABFsh", { "SUD", "PORIZZ", "SUDI", "ESTI", "OVESTI", "SEI", "SOI" }, 2, 4 },
+        { "TABFWVETROSINGOLO", fw, 2, 4 },
+        { "TABFWTUTTIVETRIDOPPI", fw, 2, 4 },
+        { "TABFWVETROTRIPLO", fw, 2, 4 },
+    };
+    for (const auto &other : others) {
+        for (const QString &column : other.columns) {
+            std::vector<std::pair<QString, std::vector<qint64>>> groups;
+            for (qint64 r = other.first; r <= other.last; ++r) {
+                const auto origin = provenance.origin(other.table, column, r);
+                if (origin.status == CellStatus::Published)
+                    continue;
+                const QString text = originText(origin);
+                auto it = std::find_if(
+                    groups.begin(), groups.end(), [&](const auto &g) { return g.first == text; });
+                if (it == groups.end())
+                    it = groups.insert(groups.end(), { text, {} });
+                it->second.push_back(r);
+            }
+            QStringList parts;
+            for (const auto &[text, rows] : groups)
+                parts << rowsText(rows) + u' ' + text;
+            if (!parts.isEmpty())
+                lines << QStringLiteral("%1, colonna %2: %3")
+                             .arg(other.table, column, parts.join(QStringLiteral("; ")));
+        }
+    }
+    return lines;
+}
+
+} // namespace brisola::checkdb

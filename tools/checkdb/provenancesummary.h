@@ -1,0 +1,16 @@
+#pragma once
+
+#include "data/sqlitedb.h"
+
+#include <QStringList>
+
+namespace brisola::checkdb {
+
+// What in a reference file is not published, as Italian lines: one per province
+// whose irradiation, diffuse ratio or latitude is not, one per shading table and
+// latitude band, one per column of the other tables for the rows a calculation
+// reads. A file without the table Provenienza gives one line saying that the
+// status is unknown. Lists nothing it cannot read; the checker reports that.
+QStringList provenanceSummary(const data::Database &db);
+
+} // namespace brisola::checkdb

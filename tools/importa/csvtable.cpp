@@ -1,0 +1,196 @@
+#include "tools/importa/csvtable.h"
+
+#include "calc/numfmt.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace brisola::importa {
+
+namespace {
+
+    struct RawLine {
+        int line = 0;
+        QByteArray bytes;
+    };
+
+    std::vector<RawLine> splitLines(const QByteArray &bytes)
+    {
+        std::vector<RawLine> lines;
+        int number = 0;
+        for (QByteArray line : bytes.split('\n')) {
+            ++number;
+            if (line.endsWith('\r'))
+                line.chop(1);
+            lines.push_back({ number, line });
+        }
+        // The newline that ends the last line makes no line of its own.
+        if (!lines.empty() && lines.back().bytes.isEmpty())
+            lines.pop_back();
+        return lines;
+    }
+
+    // Splits one line at the separator outside double quotes; a doubled quote
+    // inside quotes is one quote. Works on bytes: the separators and quotes are
+    // ASCII, so a UTF-8 sequence is never cut. False for an unclosed quote.
+    bool splitFields(const QByteArray &line, char separator, QList<QByteArray> *fields)
+    {
+        fields->clear();
+        QByteArray field;
+        bool quoted = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char c = line.at(i);
+            if (quoted) {
+                if (c == '"' && i + 1 < line.size() && line.at(i + 1) == '"') {
+                    field += '"';
+                    ++i;
+                } else if (c == '"') {
+                    quoted = false;
+                } else {
+                    field += c;
+                }
+            } else if (c == '"') {
+                quoted = true;
+            } else if (c == separator) {
+                fields->append(field);
+                field.clear();
+            } else {
+                field += c;
+            }
+        }
+        fields->append(field);
+        return !quoted;
+    }
+
+    // Counts a character outside double quotes.
+    int countOutsideQuotes(const QByteArray &line, char wanted)
+    {
+        int count = 0;
+        bool quoted = false;
+        for (const char c : line) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (!quoted && c == wanted)
+                ++count;
+        }
+        return count;
+    }
+
+    std::optional<QString> decodeUtf8(const QByteArray &bytes)
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    }
+
+    CsvRead fail(const QString &file, int line, int column, const QString &message,
+        const QString &columnName = QString())
+    {
+        CsvRead read;
+        read.error = { file, line, column, columnName, message };
+        return read;
+    }
+
+} // namespace
+
+QString formatError(const ImportError &error)
+{
+    QString text = error.file;
+    if (error.line > 0)
+        text += QStringLiteral(", riga %1").arg(error.line);
+    if (error.column > 0) {
+        text += QStringLiteral(", colonna %1").arg(error.column);
+        if (!error.columnName.isEmpty())
+            text += QStringLiteral(" (%1)").arg(error.columnName);
+    } else if (!error.columnName.isEmpty()) {
+        text += QStringLiteral(", colonna %1").arg(error.columnName);
+    }
+    return text + QStringLiteral(": ") + error.message;
+}
+
+CsvRead parseCsv(const QString &file, const QByteArray &input)
+{
+    QByteArray bytes = input;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return fail(file, 1, 0,
+            QStringLiteral("il file è in codifica UTF-16: salvarlo come \"CSV UTF-8\""));
+
+    const std::vector<RawLine> lines = splitLines(bytes);
+    if (lines.empty() || lines.front().bytes.trimmed().isEmpty())
+        return fail(file, 1, 0, QStringLiteral("manca la riga di intestazione"));
+
+    const QByteArray &headerLine = lines.front().bytes;
+    char separator = 0;
+    if (countOutsideQuotes(headerLine, ';') > 0)
+        separator = ';';
+    else if (countOutsideQuotes(headerLine, ',') > 0)
+        separator = ',';
+    else
+        return fail(file, 1, 0,
+            QStringLiteral("separatore non riconosciuto: le colonne vanno separate da ';' "
+                           "(punto e virgola) o da ',' (virgola)"));
+
+    CsvTable table;
+    table.file = file;
+    table.separator = QLatin1Char(separator);
+    QList<QByteArray> raw;
+    for (const RawLine &line : lines) {
+        if (!splitFields(line.bytes, separator, &raw))
+            return fail(file, line.line, 0, QStringLiteral("virgolette aperte e non chiuse"));
+        QStringList fields;
+        for (qsizetype c = 0; c < raw.size(); ++c) {
+            const auto text = decodeUtf8(raw.at(c));
+            if (!text)
+                return fail(file, line.line, static_cast<int>(c + 1),
+                    QStringLiteral("il testo non è in codifica UTF-8: salvare il file come "
+                                   "\"CSV UTF-8\""));
+            fields.append(text->trimmed());
+        }
+        if (line.line == lines.front().line) {
+            table.header = fields;
+            continue;
+        }
+        if (std::all_of(fields.begin(), fields.end(), [](const QString &f) { return f.isEmpty(); }))
+            continue;
+        if (fields.size() != table.header.size()) {
+            QString message = QStringLiteral("la riga ha %1 colonne, l'intestazione ne ha %2")
+                                  .arg(fields.size())
+                                  .arg(table.header.size());
+            if (separator == ',' && fields.size() > table.header.size())
+                message += QStringLiteral(
+                    " (numeri con la virgola decimale in un file separato da virgole? "
+                    "usare ';' come separatore)");
+            return fail(file, line.line, 0, message);
+        }
+        table.rows.push_back({ line.line, fields });
+    }
+    CsvRead read;
+    read.table = std::move(table);
+    return read;
+}
+
+CsvRead readCsv(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(path, 0, 0, QStringLiteral("impossibile leggere il file: ") + f.errorString());
+    return parseCsv(path, f.readAll());
+}
+
+std::optional<double> parseNumberCell(const QString &text)
+{
+    QString number = text.trimmed();
+    // A decimal comma, as Italian spreadsheets write; a comma beside a point
+    // would be grouping, which is refused rather than guessed.
+    if (number.count(u',') == 1 && !number.contains(u'.'))
+        number.replace(u',', u'.');
+    return calc::parseDecimal(number.toStdString());
+}
+
+} // namespace brisola::importa

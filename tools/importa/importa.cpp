@@ -1,0 +1,743 @@
+#include "tools/importa/importa.h"
+
+#include "data/provenance.h"
+#include "data/shadingreads.h"
+#include "data/sqlitedb.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace brisola::importa {
+
+namespace {
+
+    const QString kPlaceholder = QStringLiteral("Seleziona");
+
+    // Comparison form of a key or header text: upper case, single blanks, no
+    // blanks around '/' and '-'.
+    QString normalized(const QString &text)
+    {
+        QString out = text.simplified().toUpper();
+        out.replace(QStringLiteral(" /"), QStringLiteral("/"));
+        out.replace(QStringLiteral("/ "), QStringLiteral("/"));
+        out.replace(QStringLiteral(" -"), QStringLiteral("-"));
+        out.replace(QStringLiteral("- "), QStringLiteral("-"));
+        return out;
+    }
+
+    // Comparison form of a unit: lower case, no blanks, brackets or dots, "m2" for "m²".
+    QString normalizedUnit(const QString &unit)
+    {
+        QString out = unit.toLower();
+        out.replace(u'²', u'2');
+        for (const QChar c : { u' ', u'(', u')', u'·', u'*' })
+            out.remove(c);
+        return out;
+    }
+
+    enum class Unit { None, MonthlyIrradiation, DailyIrradiation, Pure, Degrees };
+
+    struct ColumnSpec {
+        QString name;
+        std::vector<std::pair<QString, Unit>> units; // accepted, normalized; empty for keys
+        QString shownUnit; // as the template writes it
+    };
+
+    const std::vector<std::pair<QString, Unit>> kIrradiationUnits = {
+        { QStringLiteral("mj/m2"), Unit::MonthlyIrradiation },
+        { QStringLiteral("mj/m2algiorno"), Unit::DailyIrradiation },
+        { QStringLiteral("mj/m2/giorno"), Unit::DailyIrradiation },
+    };
+    const std::vector<std::pair<QString, Unit>> kPureUnits
+        = { { QStringLiteral("-"), Unit::Pure } };
+    const std::vector<std::pair<QString, Unit>> kDegreeUnits
+        = { { QStringLiteral("°"), Unit::Degrees }, { QStringLiteral("gradi"), Unit::Degrees } };
+
+    ColumnSpec key(const QString &name)
+    {
+        return { name, {}, {} };
+    }
+
+    struct Header {
+        std::map<QString, int> columns; // spec name -> 0-based index
+        std::map<QString, Unit> units;
+    };
+
+    class Reader {
+    public:
+        Reader(const CsvTable &csv)
+            : m_csv(csv)
+        {
+        }
+
+        const ImportError &error() const { return m_error; }
+        bool failed() const { return m_failed; }
+
+        bool fail(int line, int column, const QString &message)
+        {
+            if (m_failed)
+                return false;
+            m_failed = true;
+            const QString name = column > 0 && column <= m_csv.header.size()
+                ? m_csv.header.at(column - 1)
+                : QString();
+            m_error = { m_csv.file, line, column, name, message };
+            return false;
+        }
+
+        bool failColumn(int line, const QString &columnName, const QString &message)
+        {
+            m_failed = true;
+            m_error = { m_csv.file, line, 0, columnName, message };
+            return false;
+        }
+
+        // Maps the header on the template's columns; every column of the template
+        // once, no other column, a unit where the template has one.
+        bool readHeader(const std::vector<ColumnSpec> &specs)
+        {
+            for (int c = 0; c < m_csv.header.size(); ++c) {
+                const QString cell = m_csv.header.at(c);
+                const qsizetype open = cell.indexOf(u'[');
+                const QString name = normalized(open < 0 ? cell : cell.left(open));
+                const ColumnSpec *spec = nullptr;
+                for (const auto &s : specs)
+                    if (normalized(s.name) == name)
+                        spec = &s;
+                if (!spec)
+                    return fail(1, c + 1,
+                        QStringLiteral("colonna non prevista dal modello \"%1\"").arg(cell));
+                if (m_header.columns.count(spec->name))
+                    return fail(1, c + 1, QStringLiteral("colonna ripetuta"));
+                m_header.columns[spec->name] = c;
+                if (spec->units.empty())
+                    continue;
+                const qsizetype close = cell.lastIndexOf(u']');
+                if (open < 0 || close < open)
+                    return fail(1, c + 1,
+                        QStringLiteral("manca l'unità di misura: scrivere \"%1 [%2]\"")
+                            .arg(spec->name, spec->shownUnit));
+                const QString unit = cell.mid(open + 1, close - open - 1).trimmed();
+                bool known = false;
+                for (const auto &[accepted, kind] : spec->units)
+                    if (normalizedUnit(unit) == accepted) {
+                        m_header.units[spec->name] = kind;
+                        known = true;
+                    }
+                if (!known)
+                    return fail(1, c + 1,
+                        QStringLiteral("unità di misura \"%1\" non ammessa: scrivere \"%2 [%3]\"")
+                            .arg(unit, spec->name, spec->shownUnit));
+            }
+            for (const auto &spec : specs)
+                if (!m_header.columns.count(spec.name))
+                    return failColumn(1, spec.name,
+                        QStringLiteral("manca la colonna \"%1%2\"")
+                            .arg(spec.name,
+                                spec.shownUnit.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(" [%1]").arg(spec.shownUnit)));
+            return true;
+        }
+
+        int index(const QString &name) const { return m_header.columns.at(name); }
+        Unit unit(const QString &name) const { return m_header.units.at(name); }
+
+        QString text(const CsvRow &row, const QString &name) const
+        {
+            return row.fields.at(index(name));
+        }
+
+        // A key cell that must be one of `allowed` (compared in normalized form);
+        // gives its position in `allowed`.
+        std::optional<int> choice(
+            const CsvRow &row, const QString &name, const QStringList &allowed, const QString &what)
+        {
+            const QString cell = text(row, name);
+            for (int i = 0; i < allowed.size(); ++i)
+                if (normalized(allowed.at(i)) == normalized(cell))
+                    return i;
+            fail(row.line, index(name) + 1,
+                cell.isEmpty() ? QStringLiteral("cella vuota: serve %1").arg(what)
+                               : QStringLiteral("\"%1\" non è %2 (ammessi: %3)")
+                                     .arg(cell, what, allowed.join(QStringLiteral(", "))));
+            return std::nullopt;
+        }
+
+        std::optional<double> number(
+            const CsvRow &row, const QString &name, double low, double high, const QString &range)
+        {
+            const QString cell = text(row, name);
+            const int column = index(name) + 1;
+            if (cell.isEmpty()) {
+                fail(row.line, column, QStringLiteral("cella vuota: serve un numero"));
+                return std::nullopt;
+            }
+            const auto value = parseNumberCell(cell);
+            if (!value) {
+                fail(row.line, column, QStringLiteral("\"%1\" non è un numero").arg(cell));
+                return std::nullopt;
+            }
+            if (*value < low || *value > high) {
+                fail(row.line, column,
+                    QStringLiteral("valore %1 fuori dall'intervallo %2").arg(cell, range));
+                return std::nullopt;
+            }
+            return value;
+        }
+
+        // False (with the error) when the key was met already.
+        bool once(const CsvRow &row, const QString &keyText, int column, const QString &what)
+        {
+            const auto [it, inserted] = m_seen.emplace(keyText, row.line);
+            if (!inserted)
+                return fail(row.line, column,
+                    QStringLiteral("%1 ripetut%2 (già alla riga %3)")
+                        .arg(keyText, what, QString::number(it->second)));
+            return true;
+        }
+
+        bool seen(const QString &keyText) const { return m_seen.count(keyText) > 0; }
+
+    private:
+        const CsvTable &m_csv;
+        Header m_header;
+        ImportError m_error;
+        bool m_failed = false;
+        std::map<QString, int> m_seen;
+    };
+
+    const QStringList kMonths
+        = { QStringLiteral("GIU"), QStringLiteral("LUG"), QStringLiteral("AGO") };
+    const QStringList kMonthNames
+        = { QStringLiteral("giugno"), QStringLiteral("luglio"), QStringLiteral("agosto") };
+    constexpr int kDaysInMonth[3] = { 30, 31, 31 };
+
+    std::optional<int> month(Reader &reader, const CsvRow &row)
+    {
+        QStringList allowed = kMonths;
+        allowed += kMonthNames;
+        const auto index = reader.choice(
+            row, QStringLiteral("Mese"), allowed, QStringLiteral("un mese dell'estate"));
+        if (!index)
+            return std::nullopt;
+        return *index % 3;
+    }
+
+    TableRead irradiation(const CsvTable &csv, const QStringList &provinces)
+    {
+        Reader reader(csv);
+        std::vector<ColumnSpec> specs = { key(QStringLiteral("Provincia")) };
+        for (const QString &m : kMonths)
+            specs.push_back({ QStringLiteral("Irradiazione ") + m, kIrradiationUnits,
+                QStringLiteral("MJ/m²") });
+        for (const QString &m : kMonths)
+            specs.push_back(
+                { QStringLiteral("Diffusa/globale ") + m, kPureUnits, QStringLiteral("-") });
+        TableRead out;
+        if (!reader.readHeader(specs)) {
+            out.error = reader.error();
+            return out;
+        }
+        for (const CsvRow &row : csv.rows) {
+            const auto province = reader.choice(row, QStringLiteral("Provincia"), provinces,
+                QStringLiteral("una provincia del file di riferimento"));
+            if (!province
+                || !reader.once(row, QStringLiteral("provincia ") + provinces.at(*province),
+                    reader.index(QStringLiteral("Provincia")) + 1, QStringLiteral("a")))
+                break;
+            for (int m = 0; m < 3; ++m) {
+                const QString column = QStringLiteral("Irradiazione ") + kMonths.at(m);
+                // A month's total on the horizontal in Italian summers lies far inside
+                // these bounds; a daily mean typed as a month's total does not.
+                const bool daily = reader.unit(column) == Unit::DailyIrradiation;
+                const auto value = daily
+                    ? reader.number(row, column, 3.0, 43.0, QStringLiteral("3–43 MJ/m² al giorno"))
+                    : reader.number(row, column, 100.0, 1300.0,
+                        QStringLiteral("100–1300 MJ/m² nel mese (per una media giornaliera "
+                                       "scrivere l'unità [MJ/m² al giorno])"));
+                if (!value)
+                    break;
+                out.writes.push_back({ QStringLiteral("RadsolarePORIZZ"), { kMonths.at(m) },
+                    *province, daily ? *value * kDaysInMonth[m] : *value, csv.file, row.line });
+            }
+            for (int m = 0; m < 3 && !reader.failed(); ++m) {
+                const auto value
+                    = reader.number(row, QStringLiteral("Diffusa/globale ") + kMonths.at(m), 0.0,
+                        1.0, QStringLiteral("0–1"));
+                if (!value)
+                    break;
+                out.writes.push_back({ QStringLiteral("RapportoProspetto6"), { kMonths.at(m) },
+                    *province, *value, csv.file, row.line });
+            }
+            if (reader.failed())
+                break;
+        }
+        if (!reader.failed()) {
+            QStringList missing;
+            for (const QString &p : provinces)
+                if (!reader.seen(QStringLiteral("provincia ") + p))
+                    missing << p;
+            if (!missing.isEmpty())
+                reader.failColumn(0, QStringLiteral("Provincia"),
+                    QStringLiteral("ogni provincia deve comparire una volta; mancano: ")
+                        + missing.join(QStringLiteral(", ")));
+        }
+        out.ok = !reader.failed();
+        out.error = reader.error();
+        if (!out.ok)
+            out.writes.clear();
+        return out;
+    }
+
+    TableRead exposureFactors(const CsvTable &csv)
+    {
+        Reader reader(csv);
+        const std::vector<ColumnSpec> specs = { key(QStringLiteral("Fattore")),
+            key(QStringLiteral("Mese")), key(QStringLiteral("Esposizione")),
+            { QStringLiteral("Valore"), kPureUnits, QStringLiteral("-") } };
+        TableRead out;
+        if (!reader.readHeader(specs)) {
+            out.error = reader.error();
+            return out;
+        }
+        const QStringList factors = { QStringLiteral("F_sh"), QStringLiteral("F_W vetro singolo"),
+            QStringLiteral("F_W vetri doppi"), QStringLiteral("F_W vetro triplo") };
+        const QStringList fwTables = { QStringLiteral("TABFWVETROSINGOLO"),
+            QStringLiteral("TABFWTUTTIVETRIDOPPI"), QStringLiteral("TABFWVETROTRIPLO") };
+        const QStringList fshExposures = { QStringLiteral("SUD"), QStringLiteral("EST"),
+            QStringLiteral("OVEST"), QStringLiteral("SUD-EST"), QStringLiteral("SUD-OVEST"),
+            QStringLiteral("ORIZZONTALE") };
+        // The plain column is the fall-back of the one for vertical and tilted
+        // surfaces; both hold the same value.
+        const QList<QStringList> fshColumns = { { "SUD", "SUDI" }, { "EST", "ESTI" },
+            { "OVEST", "OVESTI" }, { "SE", "SEI" }, { "SO", "SOI" }, { "PORIZZ" } };
+        const QStringList fwExposures = { QStringLiteral("SUD"), QStringLiteral("EST/OVEST"),
+            QStringLiteral("SUD-EST/SUD-OVEST"), QStringLiteral("ORIZZONTALE") };
+        const QList<QStringList> fwColumns
+            = { { "SUD", "SUDI" }, { "E_O", "E_O_I" }, { "SE_SO", "SE_SO_I" }, { "PORIZZ" } };
+        for (const CsvRow &row : csv.rows) {
+            const auto factor = reader.choice(
+                row, QStringLiteral("Fattore"), factors, QStringLiteral("un fattore"));
+            const auto m = factor ? month(reader, row) : std::nullopt;
+            if (!m)
+                break;
+            const bool fsh = *factor == 0;
+            const auto exposure = reader.choice(row, QStringLiteral("Esposizione"),
+                fsh ? fshExposures : fwExposures,
+                QStringLiteral("un'esposizione di ") + factors.at(*factor));
+            if (!exposure)
+                break;
+            const QString keyText = QStringLiteral("%1 %2 %3")
+                                        .arg(factors.at(*factor), kMonths.at(*m),
+                                            (fsh ? fshExposures : fwExposures).at(*exposure));
+            if (!reader.once(row, keyText, 0, QStringLiteral("o")))
+                break;
+            const auto value
+                = reader.number(row, QStringLiteral("Valore"), 0.0, 1.0, QStringLiteral("0–1"));
+            if (!value)
+                break;
+            // June, July and August are rows 2, 3 and 4 (the tables start in April).
+            out.writes.push_back({ fsh ? QStringLiteral("TABFsh") : fwTables.at(*factor - 1),
+                fsh ? fshColumns.at(*exposure) : fwColumns.at(*exposure), 2 + *m, *value, csv.file,
+                row.line });
+        }
+        out.ok = !reader.failed();
+        out.error = reader.error();
+        if (!out.ok)
+            out.writes.clear();
+        return out;
+    }
+
+    TableRead shadingFactors(const CsvTable &csv)
+    {
+        Reader reader(csv);
+        const std::vector<ColumnSpec> specs
+            = { key(QStringLiteral("Elemento")), key(QStringLiteral("Mese")),
+                  key(QStringLiteral("Fascia")), key(QStringLiteral("Esposizione")),
+                  { QStringLiteral("Angolo da"), kDegreeUnits, QStringLiteral("°") },
+                  { QStringLiteral("Angolo a"), kDegreeUnits, QStringLiteral("°") },
+                  { QStringLiteral("Valore"), kPureUnits, QStringLiteral("-") } };
+        TableRead out;
+        if (!reader.readHeader(specs)) {
+            out.error = reader.error();
+            return out;
+        }
+        const QStringList elements = { QStringLiteral("aggetto orizzontale"),
+            QStringLiteral("aggetto verticale"), QStringLiteral("ostruzione") };
+        const calc::ShadingKind kinds[] = { calc::ShadingKind::Overhang, calc::ShadingKind::Fin,
+            calc::ShadingKind::Obstruction };
+        const QStringList bands = { "L1", "L2", "L3", "L4", "L5", "L6" };
+        // Exposure names of the template beside the column suffix of the tables.
+        const QList<std::pair<QString, QString>> allExposures
+            = { { "SUD", "S" }, { "SUD-EST/SUD-OVEST", "SE_SO" }, { "EST/OVEST", "E_O" },
+                  { "NORD-EST/NORD-OVEST", "NE_NO" }, { "NORD", "N" } };
+        const std::vector<std::pair<double, double>> classesA
+            = { { 0, 15 }, { 15, 30 }, { 30, 37.5 }, { 37.5, 45 }, { 45, 52.5 }, { 52.5, 60 } };
+        std::vector<std::pair<double, double>> classesB;
+        for (int i = 0; i < 8; ++i)
+            classesB.push_back({ 5.0 * i, 5.0 * i + 5 });
+
+        for (const CsvRow &row : csv.rows) {
+            const auto element = reader.choice(row, QStringLiteral("Elemento"), elements,
+                QStringLiteral("un elemento ombreggiante"));
+            const auto m = element ? month(reader, row) : std::nullopt;
+            const auto band = m ? reader.choice(row, QStringLiteral("Fascia"), bands,
+                                  QStringLiteral("una fascia di latitudine"))
+                                : std::nullopt;
+            if (!band)
+                break;
+            const calc::ShadingKind kind = kinds[*element];
+            const QStringList tableColumns = data::shadingColumns(kind);
+            QStringList exposures;
+            QStringList suffixes;
+            for (const auto &[name, suffix] : allExposures)
+                if (tableColumns.contains(QStringLiteral("L1") + suffix)) {
+                    exposures << name;
+                    suffixes << suffix;
+                }
+            const auto exposure = reader.choice(row, QStringLiteral("Esposizione"), exposures,
+                QStringLiteral("un'esposizione per ") + elements.at(*element));
+            if (!exposure)
+                break;
+            const auto from = reader.number(
+                row, QStringLiteral("Angolo da"), 0.0, 90.0, QStringLiteral("0–90 °"));
+            const auto to = from ? reader.number(row, QStringLiteral("Angolo a"), 0.0, 90.0,
+                                QStringLiteral("0–90 °"))
+                                 : std::nullopt;
+            if (!to)
+                break;
+            const auto &classes = kind == calc::ShadingKind::Obstruction ? classesB : classesA;
+            int angleClass = -1;
+            QStringList classTexts;
+            for (std::size_t i = 0; i < classes.size(); ++i) {
+                if (classes[i].first == *from && classes[i].second == *to)
+                    angleClass = static_cast<int>(i);
+                classTexts << QStringLiteral("%1–%2").arg(classes[i].first).arg(classes[i].second);
+            }
+            if (angleClass < 0) {
+                reader.fail(row.line, reader.index(QStringLiteral("Angolo da")) + 1,
+                    QStringLiteral("classe di angolo %1–%2 non prevista per %3 (classi: %4)")
+                        .arg(*from)
+                        .arg(*to)
+                        .arg(elements.at(*element), classTexts.join(QStringLiteral(", "))));
+                break;
+            }
+            const QString column = bands.at(*band) + suffixes.at(*exposure);
+            const QString table = data::shadingTables(kind)[static_cast<std::size_t>(*m)];
+            if (!reader.once(row,
+                    QStringLiteral("%1 %2 %3 %4")
+                        .arg(elements.at(*element), kMonths.at(*m), column)
+                        .arg(angleClass),
+                    0, QStringLiteral("o")))
+                break;
+            const auto value
+                = reader.number(row, QStringLiteral("Valore"), 0.0, 1.0, QStringLiteral("0–1"));
+            if (!value)
+                break;
+            out.writes.push_back({ table, { column }, angleClass, *value, csv.file, row.line });
+        }
+        out.ok = !reader.failed();
+        out.error = reader.error();
+        if (!out.ok)
+            out.writes.clear();
+        return out;
+    }
+
+    struct SqliteClose {
+        void operator()(sqlite3 *db) const { sqlite3_close(db); }
+    };
+    struct StatementFinalize {
+        void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+    };
+    using SqliteHandle = std::unique_ptr<sqlite3, SqliteClose>;
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
+
+    // The writes of one run on the copy of the reference file, inside one transaction.
+    class Writer {
+    public:
+        explicit Writer(const QString &path)
+        {
+            sqlite3 *db = nullptr;
+            const QByteArray name = QFile::encodeName(path);
+            if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("open");
+            m_db.reset(db);
+        }
+
+        QString error() const { return m_error; }
+
+        bool exec(const QString &sql)
+        {
+            if (!m_error.isEmpty())
+                return false;
+            char *message = nullptr;
+            if (sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, &message)
+                != SQLITE_OK) {
+                m_error = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db.get()));
+                sqlite3_free(message);
+                return false;
+            }
+            return true;
+        }
+
+        Statement prepare(const QString &sql)
+        {
+            sqlite3_stmt *raw = nullptr;
+            const QByteArray text = sql.toUtf8();
+            if (m_error.isEmpty()
+                && sqlite3_prepare_v2(m_db.get(), text.constData(), -1, &raw, nullptr) != SQLITE_OK)
+                m_error = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+            return Statement(raw);
+        }
+
+        // Rowid of the row at the 0-based position in rowid order.
+        std::optional<qint64> rowid(const QString &table, qint64 position)
+        {
+            Statement s
+                = prepare(QStringLiteral("SELECT rowid FROM [%1] ORDER BY rowid LIMIT 1 OFFSET ?1")
+                              .arg(table));
+            if (!s)
+                return std::nullopt;
+            sqlite3_bind_int64(s.get(), 1, position);
+            if (sqlite3_step(s.get()) != SQLITE_ROW)
+                return std::nullopt;
+            return sqlite3_column_int64(s.get(), 0);
+        }
+
+        bool update(const QString &table, const QString &column, qint64 rowid, double value)
+        {
+            Statement s = prepare(
+                QStringLiteral("UPDATE [%1] SET [%2] = ?1 WHERE rowid = ?2").arg(table, column));
+            if (!s)
+                return false;
+            sqlite3_bind_double(s.get(), 1, value);
+            sqlite3_bind_int64(s.get(), 2, rowid);
+            if (sqlite3_step(s.get()) != SQLITE_DONE) {
+                m_error = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+                return false;
+            }
+            return true;
+        }
+
+        bool insertProvenance(const data::ProvenanceRange &range)
+        {
+            Statement s = prepare(QStringLiteral(
+                "INSERT INTO Provenienza (Tabella, Colonna, RigaDa, RigaA, Stato, Fonte, "
+                "Descrizione) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+            if (!s)
+                return false;
+            const QByteArray texts[] = { range.table.toUtf8(), range.column.toUtf8(),
+                data::statusName(range.origin.status).toUtf8(), range.origin.source.toUtf8(),
+                range.origin.sourceText.toUtf8() };
+            sqlite3_bind_text(s.get(), 1, texts[0].constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s.get(), 2, texts[1].constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(s.get(), 3, range.first);
+            sqlite3_bind_int64(s.get(), 4, range.last);
+            sqlite3_bind_text(s.get(), 5, texts[2].constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s.get(), 6, texts[3].constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s.get(), 7, texts[4].constData(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(s.get()) != SQLITE_DONE) {
+                m_error = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+                return false;
+            }
+            return true;
+        }
+
+    private:
+        SqliteHandle m_db;
+        QString m_error;
+    };
+
+    // The provenance ranges after the user's cells: ranges that covered a
+    // replaced cell lose it, and the user's cells follow as ranges of their own.
+    std::vector<data::ProvenanceRange> provenanceAfter(
+        const std::vector<data::ProvenanceRange> &before, const std::vector<CellWrite> &writes)
+    {
+        std::map<std::pair<QString, QString>, std::map<qint64, QString>> replaced;
+        for (const CellWrite &w : writes)
+            for (const QString &column : w.columns)
+                replaced[{ w.table, column }][w.row] = QFileInfo(w.file).fileName();
+
+        std::vector<data::ProvenanceRange> out;
+        for (const auto &range : before) {
+            const auto it = replaced.find({ range.table, range.column });
+            if (it == replaced.end()) {
+                out.push_back(range);
+                continue;
+            }
+            data::ProvenanceRange piece = range;
+            for (qint64 row = range.first; row <= range.last; ++row) {
+                if (!it->second.count(row))
+                    continue;
+                if (row > piece.first) {
+                    piece.last = row - 1;
+                    out.push_back(piece);
+                }
+                piece.first = row + 1;
+                piece.last = range.last;
+            }
+            if (piece.first <= piece.last)
+                out.push_back(piece);
+        }
+        for (const auto &[where, rows] : replaced) {
+            std::optional<data::ProvenanceRange> open;
+            for (const auto &[row, file] : rows) {
+                const QString text = QStringLiteral("tabella dell'utente, file ") + file;
+                if (open && open->last + 1 == row && open->origin.sourceText == text) {
+                    open->last = row;
+                    continue;
+                }
+                if (open)
+                    out.push_back(*open);
+                open = data::ProvenanceRange { where.first, where.second, row, row,
+                    { data::CellStatus::UserSupplied, QStringLiteral("UTENTE"), text } };
+            }
+            if (open)
+                out.push_back(*open);
+        }
+        return out;
+    }
+
+    ImportResult failure(const QString &file, const QString &message)
+    {
+        ImportResult r;
+        r.error = { file, 0, 0, {}, message };
+        return r;
+    }
+
+    ImportResult failure(const ImportError &error)
+    {
+        ImportResult r;
+        r.error = error;
+        return r;
+    }
+
+} // namespace
+
+TableRead readUserTable(const CsvTable &csv, const QStringList &provinces)
+{
+    const QString first = csv.header.isEmpty() ? QString() : normalized(csv.header.first());
+    if (first == normalized(QStringLiteral("Provincia")))
+        return irradiation(csv, provinces);
+    if (first == normalized(QStringLiteral("Fattore")))
+        return exposureFactors(csv);
+    if (first == normalized(QStringLiteral("Elemento")))
+        return shadingFactors(csv);
+    TableRead out;
+    out.error = { csv.file, 1, 1, csv.header.value(0),
+        QStringLiteral("intestazione non riconosciuta: la prima colonna deve essere "
+                       "\"Provincia\", \"Fattore\" o \"Elemento\", come nei modelli") };
+    return out;
+}
+
+ImportResult importTables(const QString &base, const QString &output, const QStringList &csvPaths)
+{
+    const QFileInfo baseInfo(base);
+    const QFileInfo outputInfo(output);
+    if (!baseInfo.isFile())
+        return failure(base, QStringLiteral("il file di riferimento di partenza non esiste"));
+    if (outputInfo.exists() && outputInfo.canonicalFilePath() == baseInfo.canonicalFilePath())
+        return failure(output,
+            QStringLiteral("il file da scrivere è quello di partenza: scegliere un altro nome"));
+
+    QStringList provinces;
+    std::vector<data::ProvenanceRange> provenance;
+    {
+        const data::Database db(base);
+        const auto read = db.query(QStringLiteral("SELECT PROV FROM Provincie ORDER BY rowid"));
+        if (!db.isOpen() || !read.ok)
+            return failure(base,
+                QStringLiteral("non è un file di riferimento leggibile: ")
+                    + (db.isOpen() ? read.error : db.openError()));
+        for (const auto &row : read.rows)
+            provinces << data::cellToText(row.front());
+        // The placeholder closes the list; it is no province.
+        if (!provinces.isEmpty() && provinces.last() == kPlaceholder)
+            provinces.removeLast();
+        const auto table = data::ProvenanceTable::read(db);
+        if (!table.ok())
+            return failure(
+                base, QStringLiteral("tabella Provenienza illeggibile: ") + table.error());
+        provenance = table.ranges();
+    }
+
+    std::vector<CellWrite> writes;
+    std::map<std::pair<QString, QString>, std::map<qint64, const CellWrite *>> owner;
+    for (const QString &path : csvPaths) {
+        const CsvRead csv = readCsv(path);
+        if (!csv.table)
+            return failure(csv.error);
+        TableRead table = readUserTable(*csv.table, provinces);
+        if (!table.ok)
+            return failure(table.error);
+        writes.insert(writes.end(), table.writes.begin(), table.writes.end());
+    }
+    for (const CellWrite &w : writes) {
+        const CellWrite *&first = owner[{ w.table, w.columns.first() }][w.row];
+        if (first)
+            return failure({ w.file, w.line, 0, {},
+                QStringLiteral("valore già fornito da %1, riga %2")
+                    .arg(first->file)
+                    .arg(first->line) });
+        first = &w;
+    }
+
+    QTemporaryDir work;
+    const QString copy = work.filePath(QStringLiteral("riferimento.sqlite"));
+    if (!work.isValid() || !QFile::copy(base, copy))
+        return failure(base, QStringLiteral("impossibile copiare il file di partenza"));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        Writer writer(copy);
+        bool ok = writer.exec(QStringLiteral("BEGIN"));
+        for (const CellWrite &w : writes) {
+            if (!ok)
+                break;
+            const auto rowid = writer.rowid(w.table, w.row);
+            if (!rowid) {
+                if (writer.error().isEmpty())
+                    return failure(base,
+                        QStringLiteral("la tabella %1 non ha la riga %2 (da 0)")
+                            .arg(w.table)
+                            .arg(w.row));
+                ok = false;
+                break;
+            }
+            for (const QString &column : w.columns)
+                ok = ok && writer.update(w.table, column, *rowid, w.value);
+        }
+        ok = ok && writer.exec(QStringLiteral("DROP TABLE IF EXISTS Provenienza"))
+            && writer.exec(QStringLiteral(
+                "CREATE TABLE Provenienza (Tabella TEXT, Colonna TEXT, RigaDa INTEGER, "
+                "RigaA INTEGER, Stato TEXT, Fonte TEXT, Descrizione TEXT)"));
+        if (ok)
+            for (const auto &range : provenanceAfter(provenance, writes))
+                if (!(ok = writer.insertProvenance(range)))
+                    break;
+        ok = ok && writer.exec(QStringLiteral("COMMIT"));
+        if (!ok)
+            return failure(base, QStringLiteral("scrittura non riuscita: ") + writer.error());
+    }
+
+    QFile built(copy);
+    if (!built.open(QIODevice::ReadOnly))
+        return failure(output, QStringLiteral("impossibile rileggere il file costruito"));
+    QSaveFile save(output);
+    if (!save.open(QIODevice::WriteOnly) || save.write(built.readAll()) < 0 || !save.commit())
+        return failure(output, QStringLiteral("scrittura non riuscita: ") + save.errorString());
+    ImportResult result;
+    result.ok = true;
+    result.values = static_cast<int>(writes.size());
+    return result;
+}
+
+} // namespace brisola::importa

@@ -1,0 +1,32 @@
+#include "tools/importa/importa.h"
+
+#include <QStringList>
+
+#include <iostream>
+
+// brisola-importa ORIGINE DESTINAZIONE TABELLA.csv...: writes DESTINAZIONE, a copy of
+// the reference file ORIGINE with the values of the user's tables in place of its own.
+// Exit status: 0 written, 1 a table or a file at fault (nothing written), 2 wrong usage.
+int main(int argc, char **argv)
+{
+    if (argc < 4) {
+        std::cerr << "Uso: brisola-importa ORIGINE DESTINAZIONE TABELLA.csv [TABELLA.csv ...]\n"
+                     "Scrive DESTINAZIONE: il file di riferimento ORIGINE con i valori delle "
+                     "tabelle CSV\n(modelli in data/reference/templates) al posto dei suoi, "
+                     "segnati come \"fornito dall'utente\".\nORIGINE non viene modificato.\n";
+        return 2;
+    }
+    QStringList tables;
+    for (int i = 3; i < argc; ++i)
+        tables << QString::fromLocal8Bit(argv[i]);
+    const auto result = brisola::importa::importTables(
+        QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), tables);
+    if (!result.ok) {
+        std::cerr << "Errore: " << brisola::importa::formatError(result.error).toStdString()
+                  << "\nNessun file scritto.\n";
+        return 1;
+    }
+    std::cout << "Scritto '" << argv[2] << "': " << result.values
+              << (result.values == 1 ? " valore fornito" : " valori forniti") << " dall'utente.\n";
+    return 0;
+}
