@@ -1,6 +1,7 @@
 #include "app/widget.h"
 
 #include "app/bakedpictures.h"
+#include "data/names.h"
 #include "data/referencedb.h"
 #include "mainform/ui_widget.h"
 #include "reports/recovery.h"
@@ -22,16 +23,16 @@ using brisola::widgets::showMessage;
 
 namespace {
 
-const QString kSeleziona = QStringLiteral("Seleziona");
-const QString kOrizzontale = QStringLiteral("P-ORIZZONTALE");
+const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
+const QString kOrizzontale = brisola::data::name(brisola::vocab::kHorizontalPlane);
 const QString kVertical = QStringLiteral("90.00");
 const QString kHorizontal = QStringLiteral("0.00");
-const QString kNoFactor = QStringLiteral("1.00");
+const QString kNeutralFactor = brisola::data::name(brisola::vocab::kNeutralFactorText);
 
 const PickListSource &provinceSource()
 {
     static const PickListSource source {
-        QStringLiteral("SELECT PROV FROM Provincie"),
+        brisola::data::kProvinceList,
         QStringLiteral("Errore durante la lettura delle province:"),
         QStringLiteral("Errore durante la lettura dell’ultima provincia:"),
     };
@@ -41,7 +42,7 @@ const PickListSource &provinceSource()
 const PickListSource &glassSource()
 {
     static const PickListSource source {
-        QStringLiteral("SELECT [Tipo di vetro] FROM [Tipo_vetro]"),
+        brisola::data::kGlassTypeList,
         QStringLiteral("Errore durante la lettura del tipo di vetro:"),
         QStringLiteral("Errore durante la lettura dell’ultimo tipo di vetro:"),
     };
@@ -51,7 +52,7 @@ const PickListSource &glassSource()
 const PickListSource &exposureSource()
 {
     static const PickListSource source {
-        QStringLiteral("SELECT [Esposizione] FROM [Esposizione]"),
+        brisola::data::kExposureList,
         QStringLiteral("Errore durante la lettura delle esposizioni:"),
         QStringLiteral("Errore durante la lettura dell’ultima esposizione:"),
     };
@@ -129,24 +130,53 @@ Widget::Widget(QWidget *parent)
 
     const auto reset = [this] { resultReset(); };
     m_eer = std::make_unique<DecimalField>(ui->lineEdit_EER, this,
-        DecimalFieldSettings { 0.6, 8.0, 0.6, false, 8.0, false,
-            QStringLiteral("Il valore deve essere compreso tra 0.6 e 8"),
-            QStringLiteral("Errore di inserimento") },
+        DecimalFieldSettings {
+            .validatorBottom = 0.6,
+            .validatorTop = 8.0,
+            .low = 0.6,
+            .lowStrict = false,
+            .high = 8.0,
+            .highStrict = false,
+            .outOfRangeMessage = QStringLiteral("Il valore deve essere compreso tra 0.6 e 8"),
+            .errorTitle = QStringLiteral("Errore di inserimento"),
+        },
         reset);
     m_sup = std::make_unique<DecimalField>(ui->lineEdit_SUP, this,
-        DecimalFieldSettings { 0.0, 100.0, 0.0, true, 100.0, false,
-            QStringLiteral("Il valore deve essere maggiore di 0 e inferiore a 100"),
-            QStringLiteral("Errore di inserimento") },
+        DecimalFieldSettings {
+            .validatorBottom = 0.0,
+            .validatorTop = 100.0,
+            .low = 0.0,
+            .lowStrict = true,
+            .high = 100.0,
+            .highStrict = false,
+            .outOfRangeMessage
+            = QStringLiteral("Il valore deve essere maggiore di 0 e inferiore a 100"),
+            .errorTitle = QStringLiteral("Errore di inserimento"),
+        },
         reset);
     m_gtot = std::make_unique<DecimalField>(ui->lineEdit_gtotmain, this,
-        DecimalFieldSettings { 0.0, 0.7, 0.0, true, 0.7, false,
-            QStringLiteral("Il valore deve essere compreso tra 0 e 0.7"),
-            QStringLiteral("Errore di inserimento gtot") },
+        DecimalFieldSettings {
+            .validatorBottom = 0.0,
+            .validatorTop = 0.7,
+            .low = 0.0,
+            .lowStrict = true,
+            .high = 0.7,
+            .highStrict = false,
+            .outOfRangeMessage = QStringLiteral("Il valore deve essere compreso tra 0 e 0.7"),
+            .errorTitle = QStringLiteral("Errore di inserimento gtot"),
+        },
         reset);
     m_tilt = std::make_unique<DecimalField>(ui->lineEdit_angolosupinclinata, this,
-        DecimalFieldSettings { 0.0, 100.0, 15.0, false, 75.0, false,
-            QStringLiteral("Il valore deve essere compreso tra 15 e 75"),
-            QStringLiteral("Errore di inserimento") },
+        DecimalFieldSettings {
+            .validatorBottom = 0.0,
+            .validatorTop = 100.0,
+            .low = 15.0,
+            .lowStrict = false,
+            .high = 75.0,
+            .highStrict = false,
+            .outOfRangeMessage = QStringLiteral("Il valore deve essere compreso tra 15 e 75"),
+            .errorTitle = QStringLiteral("Errore di inserimento"),
+        },
         [this] { tiltChangeRule(); });
 
     ui->lineEdit_EER->installEventFilter(this);
@@ -175,7 +205,7 @@ Widget::Widget(QWidget *parent)
         { ui->lineEdit_GiugnoFobH, ui->lineEdit_LuglioFobH, ui->lineEdit_AgostoFobH,
             ui->lineEdit_GiugnoFobV, ui->lineEdit_LuglioFobV, ui->lineEdit_AgostoFobV,
             ui->lineEdit_GiugnoFobO, ui->lineEdit_LuglioFobO, ui->lineEdit_AgostoFobO })
-        factor->setText(kNoFactor);
+        factor->setText(kNeutralFactor);
 
     connect(ui->lineEdit_angcaratt_aggoriz_main, &QLineEdit::textChanged, this,
         &Widget::on_angcaratt_aggoriz_changed);
@@ -221,10 +251,9 @@ Widget::~Widget()
 
 bool Widget::eventFilter(QObject *watched, QEvent *event)
 {
-    for (DecimalField *field : { m_eer.get(), m_sup.get(), m_gtot.get(), m_tilt.get() }) {
-        if (field && field->filterEvent(watched, event))
-            return true;
-    }
+    if (brisola::widgets::filterFieldEvents(
+            { m_eer.get(), m_sup.get(), m_gtot.get(), m_tilt.get() }, watched, event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -306,15 +335,14 @@ void Widget::showProvinceLatitude()
         return;
     }
     if (auto db = get_db_connection()) {
-        brisola::data::QueryResult result = db->query(
-            QStringLiteral("SELECT Latitudine FROM TABLATITUDINE WHERE Sigla = ?"), { province });
+        const auto latitude
+            = brisola::data::readLatitude(*db, province, brisola::data::LatitudeColumn::Shown);
         db.reset();
-        if (!result.ok) {
+        if (!latitude.ok()) {
             showMessage(this, MessageKind::Critical, QStringLiteral("Errore"),
-                QStringLiteral("Errore nella query:\n") + result.error);
-        } else if (!result.rows.empty() && !result.rows.front().empty()) {
-            ui->lineEdit_Latitudine->setText(
-                brisola::data::cellToText(result.rows.front().front()));
+                QStringLiteral("Errore nella query:\n") + latitude.failure().detail);
+        } else if (latitude.value()) {
+            ui->lineEdit_Latitudine->setText(brisola::data::cellToText(*latitude.value()));
         } else {
             ui->lineEdit_Latitudine->clear();
             showMessage(this, MessageKind::Information, QStringLiteral("Info"),
@@ -351,7 +379,7 @@ void Widget::shadingElementReset()
         { ui->lineEdit_GiugnoFobH, ui->lineEdit_LuglioFobH, ui->lineEdit_AgostoFobH,
             ui->lineEdit_GiugnoFobV, ui->lineEdit_LuglioFobV, ui->lineEdit_AgostoFobV,
             ui->lineEdit_GiugnoFobO, ui->lineEdit_LuglioFobO, ui->lineEdit_AgostoFobO })
-        factor->setText(kNoFactor);
+        factor->setText(kNeutralFactor);
     ui->lineEdit_angcaratt_aggoriz_main->clear();
     ui->lineEdit_angcaratt_aggvert_main->clear();
     ui->lineEdit_esposizioneaggvertmain->clear();
@@ -454,9 +482,9 @@ void Widget::gestisci_checkBox_aggoriz()
         return;
     }
     writeNote(QStringLiteral("Checkbox aggoriz non spuntata."));
-    ui->lineEdit_GiugnoFobH->setText(kNoFactor);
-    ui->lineEdit_LuglioFobH->setText(kNoFactor);
-    ui->lineEdit_AgostoFobH->setText(kNoFactor);
+    ui->lineEdit_GiugnoFobH->setText(kNeutralFactor);
+    ui->lineEdit_LuglioFobH->setText(kNeutralFactor);
+    ui->lineEdit_AgostoFobH->setText(kNeutralFactor);
     ui->lineEdit_angcaratt_aggoriz_main->clear();
 }
 
@@ -469,9 +497,9 @@ void Widget::gestisci_checkBox_aggvert()
     }
     writeNote(QStringLiteral("Checkbox aggvert non spuntata."));
     ui->lineEdit_esposizioneaggvertmain->clear();
-    ui->lineEdit_GiugnoFobV->setText(kNoFactor);
-    ui->lineEdit_LuglioFobV->setText(kNoFactor);
-    ui->lineEdit_AgostoFobV->setText(kNoFactor);
+    ui->lineEdit_GiugnoFobV->setText(kNeutralFactor);
+    ui->lineEdit_LuglioFobV->setText(kNeutralFactor);
+    ui->lineEdit_AgostoFobV->setText(kNeutralFactor);
     ui->lineEdit_angcaratt_aggvert_main->clear();
 }
 
@@ -482,9 +510,9 @@ void Widget::gestisci_checkBox_ostruz()
         openObstructionDialog();
         return;
     }
-    ui->lineEdit_GiugnoFobO->setText(kNoFactor);
-    ui->lineEdit_LuglioFobO->setText(kNoFactor);
-    ui->lineEdit_AgostoFobO->setText(kNoFactor);
+    ui->lineEdit_GiugnoFobO->setText(kNeutralFactor);
+    ui->lineEdit_LuglioFobO->setText(kNeutralFactor);
+    ui->lineEdit_AgostoFobO->setText(kNeutralFactor);
     ui->lineEdit_angcaratt_ostr_main->clear();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Layer app/: the top, the main window and the entry point. It may use every
+// layer below (dialogs/, widgets/, usecases/, data/, reports/, calc/).
+
 #include "calc/datasheet.h"
 #include "widgets/decimalfield.h"
 
@@ -156,29 +159,9 @@ private:
     void openFinDialog();
     void openObstructionDialog();
 
-    // Saving calculation and savings report (widget_calcola.cpp).
-    // Runs one statement on the open connection and gives all its rows, in
-    // order, each with its cells in column order.
-    template <typename Db> static auto _esegui_query(const Db &db, const QString &query)
-    {
-        return db.query(query);
-    }
-
     // Shading factors and angle dialogs (widget_shading.cpp).
     struct ShadingFamily;
     void lookUpShadingFactors(const ShadingFamily &family, const QString &text);
-    bool _is_numeric(const QString &text) const;
-    bool _is_numericV(const QString &text) const;
-    bool _is_numericOSTR(const QString &text) const;
-    // The cell as a number, or nothing with the failure's text in *failure.
-    std::optional<double> _get_db_value(const brisola::data::Database &db, const QString &table,
-        int row, int column, QString *failure) const;
-    std::optional<double> _get_db_value_vertV(const brisola::data::Database &db,
-        const QString &table, int row, int column, QString *failure) const;
-    std::optional<double> _get_db_value_ostrOSTR(const brisola::data::Database &db,
-        const QString &table, int row, int column, QString *failure) const;
-
-    // Screen dialogs (widget_screens.cpp).
 
     std::unique_ptr<Ui::Widget> ui;
     std::unique_ptr<brisola::widgets::DecimalField> m_eer;

@@ -3,15 +3,15 @@
 
 #include "calc/numfmt.h"
 #include "calc/saving.h"
+#include "data/names.h"
 #include "data/savingreads.h"
 #include "mainform/ui_widget.h"
 #include "reports/savingsreport.h"
 #include "reports/timestamp.h"
+#include "usecases/saving.h"
 #include "widgets/messages.h"
 #include "widgets/referencedata.h"
 #include "widgets/reportsave.h"
-
-#include <exception>
 
 using brisola::widgets::MessageKind;
 using brisola::widgets::showMessage;
@@ -19,8 +19,6 @@ namespace calc = brisola::calc;
 namespace data = brisola::data;
 
 namespace {
-
-const QString kSeleziona = QStringLiteral("Seleziona");
 
 void showDatabaseError(QWidget *parent, const QString &error)
 {
@@ -60,16 +58,21 @@ void showCalculationFailure(QWidget *parent, const calc::Failure &failure)
 
 void Widget::press_calcola()
 {
-    const QString tiltText = ui->lineEdit_angolosupinclinata->text();
-    const QString eerText = ui->lineEdit_EER->text();
-    const QString areaText = ui->lineEdit_SUP->text();
-    const QString gtotText = ui->lineEdit_gtotmain->text();
-    const QString province = ui->comboBox_Prov->currentText();
-    const QString glassType = ui->comboBox_tipovetro->currentText();
-    const QString exposure = ui->comboBox_esposizionesupvetr->currentText();
+    using brisola::usecases::SavingOutcome;
 
-    if (province == kSeleziona || tiltText.isEmpty() || eerText.isEmpty() || areaText.isEmpty()
-        || glassType == kSeleziona || exposure == kSeleziona || gtotText.isEmpty()) {
+    brisola::usecases::SavingForm form;
+    form.tiltText = ui->lineEdit_angolosupinclinata->text();
+    form.eerText = ui->lineEdit_EER->text();
+    form.areaText = ui->lineEdit_SUP->text();
+    form.gtotText = ui->lineEdit_gtotmain->text();
+    form.province = ui->comboBox_Prov->currentText();
+    form.glassType = ui->comboBox_tipovetro->currentText();
+    form.exposure = ui->comboBox_esposizionesupvetr->currentText();
+
+    const QString placeholder = data::name(brisola::vocab::kPlaceholder);
+    if (form.province == placeholder || form.tiltText.isEmpty() || form.eerText.isEmpty()
+        || form.areaText.isEmpty() || form.glassType == placeholder || form.exposure == placeholder
+        || form.gtotText.isEmpty()) {
         showMessage(this, MessageKind::Information, QStringLiteral("Selezioni obbligatorie"),
             QStringLiteral("Compila tutti i campi, manca qualche selezione o inserimento"));
         return;
@@ -80,6 +83,21 @@ void Widget::press_calcola()
             QStringLiteral("Non hai inserito l'aggetto e/o l'ostruzione"));
         return;
     }
+    form.provincePosition = ui->comboBox_Prov->currentIndex();
+    form.glassPosition = ui->comboBox_tipovetro->currentIndex();
+    const QLineEdit *factors[] = {
+        ui->lineEdit_GiugnoFobH,
+        ui->lineEdit_GiugnoFobV,
+        ui->lineEdit_GiugnoFobO,
+        ui->lineEdit_LuglioFobH,
+        ui->lineEdit_LuglioFobV,
+        ui->lineEdit_LuglioFobO,
+        ui->lineEdit_AgostoFobH,
+        ui->lineEdit_AgostoFobV,
+        ui->lineEdit_AgostoFobO,
+    };
+    for (std::size_t i = 0; i < form.factorTexts.size(); ++i)
+        form.factorTexts[i] = factors[i]->text();
 
     // From here on a failure leaves no result that could be saved.
     const auto failed = [this](const auto &show) {
@@ -87,100 +105,45 @@ void Widget::press_calcola()
         ui->pushButton_SALVAMAIN->setEnabled(false);
     };
 
-    try {
-        calc::SavingInputs in;
-        in.tiltText = tiltText.toStdString();
-        in.glassType = glassType.toStdString();
-        in.exposure = exposure.toStdString();
-        double eer = 0.0;
-        const struct {
-            const char *name;
-            const QString &text;
-            double &value;
-        } fields[] = {
-            { "Inclinazione", tiltText, in.tilt },
-            { "EER", eerText, eer },
-            { "gtot", gtotText, in.gtot },
-            { "Superficie", areaText, in.area },
-        };
-        for (const auto &field : fields) {
-            const auto number = calc::fieldNumber(field.name, field.text.toStdString());
-            if (const auto *failure = std::get_if<calc::Failure>(&number)) {
-                failed([&] { showCalculationFailure(this, *failure); });
-                return;
-            }
-            field.value = std::get<double>(number);
-        }
-        in.provincePosition = ui->comboBox_Prov->currentIndex();
-        in.glassPosition = ui->comboBox_tipovetro->currentIndex();
+    const auto numbers = brisola::usecases::readSavingNumbers(form);
+    if (const auto *failure = std::get_if<calc::Failure>(&numbers)) {
+        failed([&] { showCalculationFailure(this, *failure); });
+        return;
+    }
 
-        data::SavingTablesRead reads;
-        {
-            const auto db = get_db_connection();
-            if (!db)
-                return;
-            const data::LatitudeRead latitude = data::readRoundedLatitude(*db, province);
-            if (!latitude.ok) {
-                failed([&] { showDatabaseError(this, latitude.error); });
-                return;
-            }
-            if (!latitude.found) {
-                showMessage(this, MessageKind::Warning, QStringLiteral("Errore Dati"),
-                    QStringLiteral("Nessuna 'Latarrotondata' trovata per Sigla='%1' in "
-                                   "TABLATITUDINE.")
-                        .arg(province));
-                return;
-            }
-            if (!latitude.latitude.number) {
-                const calc::Failure failure { calc::FailureKind::Conversion,
-                    "TABLATITUDINE, Latarrotondata di '" + province.toStdString() + "': '"
-                        + latitude.latitude.text + "' non è un numero" };
-                failed([&] { showCalculationFailure(this, failure); });
-                return;
-            }
-            in.latitude = *latitude.latitude.number;
-            reads = data::readSavingTables(
-                [&db](const QString &sql) { return _esegui_query(*db, sql); });
-        }
-        if (!reads.ok) {
-            failed([&] { showDatabaseError(this, reads.error); });
+    SavingOutcome outcome;
+    {
+        const auto db = get_db_connection();
+        if (!db)
             return;
-        }
+        outcome = brisola::usecases::computeSaving(
+            *db, form, std::get<brisola::usecases::SavingNumbers>(numbers));
+    }
 
-        const QLineEdit *factors[] = {
-            ui->lineEdit_GiugnoFobH,
-            ui->lineEdit_GiugnoFobV,
-            ui->lineEdit_GiugnoFobO,
-            ui->lineEdit_LuglioFobH,
-            ui->lineEdit_LuglioFobV,
-            ui->lineEdit_LuglioFobO,
-            ui->lineEdit_AgostoFobH,
-            ui->lineEdit_AgostoFobV,
-            ui->lineEdit_AgostoFobO,
-        };
-        for (std::size_t i = 0; i < in.factorTexts.size(); ++i)
-            in.factorTexts[i] = factors[i]->text().toStdString();
+    // Stored before the primary-energy step's outcome: the report keeps it
+    // even if that step failed.
+    if (outcome.thermalTotal)
+        SRisparmioAPPTERMKWHTOT = QString::fromStdString(calc::formatTotal2(*outcome.thermalTotal));
 
-        const auto thermal = calc::thermalSaving(in, reads.tables);
-        if (const auto *failure = std::get_if<calc::Failure>(&thermal)) {
-            failed([&] { showCalculationFailure(this, *failure); });
-            return;
-        }
-        const calc::ThermalSaving &saving = std::get<calc::ThermalSaving>(thermal);
-        // Stored before the primary-energy step: the report keeps it even if
-        // that step fails.
-        SRisparmioAPPTERMKWHTOT = QString::fromStdString(calc::formatTotal2(saving.total));
-
-        const auto primary = calc::primaryEnergySaving(saving, eer);
-        if (const auto *failure = std::get_if<calc::Failure>(&primary)) {
-            failed([&] { showCalculationFailure(this, *failure); });
-            return;
-        }
+    switch (outcome.kind) {
+    case SavingOutcome::Kind::Saved:
         ui->lineEdit_Risparmio->setText(
-            QString::fromStdString(calc::formatTotal2(std::get<double>(primary))));
+            QString::fromStdString(calc::formatTotal2(outcome.primarySaving)));
         ui->pushButton_SALVAMAIN->setEnabled(true);
-    } catch (const std::exception &error) {
-        failed([&] { showCalculationFailure(this, { calc::FailureKind::Other, error.what() }); });
+        break;
+    case SavingOutcome::Kind::DatabaseError:
+        failed([&] { showDatabaseError(this, outcome.detail); });
+        break;
+    case SavingOutcome::Kind::NoLatitude:
+        showMessage(this, MessageKind::Warning, QStringLiteral("Errore Dati"),
+            QStringLiteral("Nessuna '%1' trovata per %2='%3' in %4.")
+                .arg(data::name(brisola::vocab::kRoundedLatitudeColumn),
+                    data::name(brisola::vocab::kProvinceCodeColumn), form.province,
+                    data::name(brisola::vocab::kLatitudeTable)));
+        break;
+    case SavingOutcome::Kind::CalculationFailed:
+        failed([&] { showCalculationFailure(this, outcome.calcFailure); });
+        break;
     }
 }
 
@@ -219,13 +182,14 @@ void Widget::press_salva()
     const QStringList lines = brisola::reports::savingsReportLines(texts);
 
     const brisola::widgets::ReportSaveSettings settings {
-        QStringLiteral("Salva Report"),
-        QStringLiteral("report_Schermatura_N.txt"),
-        QStringLiteral("File di testo (*.txt)"),
-        QStringLiteral("txt"),
-        QStringLiteral("Si è verificato un errore durante il salvataggio del file:"),
-        QStringLiteral("Salvataggio Completato"),
-        [](const QString &) { return QStringLiteral("Il file è stato salvato correttamente."); },
+        .caption = QStringLiteral("Salva Report"),
+        .proposedName = QStringLiteral("report_Schermatura_N.txt"),
+        .filter = QStringLiteral("File di testo (*.txt)"),
+        .defaultSuffix = QStringLiteral("txt"),
+        .errorText = QStringLiteral("Si è verificato un errore durante il salvataggio del file:"),
+        .successTitle = QStringLiteral("Salvataggio Completato"),
+        .successText
+        = [](const QString &) { return QStringLiteral("Il file è stato salvato correttamente."); },
     };
     brisola::widgets::saveReport(this, settings, [&lines] { return lines; });
 }

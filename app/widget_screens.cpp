@@ -2,6 +2,7 @@
 // writes its result into lineEdit_gtotmain on "SALVA ED ESCI".
 #include "app/widget.h"
 
+#include "data/names.h"
 #include "dialogs/infodialogschedatecnica.h"
 #include "dialogs/infodialogschermincl.h"
 #include "dialogs/infodialogschermoriz.h"
@@ -14,7 +15,7 @@ using brisola::widgets::showMessage;
 
 namespace {
 
-const QString kSeleziona = QStringLiteral("Seleziona");
+const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
 
 } // namespace
 

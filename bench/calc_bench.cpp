@@ -3,9 +3,11 @@
 // saving) and its parts, so the figures say what dominates.
 #include "calc/numfmt.h"
 #include "calc/saving.h"
+#include "data/names.h"
 #include "data/referencedb.h"
 #include "data/savingreads.h"
-#include "data/shadingreads.h"
+#include "usecases/factorlookup.h"
+#include "usecases/saving.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,44 +23,45 @@ QString databasePath()
     return QString::fromLocal8Bit(path ? path : "data.sqlite");
 }
 
-brisola::calc::SavingInputs southWindow(double latitude)
+// A south window of Milan: the form as "CALCOLA" reads it.
+brisola::usecases::SavingForm southWindow()
 {
-    brisola::calc::SavingInputs in;
-    in.tiltText = "90.00";
-    in.tilt = 90.0;
-    in.gtot = 0.35;
-    in.area = 2.0;
-    in.latitude = latitude;
-    in.provincePosition = 52; // any province row of the development database
-    in.glassPosition = 1;
-    in.glassType = "Vetro doppio chiaro";
-    in.exposure = "SUD";
-    in.factorTexts.fill("1.00");
-    return in;
+    brisola::usecases::SavingForm form;
+    form.province = QStringLiteral("MI");
+    form.provincePosition = 52; // any province row of the development database
+    form.glassType = QStringLiteral("Vetro doppio chiaro");
+    form.glassPosition = 1;
+    form.exposure = QStringLiteral("SUD");
+    form.tiltText = QStringLiteral("90.00");
+    form.eerText = QStringLiteral("3.00");
+    form.areaText = QStringLiteral("2.00");
+    form.gtotText = QStringLiteral("0.35");
+    form.factorTexts.fill(brisola::data::name(brisola::vocab::kNeutralFactorText));
+    return form;
 }
 
+// "CALCOLA" after the fields are read: the numbers, the connection, the
+// latitude, the nine table reads, the radiation factor and the saving, through
+// the same functions the main window calls.
 void calcolaEndToEnd(benchmark::State &state)
 {
     const QString path = databasePath();
+    const auto form = southWindow();
     for (auto _ : state) {
+        const auto numbers = brisola::usecases::readSavingNumbers(form);
         brisola::data::Connection connection = brisola::data::connectReference(path);
         if (!connection.db) {
             state.SkipWithError("data.sqlite not found");
             return;
         }
-        const auto latitude
-            = brisola::data::readRoundedLatitude(*connection.db, QStringLiteral("MI"));
-        const auto reads = brisola::data::readSavingTables(*connection.db);
+        const auto outcome = brisola::usecases::computeSaving(
+            *connection.db, form, std::get<brisola::usecases::SavingNumbers>(numbers));
         connection.db.reset();
-        if (!latitude.found || !latitude.latitude.number || !reads.ok) {
+        if (outcome.kind != brisola::usecases::SavingOutcome::Kind::Saved) {
             state.SkipWithError("the development database does not read");
             return;
         }
-        const auto thermal
-            = brisola::calc::thermalSaving(southWindow(*latitude.latitude.number), reads.tables);
-        const auto &saving = std::get<brisola::calc::ThermalSaving>(thermal);
-        const auto primary = brisola::calc::primaryEnergySaving(saving, 3.0);
-        benchmark::DoNotOptimize(brisola::calc::formatTotal2(std::get<double>(primary)));
+        benchmark::DoNotOptimize(brisola::calc::formatTotal2(outcome.primarySaving));
     }
 }
 BENCHMARK(calcolaEndToEnd)->Unit(benchmark::kMicrosecond);
@@ -91,9 +94,17 @@ void calculationOnly(benchmark::State &state)
         return;
     }
     const auto reads = brisola::data::readSavingTables(*connection.db);
-    const auto in = southWindow(45.47);
+    if (!reads.ok()) {
+        state.SkipWithError("the development database does not read");
+        return;
+    }
+    auto in = std::get<brisola::usecases::SavingNumbers>(
+        brisola::usecases::readSavingNumbers(southWindow()))
+                  .inputs;
+    in.latitude = 45.47;
+    in.factorTexts.fill(std::string(brisola::vocab::kNeutralFactorText));
     for (auto _ : state)
-        benchmark::DoNotOptimize(brisola::calc::thermalSaving(in, reads.tables));
+        benchmark::DoNotOptimize(brisola::calc::thermalSaving(in, reads.value()));
 }
 BENCHMARK(calculationOnly)->Unit(benchmark::kMicrosecond);
 
@@ -103,23 +114,16 @@ void factorLookup(benchmark::State &state)
 {
     using brisola::calc::ShadingKind;
     const QString path = databasePath();
-    const auto tables = brisola::data::shadingTables(ShadingKind::Overhang);
-    const QStringList columns = brisola::data::shadingColumns(ShadingKind::Overhang);
     for (auto _ : state) {
+        const auto plan = brisola::usecases::planFactorLookup(
+            ShadingKind::Overhang, QStringLiteral("33"), QStringLiteral("SUD"));
         brisola::data::Connection connection = brisola::data::connectReference(path);
         if (!connection.db) {
             state.SkipWithError("data.sqlite not found");
             return;
         }
-        const auto latitude
-            = brisola::data::readFactorLatitude(*connection.db, QStringLiteral("MI"));
-        const int row = brisola::calc::angleClass(ShadingKind::Overhang, 33.0);
-        const int column = brisola::calc::shadingColumn(ShadingKind::Overhang,
-            brisola::calc::latitudeBand(latitude.value),
-            *brisola::calc::exposureOffset(ShadingKind::Overhang, "SUD"));
-        for (const QString &table : tables)
-            benchmark::DoNotOptimize(
-                brisola::data::readShadingCell(*connection.db, table, columns, row, column));
+        benchmark::DoNotOptimize(brisola::usecases::lookUpFactors(
+            *connection.db, ShadingKind::Overhang, plan, QStringLiteral("MI")));
     }
 }
 BENCHMARK(factorLookup)->Unit(benchmark::kMicrosecond);

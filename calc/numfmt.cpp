@@ -1,5 +1,6 @@
 #include "calc/numfmt.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -164,6 +165,13 @@ std::optional<std::string> withDecimalComma(std::string_view text)
             c = ',';
     }
     return figure;
+}
+
+std::optional<double> readFieldNumber(std::string_view text)
+{
+    std::string copy(text);
+    std::replace(copy.begin(), copy.end(), ',', '.');
+    return parseDecimal(copy);
 }
 
 } // namespace brisola::calc

@@ -11,6 +11,9 @@ namespace brisola::calc {
 // are allowed; anything else (exponents, "inf", "nan", grouping) is refused.
 std::optional<double> parseDecimal(std::string_view text);
 
+// A typed field's text as a number: commas become points, then parseDecimal.
+std::optional<double> readFieldNumber(std::string_view text);
+
 // Two decimals in fixed notation, rounded on the exact value the double holds,
 // exact ties to the even digit: 0.125 gives "0.12", 0.375 gives "0.38".
 // Used for every value shown or handed between windows.

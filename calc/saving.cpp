@@ -2,6 +2,7 @@
 
 #include "calc/numfmt.h"
 #include "calc/radiation.h"
+#include "calc/vocabulary.h"
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ namespace {
                 where(*fwTable, kJuneRow + static_cast<long long>(m), settings.fwColumn));
 
         std::array<double, 3> irradiation {};
-        const bool horizontalPlane = in.exposure == "P-ORIZZONTALE";
+        const bool horizontalPlane = in.exposure == vocab::kHorizontalPlane;
         for (std::size_t m = 0; m < 3; ++m) {
             if (!tilted && !horizontalPlane)
                 continue; // a horizontal case facing a wall gets no irradiation
@@ -122,40 +123,32 @@ double surfaceTilt(double tilt)
 
 ExposureSettings exposureSettings(std::string_view exposure, bool tilted)
 {
-    if (exposure == "P-ORIZZONTALE")
+    if (exposure == vocab::kHorizontalPlane)
         return { 0.0, FshPorizz, FwPorizz };
     if (!tilted)
         return { 0.0, FshSud, FwSud };
-    if (exposure == "SUD")
+    if (exposure == vocab::kSouth)
         return { 0.0, FshSudi, FwSudi };
-    if (exposure == "EST")
+    if (exposure == vocab::kEast)
         return { -90.0, FshEsti, FwEoi };
-    if (exposure == "OVEST")
+    if (exposure == vocab::kWest)
         return { 90.0, FshOvesti, FwEoi };
-    if (exposure == "SUD-EST")
+    if (exposure == vocab::kSouthEast)
         return { -45.0, FshSei, FwSesoi };
-    if (exposure == "SUD-OVEST")
+    if (exposure == vocab::kSouthWest)
         return { 45.0, FshSoi, FwSesoi };
     return { 0.0, FshSud, FwSud };
 }
 
 const Table *fwTableFor(const SavingTables &tables, std::string_view glassType)
 {
-    if (glassType == "Vetro singolo chiaro")
+    if (glassType == vocab::kGlassTypes[0])
         return &tables.fwSingle;
-    if (glassType == "Vetro doppio chiaro"
-        || glassType == "Vetro doppio chiaro con rivestimento a bassa emissività")
+    if (glassType == vocab::kGlassTypes[1] || glassType == vocab::kGlassTypes[2])
         return &tables.fwDouble;
-    if (glassType == "Triplo vetro con rivestimento a bassa emissività")
+    if (glassType == vocab::kGlassTypes[3])
         return &tables.fwTriple;
     return nullptr;
-}
-
-std::optional<double> readFieldNumber(std::string_view text)
-{
-    std::string copy(text);
-    std::replace(copy.begin(), copy.end(), ',', '.');
-    return parseDecimal(copy);
 }
 
 Outcome<double> fieldNumber(std::string_view fieldName, std::string_view text)

@@ -1,5 +1,9 @@
 #pragma once
 
+// Layer calc/: the numbers, in plain C++ with no Qt and no database. It reads
+// nothing and shows nothing: the tables come in already read, the outcomes go
+// back as values or a Failure, and only calc/ headers are included here.
+
 #include "calc/lookup.h"
 
 #include <array>
@@ -91,7 +95,6 @@ const Table *fwTableFor(const SavingTables &tables, std::string_view glassType);
 
 // A field's text as a number: commas become points, then a decimal number
 // with blanks around allowed.
-std::optional<double> readFieldNumber(std::string_view text);
 Outcome<double> fieldNumber(std::string_view fieldName, std::string_view text);
 
 // The reduction of solar heat gain over June, July and August.

@@ -1,5 +1,7 @@
 #include "calc/screens.h"
 
+#include "calc/vocabulary.h"
+
 namespace brisola::calc {
 
 namespace {
@@ -137,7 +139,7 @@ double inclinedFactor(std::string_view opacity, double fattoreOpaco, double fatt
         return fattoreOpaco;
     if (opacity == kTraspMedio)
         return fattoreSemitrasp;
-    return kNoFactor;
+    return kNoMethodFactor;
 }
 
 double horizontalFactor(
@@ -145,19 +147,19 @@ double horizontalFactor(
 {
     const bool opaco = opacity == kOpaco;
     if (!opaco && opacity != kTraspMedio)
-        return kNoFactor;
-    if (exposure == "SUD")
+        return kNoMethodFactor;
+    if (exposure == vocab::kSouth)
         return opaco ? f.opacoSud : f.semitraspSud;
-    if (exposure == "EST" || exposure == "OVEST")
+    if (exposure == vocab::kEast || exposure == vocab::kWest)
         return opaco ? f.opacoEstOvest : f.semitraspEstOvest;
-    if (exposure == "SUD-EST" || exposure == "SUD-OVEST")
+    if (exposure == vocab::kSouthEast || exposure == vocab::kSouthWest)
         return opaco ? f.opacoSudEstOvest : f.semitraspSudEstOvest;
-    return kNoFactor;
+    return kNoMethodFactor;
 }
 
 GtotResult factorGtot(double g, double fattore)
 {
-    if (fattore == kNoFactor)
+    if (fattore == kNoMethodFactor)
         return { GtotStatus::NoMethod, 0.0 };
     return { GtotStatus::Ok, g * fattore };
 }

@@ -65,10 +65,10 @@ GtotResult parallelGtot(
 
 // The reduction factor that stands for "no factor applies" in the inclined and
 // horizontal dialogs. A gtot is never computed from it.
-inline constexpr double kNoFactor = 1000.0;
+inline constexpr double kNoMethodFactor = 1000.0;
 
 // Reduction factor of an inclined screen by opacity: "Opaco" 0.25,
-// "Trasparente medio" 0.35, kNoFactor otherwise.
+// "Trasparente medio" 0.35, kNoMethodFactor otherwise.
 double inclinedFactor(
     std::string_view opacity, double fattoreOpaco = 0.25, double fattoreSemitrasp = 0.35);
 
@@ -83,11 +83,11 @@ struct HorizontalFactors {
 };
 
 // Reduction factor of a horizontal screen by opacity ("Opaco", "Trasparente
-// medio") and the exposure of the glazed surface; kNoFactor outside the table.
+// medio") and the exposure of the glazed surface; kNoMethodFactor outside the table.
 double horizontalFactor(
     std::string_view opacity, std::string_view exposure, const HorizontalFactors &factors = {});
 
-// gtot = g × factor, or NoMethod for kNoFactor.
+// gtot = g × factor, or NoMethod for kNoMethodFactor.
 GtotResult factorGtot(double g, double fattore);
 
 } // namespace brisola::calc

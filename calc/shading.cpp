@@ -1,6 +1,7 @@
 #include "calc/shading.h"
 
 #include "calc/numfmt.h"
+#include "calc/vocabulary.h"
 
 #include <cmath>
 #include <numbers>
@@ -69,20 +70,20 @@ int columnsPerBand(ShadingKind kind)
 
 std::optional<int> exposureOffset(ShadingKind kind, std::string_view exposure)
 {
-    if (exposure == "SUD")
+    if (exposure == vocab::kSouth)
         return 0;
-    if (exposure == "SUD-EST" || exposure == "SUD-OVEST")
+    if (exposure == vocab::kSouthEast || exposure == vocab::kSouthWest)
         return 1;
-    if (exposure == "EST" || exposure == "OVEST")
+    if (exposure == vocab::kEast || exposure == vocab::kWest)
         return 2;
-    const bool northEastWest = exposure == "NORD-EST" || exposure == "NORD-OVEST";
+    const bool northEastWest = exposure == vocab::kNorthEast || exposure == vocab::kNorthWest;
     switch (kind) {
     case ShadingKind::Overhang:
-        return exposure == "NORD" ? 3 : 0;
+        return exposure == vocab::kNorth ? 3 : 0;
     case ShadingKind::Fin:
         if (northEastWest)
             return 3;
-        if (exposure == "NORD")
+        if (exposure == vocab::kNorth)
             return 4;
         return std::nullopt;
     case ShadingKind::Obstruction:
@@ -136,15 +137,20 @@ LegsAngle angleFromLegs(std::string_view opposite, std::string_view adjacent, do
 
 std::vector<std::string> finSides(std::string_view glazedExposure)
 {
-    if (glazedExposure == "SUD")
-        return { "EST", "OVEST", "Seleziona" };
-    if (glazedExposure == "EST" || glazedExposure == "OVEST")
-        return { "NORD", "SUD", "Seleziona" };
-    if (glazedExposure == "SUD-EST")
-        return { "NORD-EST", "SUD-OVEST", "Seleziona" };
-    if (glazedExposure == "SUD-OVEST")
-        return { "NORD-OVEST", "SUD-EST", "Seleziona" };
-    return { "Seleziona" };
+    using namespace vocab;
+    const auto sides = [](std::string_view first, std::string_view second) {
+        return std::vector<std::string> { std::string(first), std::string(second),
+            std::string(kPlaceholder) };
+    };
+    if (glazedExposure == kSouth)
+        return sides(kEast, kWest);
+    if (glazedExposure == kEast || glazedExposure == kWest)
+        return sides(kNorth, kSouth);
+    if (glazedExposure == kSouthEast)
+        return sides(kNorthEast, kSouthWest);
+    if (glazedExposure == kSouthWest)
+        return sides(kNorthWest, kSouthEast);
+    return { std::string(kPlaceholder) };
 }
 
 } // namespace brisola::calc

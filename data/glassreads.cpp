@@ -1,5 +1,7 @@
 #include "data/glassreads.h"
 
+#include "data/names.h"
+
 namespace brisola::data {
 
 namespace {
@@ -21,7 +23,7 @@ namespace {
 GlassParamsRead readGlassParams(const Database &db)
 {
     GlassParamsRead read;
-    const QueryResult result = db.query(QStringLiteral("SELECT Ug, g FROM TABVETROPARAM"));
+    const QueryResult result = db.query(glassParamsQuery());
     if (!result.ok) {
         read.failure = GlassReadFailure::Query;
         read.error = result.error;
@@ -52,7 +54,7 @@ GlassParamsRead readGlassParams(const Database &db)
 GlassGRead readGlassG(const Database &db)
 {
     GlassGRead read;
-    const QueryResult result = db.query(QStringLiteral("SELECT g FROM TABVETROPARAM"));
+    const QueryResult result = db.query(glassGQuery());
     if (!result.ok) {
         read.failure = GlassReadFailure::Query;
         read.error = result.error;
@@ -72,17 +74,23 @@ GlassGRead readGlassG(const Database &db)
     return read;
 }
 
+QString glassParamsQuery()
+{
+    return QStringLiteral("SELECT %1, %2 FROM %3")
+        .arg(name(vocab::kGlassUColumn), name(vocab::kGlassGColumn), name(vocab::kGlassTable));
+}
+
+QString glassGQuery()
+{
+    return QStringLiteral("SELECT %1 FROM %2")
+        .arg(name(vocab::kGlassGColumn), name(vocab::kGlassTable));
+}
+
 int glassRowIndex(const QString &glassType)
 {
-    static const QString kTypes[] = {
-        QStringLiteral("Vetro singolo chiaro"),
-        QStringLiteral("Vetro doppio chiaro"),
-        QStringLiteral("Vetro doppio chiaro con rivestimento a bassa emissività"),
-        QStringLiteral("Triplo vetro con rivestimento a bassa emissività"),
-    };
-    for (int i = 0; i < 4; ++i) {
-        if (glassType == kTypes[i])
-            return i;
+    for (std::size_t i = 0; i < vocab::kGlassTypes.size(); ++i) {
+        if (glassType == name(vocab::kGlassTypes[i]))
+            return static_cast<int>(i);
     }
     return -1;
 }

@@ -47,6 +47,10 @@ struct GlassGRead {
 };
 GlassGRead readGlassG(const Database &db);
 
+// The statements of the two reads above, for checks that replay them.
+QString glassParamsQuery();
+QString glassGQuery();
+
 // Row of TABVETROPARAM for a glass-type text, counted from 0; -1 for a text
 // outside the four glass types.
 int glassRowIndex(const QString &glassType);

@@ -3,6 +3,7 @@
 #include "calc/radiation.h"
 #include "calc/saving.h"
 #include "calc/shading.h"
+#include "data/names.h"
 #include "data/referencedb.h"
 #include "data/shadingreads.h"
 
@@ -248,11 +249,9 @@ CalculationProvenance calculationProvenance(const Database &db, const Calculatio
             + provenance.error());
 
     QString error;
-    const auto provinceRow
-        = positionOf(db, QStringLiteral("SELECT PROV FROM Provincie"), in.province, &error);
+    const auto provinceRow = positionOf(db, pickListQuery(kProvinceList), in.province, &error);
     const auto glassRow = provinceRow
-        ? positionOf(
-            db, QStringLiteral("SELECT [Tipo di vetro] FROM [Tipo_vetro]"), in.glassType, &error)
+        ? positionOf(db, pickListQuery(kGlassTypeList), in.glassType, &error)
         : std::nullopt;
     const QueryResult latitudeRows = db.query(QStringLiteral("SELECT Sigla FROM TABLATITUDINE"));
     if (!provinceRow || !glassRow || !latitudeRows.ok)
@@ -268,8 +267,11 @@ CalculationProvenance calculationProvenance(const Database &db, const Calculatio
     for (std::size_t r = 0; r < latitudeRows.rows.size() && latitudeRow < 0; ++r)
         if (cellToText(latitudeRows.rows[r].front()) == in.province)
             latitudeRow = static_cast<qint64>(r);
-    const RoundedLatitude latitude = readFactorLatitude(db, in.province);
-    if (latitudeRow < 0 || !latitude.ok())
+    const auto latitudeCell = readLatitude(db, in.province, LatitudeColumn::Rounded);
+    const std::optional<double> latitude = latitudeCell.ok() && latitudeCell.value()
+        ? cellToNumber(*latitudeCell.value())
+        : std::nullopt;
+    if (latitudeRow < 0 || !latitude)
         return failed(QStringLiteral("Nessuna latitudine utilizzabile per la provincia '%1'.")
                           .arg(in.province));
 
@@ -296,7 +298,7 @@ CalculationProvenance calculationProvenance(const Database &db, const Calculatio
             cells.add(QStringLiteral("Declinazionemediamensile"),
                 QStringLiteral("Declinazionemediamensile"), kJanuaryBased + m);
         const QString hourAngleColumn
-            = QStringLiteral("colonna%1").arg(calc::hourAngleColumn(latitude.value) + 1);
+            = QStringLiteral("colonna%1").arg(calc::hourAngleColumn(*latitude) + 1);
         for (qint64 m = 0; m < 3; ++m)
             cells.add(QStringLiteral("AngOrarioMedioMensile"), hourAngleColumn, kJanuaryBased + m);
         for (const QString &month : months)
@@ -327,7 +329,7 @@ CalculationProvenance calculationProvenance(const Database &db, const Calculatio
         { calc::ShadingKind::Fin, in.finAngle, in.finSide },
         { calc::ShadingKind::Obstruction, in.obstructionAngle, in.exposure },
     };
-    const int band = calc::latitudeBand(latitude.value);
+    const int band = calc::latitudeBand(*latitude);
     for (const auto &element : elements) {
         if (!element.angle || *element.angle == 0.0)
             continue;

@@ -1,5 +1,7 @@
 #include "data/referencedb.h"
 
+#include "data/names.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,19 +101,21 @@ LastTextRead readLastRow(const Database &db, const QString &select)
     return read;
 }
 
-LatitudeCell readLatarrotondata(const Database &db, const QString &province)
+Read<std::optional<Cell>> readLatitude(
+    const Database &db, const QString &province, LatitudeColumn column)
 {
-    LatitudeCell read;
+    const std::string_view columnName = column == LatitudeColumn::Shown
+        ? vocab::kShownLatitudeColumn
+        : vocab::kRoundedLatitudeColumn;
     QueryResult result = db.query(
-        QStringLiteral("SELECT Latarrotondata FROM TABLATITUDINE WHERE Sigla = ?"), { province });
-    if (!result.ok) {
-        read.error = result.error;
-        return read;
-    }
-    read.ok = true;
-    if (!result.rows.empty() && !result.rows.front().empty())
-        read.cell = std::move(result.rows.front().front());
-    return read;
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(name(columnName), name(vocab::kLatitudeTable), name(vocab::kProvinceCodeColumn)),
+        { province });
+    if (!result.ok)
+        return Failure { FailureKind::Query, result.error };
+    if (result.rows.empty() || result.rows.front().empty())
+        return std::optional<Cell>();
+    return std::optional<Cell>(std::move(result.rows.front().front()));
 }
 
 } // namespace brisola::data

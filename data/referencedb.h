@@ -1,5 +1,10 @@
 #pragma once
 
+// Layer data/: the reference file, read-only, through the one RAII class
+// Database, and the SQL that reads it. It may use calc/ and Qt Core, never a
+// window.
+
+#include "data/read.h"
 #include "data/referencefile.h"
 #include "data/sqlitedb.h"
 
@@ -57,14 +62,15 @@ struct LastTextRead {
 // " ORDER BY rowid DESC LIMIT 1" appended.
 LastTextRead readLastRow(const Database &db, const QString &select);
 
-struct LatitudeCell {
-    bool ok = false;
-    QString error; // the engine's text when !ok
-    std::optional<Cell> cell; // empty when the province has no row
+enum class LatitudeColumn {
+    Shown, // Latitudine: the degrees shown beside the province
+    Rounded, // Latarrotondata: the degrees the calculations use
 };
 
-// Latarrotondata of the province from TABLATITUDINE (first matching row), the
-// code bound as a parameter. The callers decide what NULL or text means.
-LatitudeCell readLatarrotondata(const Database &db, const QString &province);
+// The province's latitude cell from the first matching row, the code bound as
+// a parameter; nothing when the province has no row. The callers decide what
+// NULL or text means.
+Read<std::optional<Cell>> readLatitude(
+    const Database &db, const QString &province, LatitudeColumn column);
 
 } // namespace brisola::data

@@ -1,6 +1,6 @@
 #include "data/savingreads.h"
 
-#include "data/referencedb.h"
+#include "data/names.h"
 
 #include <QStringList>
 
@@ -8,10 +8,11 @@ namespace brisola::data {
 
 namespace {
 
-    calc::Table toTable(const QString &name, const QStringList &columns, const QueryResult &result)
+    calc::Table toTable(
+        const QString &tableName, const QStringList &columns, const QueryResult &result)
     {
         calc::Table table;
-        table.name = name.toStdString();
+        table.name = tableName.toStdString();
         for (const QString &column : columns)
             table.columns.push_back(column.toStdString());
         table.rows.reserve(result.rows.size());
@@ -45,20 +46,7 @@ calc::Value toCalcValue(const Cell &cell)
     return value;
 }
 
-LatitudeRead readRoundedLatitude(const Database &db, const QString &province)
-{
-    LatitudeRead read;
-    const LatitudeCell cell = readLatarrotondata(db, province);
-    read.ok = cell.ok;
-    read.error = cell.error;
-    if (!cell.cell || isNull(*cell.cell))
-        return read;
-    read.found = true;
-    read.latitude = toCalcValue(*cell.cell);
-    return read;
-}
-
-SavingTablesRead readSavingTables(const QueryRunner &run)
+Read<calc::SavingTables> readSavingTables(const Database &db)
 {
     QStringList hourAngleColumns;
     for (int i = 1; i <= 11; ++i)
@@ -70,44 +58,32 @@ SavingTablesRead readSavingTables(const QueryRunner &run)
         calc::Table calc::SavingTables::*target;
     };
     const Read reads[] = {
-        { QStringLiteral("TABVETROPARAM"), { QStringLiteral("g") }, &calc::SavingTables::glass },
-        { QStringLiteral("TABFsh"), names(calc::kFshColumns), &calc::SavingTables::fsh },
-        { QStringLiteral("TABFWVETROSINGOLO"), names(calc::kFwColumns),
-            &calc::SavingTables::fwSingle },
-        { QStringLiteral("TABFWTUTTIVETRIDOPPI"), names(calc::kFwColumns),
-            &calc::SavingTables::fwDouble },
-        { QStringLiteral("TABFWVETROTRIPLO"), names(calc::kFwColumns),
-            &calc::SavingTables::fwTriple },
-        { QStringLiteral("RadsolarePORIZZ"), names(calc::kMonthColumns),
+        { name(vocab::kGlassTable), { name(vocab::kGlassGColumn) }, &calc::SavingTables::glass },
+        { name(vocab::kFshTable), names(calc::kFshColumns), &calc::SavingTables::fsh },
+        { name(vocab::kFwSingleTable), names(calc::kFwColumns), &calc::SavingTables::fwSingle },
+        { name(vocab::kFwDoubleTable), names(calc::kFwColumns), &calc::SavingTables::fwDouble },
+        { name(vocab::kFwTripleTable), names(calc::kFwColumns), &calc::SavingTables::fwTriple },
+        { name(vocab::kIrradiationTable), names(calc::kMonthColumns),
             &calc::SavingTables::irradiation },
-        { QStringLiteral("RapportoProspetto6"), names(calc::kMonthColumns),
+        { name(vocab::kDiffuseRatioTable), names(calc::kMonthColumns),
             &calc::SavingTables::diffuseRatio },
-        { QStringLiteral("Declinazionemediamensile"),
-            { QStringLiteral("Declinazionemediamensile") }, &calc::SavingTables::declination },
-        { QStringLiteral("AngOrarioMedioMensile"), hourAngleColumns,
-            &calc::SavingTables::hourAngle },
+        { name(vocab::kDeclinationTable), { name(vocab::kDeclinationColumn) },
+            &calc::SavingTables::declination },
+        { name(vocab::kHourAngleTable), hourAngleColumns, &calc::SavingTables::hourAngle },
     };
 
-    SavingTablesRead out;
+    calc::SavingTables tables;
     for (const Read &read : reads) {
         // Rows are addressed by position, and positions follow the rowid: an
         // index on a column must not change the order.
         const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
                                 .arg(read.columns.join(QStringLiteral(", ")), read.table);
-        const QueryResult result = run(sql);
-        if (!result.ok) {
-            out.error = result.error;
-            return out;
-        }
-        out.tables.*read.target = toTable(read.table, read.columns, result);
+        const QueryResult result = db.query(sql);
+        if (!result.ok)
+            return Failure { FailureKind::Query, result.error };
+        tables.*read.target = toTable(read.table, read.columns, result);
     }
-    out.ok = true;
-    return out;
-}
-
-SavingTablesRead readSavingTables(const Database &db)
-{
-    return readSavingTables([&db](const QString &sql) { return db.query(sql); });
+    return tables;
 }
 
 } // namespace brisola::data

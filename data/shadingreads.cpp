@@ -1,23 +1,16 @@
 #include "data/shadingreads.h"
 
-#include "data/referencedb.h"
+#include "data/names.h"
 
 namespace brisola::data {
 
 std::array<QString, 3> shadingTables(calc::ShadingKind kind)
 {
-    switch (kind) {
-    case calc::ShadingKind::Overhang:
-        return { QStringLiteral("TABAGGORIZZGIU"), QStringLiteral("TABAGGORIZZLUG"),
-            QStringLiteral("TABAGGORIZZAGO") };
-    case calc::ShadingKind::Fin:
-        return { QStringLiteral("TABAGGVERTGIU"), QStringLiteral("TABAGGVERTLUG"),
-            QStringLiteral("TABAGGVERTAGO") };
-    case calc::ShadingKind::Obstruction:
-        break;
-    }
-    return { QStringLiteral("TABOSTRGIU"), QStringLiteral("TABOSTRLUG"),
-        QStringLiteral("TABOSTRAGO") };
+    const std::array<std::string_view, 3> &tables = kind == calc::ShadingKind::Overhang
+        ? vocab::kOverhangTables
+        : kind == calc::ShadingKind::Fin ? vocab::kFinTables
+                                         : vocab::kObstructionTables;
+    return { name(tables[0]), name(tables[1]), name(tables[2]) };
 }
 
 QStringList shadingColumns(calc::ShadingKind kind)
@@ -35,67 +28,34 @@ QStringList shadingColumns(calc::ShadingKind kind)
     return columns;
 }
 
-ShadingCell readShadingCell(
+Read<double> readShadingCell(
     const Database &db, const QString &table, const QStringList &columns, int row, int column)
 {
-    ShadingCell out;
     const QueryResult result = db.query(
         QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table));
-    if (!result.ok) {
-        out.failure = ShadingCell::Failure::Query;
-        out.detail = result.error;
-        return out;
-    }
+    if (!result.ok)
+        return Failure { FailureKind::Query, result.error };
     if (row < 0 || static_cast<std::size_t>(row) >= result.rows.size()) {
-        out.failure = ShadingCell::Failure::NoRow;
-        out.detail = QStringLiteral("Errore: indice di riga %1 non trovato nella tabella %2.")
-                         .arg(row)
-                         .arg(table);
-        return out;
+        return Failure { FailureKind::NoRow,
+            QStringLiteral("Errore: indice di riga %1 non trovato nella tabella %2.")
+                .arg(row)
+                .arg(table) };
     }
     const Row &cells = result.rows[static_cast<std::size_t>(row)];
     if (column < 0 || static_cast<std::size_t>(column) >= cells.size()) {
-        out.failure = ShadingCell::Failure::NoColumn;
-        out.detail
-            = QStringLiteral("Errore: indice di colonna %1 non trovato nella tabella %2 (Riga %3).")
-                  .arg(column)
-                  .arg(table)
-                  .arg(row);
-        return out;
+        return Failure { FailureKind::NoColumn,
+            QStringLiteral("Errore: indice di colonna %1 non trovato nella tabella %2 (Riga %3).")
+                .arg(column)
+                .arg(table)
+                .arg(row) };
     }
     const Cell &cell = cells[static_cast<std::size_t>(column)];
     const std::optional<double> value = cellToNumber(cell);
     if (!value) {
-        out.failure = ShadingCell::Failure::NotNumber;
-        out.detail
-            = QStringLiteral("Il valore '%1' dal database non è numerico.").arg(cellToText(cell));
-        return out;
+        return Failure { FailureKind::NotNumber,
+            QStringLiteral("Il valore '%1' dal database non è numerico.").arg(cellToText(cell)) };
     }
-    out.value = *value;
-    return out;
-}
-
-RoundedLatitude readFactorLatitude(const Database &db, const QString &province)
-{
-    RoundedLatitude out;
-    const LatitudeCell read = readLatarrotondata(db, province);
-    if (!read.ok) {
-        out.failure = RoundedLatitude::Failure::Query;
-        out.detail = read.error;
-        return out;
-    }
-    if (!read.cell) {
-        out.failure = RoundedLatitude::Failure::NoRow;
-        return out;
-    }
-    const std::optional<double> value = cellToNumber(*read.cell);
-    if (!value) {
-        out.failure = RoundedLatitude::Failure::NotNumber;
-        out.detail = cellToText(*read.cell);
-        return out;
-    }
-    out.value = *value;
-    return out;
+    return *value;
 }
 
 } // namespace brisola::data

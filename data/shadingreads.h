@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/shading.h"
+#include "data/read.h"
 #include "data/sqlitedb.h"
 
 #include <QString>
@@ -17,29 +18,10 @@ std::array<QString, 3> shadingTables(calc::ShadingKind kind);
 // L1 to L6, the band's exposures in table order (L1S, L1SE_SO, L1E_O, L1N, L2S, ...).
 QStringList shadingColumns(calc::ShadingKind kind);
 
-struct ShadingCell {
-    enum class Failure { None, Query, NoRow, NoColumn, NotNumber };
-    Failure failure = Failure::None;
-    double value = 0.0;
-    QString detail; // the engine's error text or the message of the failure
-    bool ok() const { return failure == Failure::None; }
-};
-
 // One cell of a shading table: runs "SELECT {columns} FROM {table}", takes every
-// row and gives the cell at the 0-based row and column as a number.
-ShadingCell readShadingCell(
+// row and gives the cell at the 0-based row and column as a number. The
+// failure's detail is the engine's text or the message that names the cell.
+Read<double> readShadingCell(
     const Database &db, const QString &table, const QStringList &columns, int row, int column);
-
-struct RoundedLatitude {
-    enum class Failure { None, Query, NoRow, NotNumber };
-    Failure failure = Failure::None;
-    double value = 0.0;
-    QString detail; // the engine's error text, or the stored value as text
-    bool ok() const { return failure == Failure::None; }
-};
-
-// Latarrotondata of the province code from TABLATITUDINE (first matching row),
-// for the factor lookup: NULL and text that is no number are NotNumber.
-RoundedLatitude readFactorLatitude(const Database &db, const QString &province);
 
 } // namespace brisola::data

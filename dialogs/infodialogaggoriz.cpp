@@ -1,6 +1,5 @@
 #include "dialogs/infodialogaggoriz.h"
 
-#include "reports/stdoutnote.h"
 #include "ui_infodialogaggoriz.h"
 #include "widgets/angledialogsupport.h"
 #include "widgets/dialogdesk.h"
@@ -83,10 +82,8 @@ InfoDialog_Aggoriz::~InfoDialog_Aggoriz()
 
 bool InfoDialog_Aggoriz::eventFilter(QObject *watched, QEvent *event)
 {
-    for (DecimalField *field : { m_opposite.get(), m_adjacent.get() }) {
-        if (field && field->filterEvent(watched, event))
-            return true;
-    }
+    if (brisola::widgets::filterFieldEvents({ m_opposite.get(), m_adjacent.get() }, watched, event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -118,11 +115,7 @@ void InfoDialog_Aggoriz::BottoneESCI()
 
 void InfoDialog_Aggoriz::reject()
 {
-    if (!target_line_edit_principale || target_line_edit_principale->text().trimmed().isEmpty()) {
-        brisola::reports::writeNote(
-            QStringLiteral("Dialogo Rifiutato. Invio QTimer per deselezionare la checkbox."));
-        brisola::widgets::scheduleUntick(checkbox_da_modificare);
-    }
+    brisola::widgets::untickUnlessHandedBack(target_line_edit_principale, checkbox_da_modificare);
     QDialog::reject();
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/infodialogaggvert.h"
 
 #include "calc/shading.h"
+#include "data/names.h"
 #include "ui_infodialogaggvert.h"
 #include "widgets/angledialogsupport.h"
 #include "widgets/dialogdesk.h"
@@ -17,7 +18,7 @@ namespace {
 // Largest characteristic angle of a fin in the shading tables [°].
 constexpr double kLargestAngle = 60.0;
 
-const QString kSeleziona = QStringLiteral("Seleziona");
+const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
 
 } // namespace
 
@@ -91,10 +92,8 @@ InfoDialog_Aggvert::~InfoDialog_Aggvert()
 
 bool InfoDialog_Aggvert::eventFilter(QObject *watched, QEvent *event)
 {
-    for (DecimalField *field : { m_opposite.get(), m_adjacent.get() }) {
-        if (field && field->filterEvent(watched, event))
-            return true;
-    }
+    if (brisola::widgets::filterFieldEvents({ m_opposite.get(), m_adjacent.get() }, watched, event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

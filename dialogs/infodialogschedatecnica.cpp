@@ -2,6 +2,7 @@
 
 #include "calc/numfmt.h"
 #include "data/glassreads.h"
+#include "data/names.h"
 #include "reports/datasheetreport.h"
 #include "ui_infodialogschedatecnica.h"
 #include "widgets/messages.h"
@@ -20,12 +21,12 @@ using brisola::widgets::showMessage;
 
 namespace {
 
-const QString kSeleziona = QStringLiteral("Seleziona");
+const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
 
 const brisola::widgets::PickListSource &positionSource()
 {
     static const brisola::widgets::PickListSource source {
-        QStringLiteral("SELECT Posizione FROM Posizione_scherm"),
+        brisola::data::kScreenPositionList,
         QStringLiteral("Errore durante la lettura delle posizioni:"),
         QStringLiteral("Errore durante la lettura dell’ultima posizione:"),
     };

@@ -21,7 +21,7 @@ using brisola::widgets::showMessage;
 
 namespace {
 
-const QString kSeleziona = QStringLiteral("Seleziona");
+const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
 
 // Row index used for a glass type outside the four: the table's fifth row.
 constexpr int kOtherGlassRow = 4;
@@ -29,7 +29,7 @@ constexpr int kOtherGlassRow = 4;
 const PickListSource &opacitySource()
 {
     static const PickListSource source {
-        QStringLiteral("SELECT Opacitainclinate FROM Opacitainclinate"),
+        brisola::data::kInclinedOpacityList,
         QStringLiteral("Errore durante la lettura delle opacita:"),
         QStringLiteral("Errore durante la lettura dell’ultima opacita:"),
     };
@@ -87,7 +87,7 @@ void InfoDialog_Schermincl::initialize_defaults()
     // Reduction factors of an inclined external screen (UNI EN 14500).
     fattore_opaco = 0.25;
     fattore_semitrasp = 0.35;
-    fattore = brisola::calc::kNoFactor;
+    fattore = brisola::calc::kNoMethodFactor;
     sceltavetro = kOtherGlassRow;
 }
 

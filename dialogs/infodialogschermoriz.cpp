@@ -21,7 +21,7 @@ using brisola::widgets::showMessage;
 
 namespace {
 
-const QString kSeleziona = QStringLiteral("Seleziona");
+const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
 
 // Row index used for a glass type outside the four: the table's fifth row.
 constexpr int kOtherGlassRow = 4;
@@ -29,7 +29,7 @@ constexpr int kOtherGlassRow = 4;
 const PickListSource &opacitySource()
 {
     static const PickListSource source {
-        QStringLiteral("SELECT Opacitainclinate FROM Opacitainclinate"),
+        brisola::data::kInclinedOpacityList,
         QStringLiteral("Errore durante la lettura delle opacita:"),
         QStringLiteral("Errore durante la lettura dell’ultima opacita:"),
     };
@@ -92,7 +92,7 @@ void InfoDialog_Schermoriz::initialize_values()
     fattore_semitrasp_sud = defaults.semitraspSud;
     fattore_semitrasp_est_ovest = defaults.semitraspEstOvest;
     fattore_semitrasp_sudest_sudovest = defaults.semitraspSudEstOvest;
-    fattore = brisola::calc::kNoFactor;
+    fattore = brisola::calc::kNoMethodFactor;
     sceltavetro = kOtherGlassRow;
 }
 

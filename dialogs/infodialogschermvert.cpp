@@ -20,12 +20,12 @@ using brisola::widgets::showMessage;
 
 namespace {
 
-const QString kSeleziona = QStringLiteral("Seleziona");
+const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
 
 const PickListSource &opacitySource()
 {
     static const PickListSource source {
-        QStringLiteral("SELECT Opacita FROM Opacita"),
+        brisola::data::kOpacityList,
         QStringLiteral("Errore durante la lettura delle opacita:"),
         QStringLiteral("Errore durante la lettura dell’ultima opacita:"),
     };
@@ -35,7 +35,7 @@ const PickListSource &opacitySource()
 const PickListSource &colourSource()
 {
     static const PickListSource source {
-        QStringLiteral("SELECT Coloreschermatura FROM Colore"),
+        brisola::data::kColourList,
         QStringLiteral("Errore durante la lettura dei colori:"),
         QStringLiteral("Errore durante la lettura dell’ultimo colore:"),
     };
@@ -45,7 +45,7 @@ const PickListSource &colourSource()
 const PickListSource &positionSource()
 {
     static const PickListSource source {
-        QStringLiteral("SELECT Posizione FROM Posizione_scherm"),
+        brisola::data::kScreenPositionList,
         QStringLiteral("Errore durante la lettura delle posizioni:"),
         QStringLiteral("Errore durante la lettura dell’ultima posizione:"),
     };

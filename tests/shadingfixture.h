@@ -4,6 +4,8 @@
 // tables tells its month, row and column apart once shown with two decimals:
 // month × 10 + row + column / 100 (June 0, July 1, August 2), so the July cell
 // of row 5, column 29 reads 15.29.
+#include "data/names.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -58,15 +60,16 @@ CREATE TABLE Esposizione (Esposizione TEXT);
 INSERT INTO Esposizione VALUES ('SUD'), ('EST'), ('OVEST'), ('SUD-EST'), ('SUD-OVEST'),
     ('NORD'), ('NORD-EST'), ('P-ORIZZONTALE'), ('Seleziona');
 )");
-    const QStringList months { QStringLiteral("GIU"), QStringLiteral("LUG"),
-        QStringLiteral("AGO") };
-    for (int month = 0; month < 3; ++month) {
+    // The columns are spelled out here rather than taken from the program, so a
+    // reader that names them in another order reads the wrong cells.
+    namespace vocab = brisola::vocab;
+    using brisola::data::name;
+    for (std::size_t month = 0; month < 3; ++month) {
+        const int m = static_cast<int>(month);
+        sql += tableSql(name(vocab::kOverhangTables[month]), { "S", "SE_SO", "E_O", "N" }, 6, m);
         sql += tableSql(
-            QStringLiteral("TABAGGORIZZ") + months[month], { "S", "SE_SO", "E_O", "N" }, 6, month);
-        sql += tableSql(QStringLiteral("TABAGGVERT") + months[month],
-            { "S", "SE_SO", "E_O", "NE_NO", "N" }, 6, month);
-        sql += tableSql(
-            QStringLiteral("TABOSTR") + months[month], { "S", "SE_SO", "E_O" }, 8, month);
+            name(vocab::kFinTables[month]), { "S", "SE_SO", "E_O", "NE_NO", "N" }, 6, m);
+        sql += tableSql(name(vocab::kObstructionTables[month]), { "S", "SE_SO", "E_O" }, 8, m);
     }
     return sql;
 }

@@ -192,7 +192,7 @@ void TestScreens::factors()
                                 : inclinedFactor(opacity.toStdString());
     const GtotResult r = factorGtot(0.5, f);
     if (expected.isEmpty()) {
-        QCOMPARE(f, kNoFactor);
+        QCOMPARE(f, kNoMethodFactor);
         QCOMPARE(r.status, GtotStatus::NoMethod);
         return;
     }

@@ -414,15 +414,15 @@ void TestShadingFactors::cellBeyondRow()
 {
     brisola::data::Database db(m_dir->filePath("data.sqlite"));
     QVERIFY(db.isOpen());
-    const brisola::data::ShadingCell cell
+    const brisola::data::Read<double> cell
         = brisola::data::readShadingCell(db, "TABOSTRGIU", { "L1S", "L1SE_SO" }, 3, 2);
     QVERIFY(!cell.ok());
-    QCOMPARE(cell.detail,
+    QCOMPARE(cell.failure().detail,
         QString("Errore: indice di colonna 2 non trovato nella tabella TABOSTRGIU (Riga 3)."));
-    const brisola::data::ShadingCell inside
+    const brisola::data::Read<double> inside
         = brisola::data::readShadingCell(db, "TABOSTRGIU", { "L1S", "L1SE_SO" }, 3, 1);
     QVERIFY(inside.ok());
-    QCOMPARE(inside.value, 3.01);
+    QCOMPARE(inside.value(), 3.01);
 }
 
 BRISOLA_GUI_TEST_MAIN(TestShadingFactors)

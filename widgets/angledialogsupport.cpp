@@ -1,6 +1,7 @@
 #include "widgets/angledialogsupport.h"
 
 #include "calc/shading.h"
+#include "reports/stdoutnote.h"
 #include "widgets/messages.h"
 
 #include <QCheckBox>
@@ -15,9 +16,16 @@ namespace brisola::widgets {
 
 DecimalFieldSettings legFieldSettings(double validatorTop)
 {
-    return DecimalFieldSettings { 0.0, validatorTop, 0.0, true, 1000.0, false,
-        QStringLiteral("Il valore deve essere maggiore di 0"),
-        QStringLiteral("Errore di inserimento") };
+    return DecimalFieldSettings {
+        .validatorBottom = 0.0,
+        .validatorTop = validatorTop,
+        .low = 0.0,
+        .lowStrict = true,
+        .high = 1000.0,
+        .highStrict = false,
+        .outOfRangeMessage = QStringLiteral("Il valore deve essere maggiore di 0"),
+        .errorTitle = QStringLiteral("Errore di inserimento"),
+    };
 }
 
 void calculateAngle(
@@ -80,6 +88,15 @@ void scheduleUntick(QCheckBox *box)
         if (guarded)
             guarded->setChecked(false);
     });
+}
+
+void untickUnlessHandedBack(const QLineEdit *target, QCheckBox *box)
+{
+    if (target && !target->text().trimmed().isEmpty())
+        return;
+    reports::writeNote(
+        QStringLiteral("Dialogo Rifiutato. Invio QTimer per deselezionare la checkbox."));
+    scheduleUntick(box);
 }
 
 } // namespace brisola::widgets

@@ -27,4 +27,9 @@ void showAngleGuide(QWidget *dialog);
 // the dialog, so it still fires once the dialog is gone.
 void scheduleUntick(QCheckBox *box);
 
+// The closing of an overhang or obstruction dialog without an angle handed
+// back (nothing or blanks in the main form's field): a note, then the box
+// that opened it is unticked.
+void untickUnlessHandedBack(const QLineEdit *target, QCheckBox *box);
+
 } // namespace brisola::widgets

@@ -26,20 +26,26 @@ DecimalField::DecimalField(QLineEdit *edit, QWidget *window, DecimalFieldSetting
     edit->setValidator(validator);
 }
 
+QString pointsForCommas(QLineEdit *field, const QString &text, int cursor)
+{
+    if (!text.contains(u','))
+        return text;
+    QString replaced = text;
+    replaced.replace(u',', u'.');
+    {
+        const QSignalBlocker blocker(field);
+        field->setText(replaced);
+    }
+    field->setCursorPosition(cursor < 0 ? static_cast<int>(replaced.size()) : cursor);
+    return replaced;
+}
+
 void DecimalField::replaceCommas(const QString &text)
 {
     if (m_companion)
         m_companion();
-    if (!text.contains(u',') || !m_edit)
-        return;
-    const int cursor = m_edit->cursorPosition();
-    QString replaced = text;
-    replaced.replace(u',', u'.');
-    {
-        const QSignalBlocker blocker(m_edit);
-        m_edit->setText(replaced);
-    }
-    m_edit->setCursorPosition(cursor);
+    if (m_edit)
+        pointsForCommas(m_edit, text, m_edit->cursorPosition());
 }
 
 bool DecimalField::inRange(double value) const
@@ -56,11 +62,10 @@ void DecimalField::checkInput()
         m_beforeCheck();
     if (!m_edit)
         return;
-    QString text = m_edit->text().trimmed();
+    const QString text = m_edit->text().trimmed();
     if (text.isEmpty())
         return;
-    text.replace(u',', u'.');
-    const std::optional<double> value = calc::parseDecimal(text.toStdString());
+    const std::optional<double> value = calc::readFieldNumber(text.toStdString());
     if (!value) {
         showError(QStringLiteral("Inserisci solo numeri decimali."));
         return;
@@ -98,6 +103,16 @@ bool DecimalField::filterEvent(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::FocusOut) {
         checkInput();
+    }
+    return false;
+}
+
+bool filterFieldEvents(
+    std::initializer_list<DecimalField *> fields, QObject *watched, QEvent *event)
+{
+    for (DecimalField *field : fields) {
+        if (field && field->filterEvent(watched, event))
+            return true;
     }
     return false;
 }

@@ -1,16 +1,25 @@
 #pragma once
 
+// Layer widgets/: the window toolkit every window is built from. It may use
+// data/, reports/ and calc/, never a dialog or the main window.
+
 #include <QLineEdit>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QEvent;
 class QObject;
 class QWidget;
 
 namespace brisola::widgets {
+
+// The text with its commas turned into points. When it had any, the field
+// shows the new text without a new change signal, the cursor at `cursor` (at
+// the end when negative).
+QString pointsForCommas(QLineEdit *field, const QString &text, int cursor = -1);
 
 // The settings that tell one decimal input field from another.
 struct DecimalFieldSettings {
@@ -61,5 +70,10 @@ private:
     std::function<void()> m_companion;
     std::function<void()> m_beforeCheck;
 };
+
+// For a window's eventFilter: hands the event to each field in turn; true when
+// one of them consumed it.
+bool filterFieldEvents(
+    std::initializer_list<DecimalField *> fields, QObject *watched, QEvent *event);
 
 } // namespace brisola::widgets

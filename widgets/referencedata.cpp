@@ -79,7 +79,7 @@ QStringList readPickEntries(QWidget *parent, const PickListSource &source)
         const auto db = connectOrWarn(parent);
         if (!db)
             return {};
-        read = data::readFirstColumn(*db, source.select);
+        read = data::readFirstColumn(*db, data::pickListQuery(source.list));
     }
     if (!read.ok) {
         showMessage(parent, MessageKind::Warning, QStringLiteral("Errore Query"),
@@ -96,7 +96,7 @@ std::optional<QString> readLastPickEntry(QWidget *parent, const PickListSource &
         const auto db = connectOrWarn(parent);
         if (!db)
             return std::nullopt;
-        read = data::readLastRow(*db, source.select);
+        read = data::readLastRow(*db, data::pickListQuery(source.list));
     }
     if (!read.ok) {
         showMessage(parent, MessageKind::Warning, QStringLiteral("Errore Query"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/names.h"
 #include "data/referencedb.h"
 
 #include <QString>
@@ -39,7 +40,7 @@ private:
 
 // One drop-down list filled from one column of one table.
 struct PickListSource {
-    QString select; // "SELECT column FROM table"
+    data::PickList list; // the table and column of the entries
     QString readAllError; // message when reading all entries fails, before "\n{error}"
     QString readLastError; // message when reading the last entry fails
 };

@@ -11,15 +11,16 @@ void saveDeclarationReport(QWidget *dialog, const QString &caption, const QStrin
     // Taken when the button is pressed, however long the save dialog stays open.
     const QString stamp = reports::reportTimestamp(reports::StampNote::ScreenReport);
     const ReportSaveSettings settings {
-        caption,
-        fileName,
-        QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
-        QString(),
-        QStringLiteral("Impossibile salvare il file:"),
-        QStringLiteral("Salvataggio completato"),
-        [](const QString &path) {
-            return QStringLiteral("Report salvato con successo in:\n") + path;
-        },
+        .caption = caption,
+        .proposedName = fileName,
+        .filter = QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
+        .defaultSuffix = QString(),
+        .errorText = QStringLiteral("Impossibile salvare il file:"),
+        .successTitle = QStringLiteral("Salvataggio completato"),
+        .successText =
+            [](const QString &path) {
+                return QStringLiteral("Report salvato con successo in:\n") + path;
+            },
     };
     saveReport(dialog, settings, [&] { return buildLines(stamp); });
 }

@@ -1,5 +1,8 @@
 #include "tools/checkdb/checkdb.h"
 
+#include "calc/saving.h"
+#include "data/glassreads.h"
+#include "data/names.h"
 #include "data/sqlitedb.h"
 
 #include <QStringList>
@@ -17,7 +20,15 @@ namespace {
 
     using data::Cell;
 
-    const QString kPlaceholder = QStringLiteral("Seleziona");
+    const QString kPlaceholder = data::name(vocab::kPlaceholder);
+
+    template <std::size_t N> QStringList names(const std::array<std::string_view, N> &texts)
+    {
+        QStringList out;
+        for (std::string_view text : texts)
+            out << data::name(text);
+        return out;
+    }
 
     struct TableShape {
         QString name;
@@ -41,18 +52,15 @@ namespace {
         return columns;
     }
 
-    const QStringList kMonths = { "GIU", "LUG", "AGO" };
-    const QStringList kFshColumns
-        = { "SUD", "EST", "OVEST", "SE", "SO", "PORIZZ", "SUDI", "ESTI", "OVESTI", "SEI", "SOI" };
+    const QStringList kMonths = names(calc::kMonthColumns);
+    const QStringList kFshColumns = names(calc::kFshColumns);
     // Of the plain exposure columns only SUD is read (as the fall-back column).
     const QStringList kFshReadColumns = { "SUD", "PORIZZ", "SUDI", "ESTI", "OVESTI", "SEI", "SOI" };
-    const QStringList kFwColumns = { "SUD", "E_O", "SE_SO", "PORIZZ", "SUDI", "E_O_I", "SE_SO_I" };
+    const QStringList kFwColumns = names(calc::kFwColumns);
     const QStringList kFwReadColumns = { "SUD", "PORIZZ", "SUDI", "E_O_I", "SE_SO_I" };
-    const QStringList kFwTables
-        = { "TABFWVETROSINGOLO", "TABFWTUTTIVETRIDOPPI", "TABFWVETROTRIPLO" };
-    const QStringList kGlassTypes = { "Vetro singolo chiaro", "Vetro doppio chiaro",
-        "Vetro doppio chiaro con rivestimento a bassa emissività",
-        "Triplo vetro con rivestimento a bassa emissività" };
+    const QStringList kFwTables = { data::name(vocab::kFwSingleTable),
+        data::name(vocab::kFwDoubleTable), data::name(vocab::kFwTripleTable) };
+    const QStringList kGlassTypes = names(vocab::kGlassTypes);
 
     struct ShadingKind {
         QString prefix;
@@ -77,16 +85,20 @@ namespace {
     };
 
     const std::vector<PickList> kPickLists = {
-        { "Esposizione", "Esposizione",
-            { "SUD", "EST", "OVEST", "SUD-EST", "SUD-OVEST", "P-ORIZZONTALE" },
+        { data::name(vocab::kExposureTable), data::name(vocab::kExposureColumn),
+            names(std::array { vocab::kSouth, vocab::kEast, vocab::kWest, vocab::kSouthEast,
+                vocab::kSouthWest, vocab::kHorizontalPlane }),
             "la schermatura orizzontale non ha un fattore di riduzione per questa esposizione "
             "e l'aggetto verticale non ha lati da scegliere" },
-        { "Opacita", "Opacita", { "Opaco", "Trasparente medio", "Molto trasparente" }, {} },
-        { "Opacitainclinate", "Opacitainclinate", { "Opaco", "Trasparente medio" },
+        { data::name(vocab::kOpacityTable), data::name(vocab::kOpacityColumn),
+            { "Opaco", "Trasparente medio", "Molto trasparente" }, {} },
+        { data::name(vocab::kInclinedOpacityTable), data::name(vocab::kInclinedOpacityColumn),
+            { "Opaco", "Trasparente medio" },
             "le schermature obliqua e orizzontale non hanno un fattore di riduzione per "
             "questa opacità" },
-        { "Colore", "Coloreschermatura", { "bianco", "pastello", "scuro", "nero" }, {} },
-        { "Posizione_scherm", "Posizione",
+        { data::name(vocab::kColourTable), data::name(vocab::kColourColumn),
+            { "bianco", "pastello", "scuro", "nero" }, {} },
+        { data::name(vocab::kScreenPositionTable), data::name(vocab::kScreenPositionColumn),
             { "Esterna", "Interna", "Integrata tra due superfici vetrate",
                 "Veneziana interna con alette a 45°", "Veneziana esterna con alette a 45°",
                 "Veneziana integrata con alette a 45°" },
@@ -96,15 +108,18 @@ namespace {
     std::vector<TableShape> schema()
     {
         std::vector<TableShape> tables = {
-            { "Provincie", { "PROV" } },
-            { "TABLATITUDINE", { "Sigla", "Latitudine", "Latarrotondata" } },
-            { "RadsolarePORIZZ", kMonths },
-            { "RapportoProspetto6", kMonths },
-            { "Declinazionemediamensile", { "Declinazionemediamensile" } },
-            { "AngOrarioMedioMensile", hourAngleColumns() },
-            { "Tipo_vetro", { "Tipo di vetro" } },
-            { "TABVETROPARAM", { "Ug", "g" } },
-            { "TABFsh", kFshColumns },
+            { data::name(vocab::kProvinceTable), { data::name(vocab::kProvinceColumn) } },
+            { data::name(vocab::kLatitudeTable),
+                { data::name(vocab::kProvinceCodeColumn), data::name(vocab::kShownLatitudeColumn),
+                    data::name(vocab::kRoundedLatitudeColumn) } },
+            { data::name(vocab::kIrradiationTable), kMonths },
+            { data::name(vocab::kDiffuseRatioTable), kMonths },
+            { data::name(vocab::kDeclinationTable), { data::name(vocab::kDeclinationColumn) } },
+            { data::name(vocab::kHourAngleTable), hourAngleColumns() },
+            { data::name(vocab::kGlassTypeTable), { data::name(vocab::kGlassTypeColumn) } },
+            { data::name(vocab::kGlassTable),
+                { data::name(vocab::kGlassUColumn), data::name(vocab::kGlassGColumn) } },
+            { data::name(vocab::kFshTable), kFshColumns },
         };
         for (const auto &pick : kPickLists)
             tables.push_back({ pick.table, { pick.column } });
@@ -199,7 +214,7 @@ namespace {
             checkGlassParameters();
             for (const auto &pick : kPickLists)
                 checkPickList(pick);
-            checkSummerRows("TABFsh", kFshReadColumns);
+            checkSummerRows(data::name(vocab::kFshTable), kFshReadColumns);
             for (const auto &name : kFwTables)
                 checkSummerRows(name, kFwReadColumns);
             for (const auto &kind : kShadingKinds)
@@ -400,16 +415,17 @@ namespace {
         // The province codes are the rows of Provincie before the final placeholder.
         qsizetype checkProvinces()
         {
-            const bool placeholder = checkPlaceholderLast("Provincie", "PROV");
-            const LoadedTable &t = table("Provincie");
+            const bool placeholder = checkPlaceholderLast(
+                data::name(vocab::kProvinceTable), data::name(vocab::kProvinceColumn));
+            const LoadedTable &t = table(data::name(vocab::kProvinceTable));
             const qsizetype count = placeholder ? t.rowCount() - 1 : t.rowCount();
             for (qsizetype r = 0; r < count; ++r) {
-                const Cell *cell = t.cell(r, "PROV");
+                const Cell *cell = t.cell(r, data::name(vocab::kProvinceColumn));
                 const QString code = cell ? data::cellToText(*cell) : QString();
                 // The saving looks the latitude up for any entry but the placeholder, while
                 // the shading factor lookup refuses an empty province outright.
                 if (cell && code.isEmpty())
-                    add("Provincie", r, "PROV",
+                    add(data::name(vocab::kProvinceTable), r, data::name(vocab::kProvinceColumn),
                         QStringLiteral("voce vuota (%1): scegliendola, il calcolo del "
                                        "risparmio e la ricerca dei fattori di ombreggiatura "
                                        "si fermano")
@@ -421,19 +437,19 @@ namespace {
 
         void checkLatitudes()
         {
-            const LoadedTable &t = table("TABLATITUDINE");
-            if (!t.has("Sigla"))
+            const LoadedTable &t = table(data::name(vocab::kLatitudeTable));
+            if (!t.has(data::name(vocab::kProvinceCodeColumn)))
                 return;
             if (t.rowCount() == 0) {
                 if (!m_provinceCodes.isEmpty())
-                    add("TABLATITUDINE", -1, {},
+                    add(data::name(vocab::kLatitudeTable), -1, {},
                         QStringLiteral("tabella vuota: serve una riga per ogni provincia"));
                 return;
             }
             // The program looks the latitude up with "WHERE Sigla = ?" and takes the first row.
             auto firstRowFor = [&](const QString &code) -> qsizetype {
                 for (qsizetype r = 0; r < t.rowCount(); ++r)
-                    if (isText(*t.cell(r, "Sigla"), code))
+                    if (isText(*t.cell(r, data::name(vocab::kProvinceCodeColumn)), code))
                         return r;
                 return -1;
             };
@@ -443,7 +459,8 @@ namespace {
                     continue; // reported as an entry of Provincie
                 const qsizetype row = firstRowFor(code);
                 if (row < 0)
-                    add("TABLATITUDINE", -1, "Sigla",
+                    add(data::name(vocab::kLatitudeTable), -1,
+                        data::name(vocab::kProvinceCodeColumn),
                         QStringLiteral(
                             "nessuna riga per la provincia \"%1\" (riga %2 di Provincie)")
                             .arg(code)
@@ -454,19 +471,23 @@ namespace {
             // The placeholder's row may leave the latitude empty (NULL) so that choosing
             // "Seleziona" clears the field; anything stored there must still be a number.
             const qsizetype placeholderRow = firstRowFor(kPlaceholder);
-            const Cell *cell = t.cell(placeholderRow, "Latarrotondata");
+            const Cell *cell = t.cell(placeholderRow, data::name(vocab::kRoundedLatitudeColumn));
             if (cell && !data::isNull(*cell))
-                number("TABLATITUDINE", placeholderRow, "Latarrotondata", Range::Latitude);
+                number(data::name(vocab::kLatitudeTable), placeholderRow,
+                    data::name(vocab::kRoundedLatitudeColumn), Range::Latitude);
         }
 
         // Latarrotondata is computed with; Latitudine is only shown, and may be a text
         // such as 45°04', but one that reads as a number must still be a latitude.
         void checkLatitudeRow(qsizetype row)
         {
-            number("TABLATITUDINE", row, "Latarrotondata", Range::Latitude);
-            const Cell *shown = table("TABLATITUDINE").cell(row, "Latitudine");
+            number(data::name(vocab::kLatitudeTable), row,
+                data::name(vocab::kRoundedLatitudeColumn), Range::Latitude);
+            const Cell *shown = table(data::name(vocab::kLatitudeTable))
+                                    .cell(row, data::name(vocab::kShownLatitudeColumn));
             if (shown && data::cellToNumber(*shown))
-                number("TABLATITUDINE", row, "Latitudine", Range::Latitude);
+                number(data::name(vocab::kLatitudeTable), row,
+                    data::name(vocab::kShownLatitudeColumn), Range::Latitude);
         }
 
         void checkPerProvince(const QString &name, qsizetype provinces, Range range)
@@ -495,19 +516,20 @@ namespace {
         // follow them before the final placeholder.
         void checkGlassTypes()
         {
-            const QString column = QStringLiteral("Tipo di vetro");
-            const bool placeholder = checkPlaceholderLast("Tipo_vetro", column);
-            const LoadedTable &t = table("Tipo_vetro");
+            const QString column = data::name(vocab::kGlassTypeColumn);
+            const bool placeholder
+                = checkPlaceholderLast(data::name(vocab::kGlassTypeTable), column);
+            const LoadedTable &t = table(data::name(vocab::kGlassTypeTable));
             if (!t.has(column))
                 return;
             const qsizetype types = placeholder ? t.rowCount() - 1 : t.rowCount();
             for (qsizetype i = 0; i < kGlassTypes.size(); ++i) {
                 if (i >= types) {
-                    add("Tipo_vetro", i, column,
+                    add(data::name(vocab::kGlassTypeTable), i, column,
                         QStringLiteral("manca il tipo di vetro \"%1\"").arg(kGlassTypes.at(i)));
                 } else if (const Cell &cell = *t.cell(i, column);
                            !isText(cell, kGlassTypes.at(i))) {
-                    add("Tipo_vetro", i, column,
+                    add(data::name(vocab::kGlassTypeTable), i, column,
                         QStringLiteral("deve essere \"%1\" (trovato %2)")
                             .arg(kGlassTypes.at(i), describe(cell)));
                 }
@@ -515,7 +537,7 @@ namespace {
             // The saving has an F_W table for the four types only, and the parallel screen
             // knows their parameter rows only.
             for (qsizetype i = kGlassTypes.size(); i < types; ++i)
-                add("Tipo_vetro", i, column,
+                add(data::name(vocab::kGlassTypeTable), i, column,
                     QStringLiteral("tipo di vetro non previsto %1: il calcolo del risparmio "
                                    "non ha una tabella F_W per esso e la schermatura "
                                    "parallela lo rifiuta")
@@ -524,7 +546,7 @@ namespace {
 
         void checkGlassParameters()
         {
-            const QString name = QStringLiteral("TABVETROPARAM");
+            const QString name = data::name(vocab::kGlassTable);
             if (!table(name).usable)
                 return;
             // A glass type beyond the four is reported in Tipo_vetro: no parameter row
@@ -533,8 +555,8 @@ namespace {
                 QStringLiteral("una per ogni tipo di vetro di Tipo_vetro"));
             // The screen dialogs convert every row, so every row must hold two numbers.
             for (qsizetype r = 0; r < table(name).rowCount(); ++r) {
-                number(name, r, "Ug", Range::Transmittance);
-                number(name, r, "g", Range::PositiveFactor);
+                number(name, r, data::name(vocab::kGlassUColumn), Range::Transmittance);
+                number(name, r, data::name(vocab::kGlassGColumn), Range::PositiveFactor);
             }
         }
 
@@ -564,12 +586,15 @@ namespace {
         // tables (and that this checker reads).
         void checkPositionalReads()
         {
-            checkReadOrder("Provincie", { "PROV" }, QStringLiteral("SELECT PROV FROM Provincie"));
-            checkReadOrder("Tipo_vetro", { "Tipo di vetro" },
-                QStringLiteral("SELECT [Tipo di vetro] FROM [Tipo_vetro]"));
-            checkReadOrder(
-                "TABVETROPARAM", { "Ug", "g" }, QStringLiteral("SELECT Ug, g FROM TABVETROPARAM"));
-            checkReadOrder("TABVETROPARAM", { "g" }, QStringLiteral("SELECT g FROM TABVETROPARAM"));
+            checkReadOrder(data::name(vocab::kProvinceTable),
+                { data::name(vocab::kProvinceColumn) }, data::pickListQuery(data::kProvinceList));
+            checkReadOrder(data::name(vocab::kGlassTypeTable),
+                { data::name(vocab::kGlassTypeColumn) }, data::pickListQuery(data::kGlassTypeList));
+            checkReadOrder(data::name(vocab::kGlassTable),
+                { data::name(vocab::kGlassUColumn), data::name(vocab::kGlassGColumn) },
+                data::glassParamsQuery());
+            checkReadOrder(data::name(vocab::kGlassTable), { data::name(vocab::kGlassGColumn) },
+                data::glassGQuery());
             for (const auto &kind : kShadingKinds) {
                 const QStringList columns = bandColumns(kind.exposures);
                 for (const auto &month : kMonths) {
