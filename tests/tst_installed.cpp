@@ -31,6 +31,7 @@ namespace {
 const QString kStage = QStringLiteral(BRISOLA_STAGE);
 const QString kInstalledExe = kStage + QStringLiteral("/usr/bin/brisola");
 const QString kInstalledCheckdb = kStage + QStringLiteral("/usr/bin/brisola-checkdb");
+const QString kInstalledImporta = kStage + QStringLiteral("/usr/bin/brisola-importa");
 const QString kInstalledShare = kStage + QStringLiteral("/usr/share");
 const QString kInstalledData = kInstalledShare + QStringLiteral("/brisola/data.sqlite");
 
@@ -164,6 +165,12 @@ void TestInstalled::commandLine_data()
         << checkdb << QStringList { "--help" } << 0 << "Uso: brisola-checkdb PERCORSO_DEL_FILE\n";
     QTest::newRow("checkdb --version")
         << checkdb << QStringList { "--version" } << 0 << "brisola-checkdb 3.0\n";
+    QTest::newRow("importa --help") << kInstalledImporta << QStringList { "--help" } << 0
+                                    << "Uso: brisola-importa ORIGINE DESTINAZIONE";
+    QTest::newRow("importa --version")
+        << kInstalledImporta << QStringList { "--version" } << 0 << "brisola-importa 3.0\n";
+    QTest::newRow("importa no tables")
+        << kInstalledImporta << QStringList { "a.sqlite" } << 2 << "Uso: brisola-importa";
 }
 
 void TestInstalled::commandLine()

@@ -13,12 +13,18 @@ set(id it.brisola.Brisola)
 set(expected
     usr/bin/brisola
     usr/bin/brisola-checkdb
+    usr/bin/brisola-importa
     usr/share/applications/${id}.desktop
     usr/share/brisola/data.sqlite
+    usr/share/brisola/modelli/README.md
+    usr/share/brisola/modelli/fattori_fsh_fw.csv
+    usr/share/brisola/modelli/fattori_ombreggiatura.csv
+    usr/share/brisola/modelli/irradiazione_provincia.csv
     usr/share/doc/brisola/changelog.Debian.gz
     usr/share/doc/brisola/copyright
     usr/share/icons/hicolor/scalable/apps/${id}.svg
     usr/share/man/man1/brisola-checkdb.1.gz
+    usr/share/man/man1/brisola-importa.1.gz
     usr/share/man/man1/brisola.1.gz
     usr/share/metainfo/${id}.metainfo.xml)
 foreach(size 16 24 32 48 64 128 256)
@@ -37,7 +43,7 @@ if(NOT found STREQUAL expected)
 endif()
 
 # The programs must be executable and the data readable by everyone.
-foreach(program brisola brisola-checkdb)
+foreach(program brisola brisola-checkdb brisola-importa)
     execute_process(COMMAND test -x ${STAGE}/usr/bin/${program} RESULT_VARIABLE not_executable)
     if(not_executable)
         message(FATAL_ERROR "usr/bin/${program} is not executable")
