@@ -49,7 +49,7 @@ QStringList readPickEntries(ReferenceSession &session, const PickListSource &sou
     const data::Database *db = session.connectOrWarn();
     if (!db)
         return {};
-    const data::TextsRead read = data::readFirstColumn(*db, source.select);
+    const data::TextsRead read = data::readFirstColumn(*db, data::pickListQuery(source.list));
     if (!read.ok) {
         showMessage(session.parent(), MessageKind::Warning, QStringLiteral("Errore Query"),
             source.readAllError + QStringLiteral("\n") + read.error);
@@ -63,7 +63,7 @@ std::optional<QString> readLastPickEntry(ReferenceSession &session, const PickLi
     const data::Database *db = session.connectOrWarn();
     if (!db)
         return std::nullopt;
-    const data::LastTextRead read = data::readLastRow(*db, source.select);
+    const data::LastTextRead read = data::readLastRow(*db, data::pickListQuery(source.list));
     if (!read.ok) {
         showMessage(session.parent(), MessageKind::Warning, QStringLiteral("Errore Query"),
             source.readLastError + QStringLiteral("\n") + read.error);
