@@ -241,7 +241,7 @@ void TestReferenceData::sessionChecksTheFileAtEachRead()
     QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
     ModalWatcher watcher;
     QWidget parent;
-    const brisola::widgets::PickListSource glass { "SELECT [Tipo di vetro] FROM [Tipo_vetro]",
+    const brisola::widgets::PickListSource glass { brisola::data::kGlassTypeList,
         "Errore durante la lettura del tipo di vetro:",
         "Errore durante la lettura dell’ultimo tipo di vetro:" };
     brisola::widgets::ReferenceSession session(&parent);

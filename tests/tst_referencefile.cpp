@@ -26,7 +26,7 @@ using brisola::test::WorkDir;
 namespace {
 
 const brisola::widgets::PickListSource kProvinces {
-    QStringLiteral("SELECT PROV FROM Provincie"),
+    brisola::data::kProvinceList,
     QStringLiteral("Lettura delle province:"),
     QStringLiteral("Lettura dell’ultima provincia:"),
 };
