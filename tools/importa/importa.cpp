@@ -45,7 +45,7 @@ namespace {
 
     enum class Unit { None, MonthlyIrradiation, DailyIrradiation, Pure, Degrees };
 
-    struct ColumnSpec {
+    struct ColumnRule {
         QString name;
         std::vector<std::pair<QString, Unit>> units; // accepted, normalized; empty for keys
         QString shownUnit; // as the template writes it
@@ -61,13 +61,13 @@ namespace {
     const std::vector<std::pair<QString, Unit>> kDegreeUnits
         = { { QStringLiteral("°"), Unit::Degrees }, { QStringLiteral("gradi"), Unit::Degrees } };
 
-    ColumnSpec key(const QString &name)
+    ColumnRule key(const QString &name)
     {
         return { name, {}, {} };
     }
 
     struct Header {
-        std::map<QString, int> columns; // spec name -> 0-based index
+        std::map<QString, int> columns; // rule name -> 0-based index
         std::map<QString, Unit> units;
     };
 
@@ -102,49 +102,49 @@ namespace {
 
         // Maps the header on the template's columns; every column of the template
         // once, no other column, a unit where the template has one.
-        bool readHeader(const std::vector<ColumnSpec> &specs)
+        bool readHeader(const std::vector<ColumnRule> &rules)
         {
             for (int c = 0; c < m_csv.header.size(); ++c) {
                 const QString cell = m_csv.header.at(c);
                 const qsizetype open = cell.indexOf(u'[');
                 const QString name = normalized(open < 0 ? cell : cell.left(open));
-                const ColumnSpec *spec = nullptr;
-                for (const auto &s : specs)
+                const ColumnRule *rule = nullptr;
+                for (const auto &s : rules)
                     if (normalized(s.name) == name)
-                        spec = &s;
-                if (!spec)
+                        rule = &s;
+                if (!rule)
                     return fail(1, c + 1,
                         QStringLiteral("colonna non prevista dal modello \"%1\"").arg(cell));
-                if (m_header.columns.count(spec->name))
+                if (m_header.columns.count(rule->name))
                     return fail(1, c + 1, QStringLiteral("colonna ripetuta"));
-                m_header.columns[spec->name] = c;
-                if (spec->units.empty())
+                m_header.columns[rule->name] = c;
+                if (rule->units.empty())
                     continue;
                 const qsizetype close = cell.lastIndexOf(u']');
                 if (open < 0 || close < open)
                     return fail(1, c + 1,
                         QStringLiteral("manca l'unità di misura: scrivere \"%1 [%2]\"")
-                            .arg(spec->name, spec->shownUnit));
+                            .arg(rule->name, rule->shownUnit));
                 const QString unit = cell.mid(open + 1, close - open - 1).trimmed();
                 bool known = false;
-                for (const auto &[accepted, kind] : spec->units)
+                for (const auto &[accepted, kind] : rule->units)
                     if (normalizedUnit(unit) == accepted) {
-                        m_header.units[spec->name] = kind;
+                        m_header.units[rule->name] = kind;
                         known = true;
                     }
                 if (!known)
                     return fail(1, c + 1,
                         QStringLiteral("unità di misura \"%1\" non ammessa: scrivere \"%2 [%3]\"")
-                            .arg(unit, spec->name, spec->shownUnit));
+                            .arg(unit, rule->name, rule->shownUnit));
             }
-            for (const auto &spec : specs)
-                if (!m_header.columns.count(spec.name))
-                    return failColumn(1, spec.name,
+            for (const auto &rule : rules)
+                if (!m_header.columns.count(rule.name))
+                    return failColumn(1, rule.name,
                         QStringLiteral("manca la colonna \"%1%2\"")
-                            .arg(spec.name,
-                                spec.shownUnit.isEmpty()
+                            .arg(rule.name,
+                                rule.shownUnit.isEmpty()
                                     ? QString()
-                                    : QStringLiteral(" [%1]").arg(spec.shownUnit)));
+                                    : QStringLiteral(" [%1]").arg(rule.shownUnit)));
             return true;
         }
 
@@ -235,15 +235,15 @@ namespace {
     TableRead irradiation(const CsvTable &csv, const QStringList &provinces)
     {
         Reader reader(csv);
-        std::vector<ColumnSpec> specs = { key(QStringLiteral("Provincia")) };
+        std::vector<ColumnRule> rules = { key(QStringLiteral("Provincia")) };
         for (const QString &m : kMonths)
-            specs.push_back({ QStringLiteral("Irradiazione ") + m, kIrradiationUnits,
+            rules.push_back({ QStringLiteral("Irradiazione ") + m, kIrradiationUnits,
                 QStringLiteral("MJ/m²") });
         for (const QString &m : kMonths)
-            specs.push_back(
+            rules.push_back(
                 { QStringLiteral("Diffusa/globale ") + m, kPureUnits, QStringLiteral("-") });
         TableRead out;
-        if (!reader.readHeader(specs)) {
+        if (!reader.readHeader(rules)) {
             out.error = reader.error();
             return out;
         }
@@ -301,11 +301,11 @@ namespace {
     TableRead exposureFactors(const CsvTable &csv)
     {
         Reader reader(csv);
-        const std::vector<ColumnSpec> specs = { key(QStringLiteral("Fattore")),
+        const std::vector<ColumnRule> rules = { key(QStringLiteral("Fattore")),
             key(QStringLiteral("Mese")), key(QStringLiteral("Esposizione")),
             { QStringLiteral("Valore"), kPureUnits, QStringLiteral("-") } };
         TableRead out;
-        if (!reader.readHeader(specs)) {
+        if (!reader.readHeader(rules)) {
             out.error = reader.error();
             return out;
         }
@@ -360,14 +360,14 @@ namespace {
     TableRead shadingFactors(const CsvTable &csv)
     {
         Reader reader(csv);
-        const std::vector<ColumnSpec> specs
+        const std::vector<ColumnRule> rules
             = { key(QStringLiteral("Elemento")), key(QStringLiteral("Mese")),
                   key(QStringLiteral("Fascia")), key(QStringLiteral("Esposizione")),
                   { QStringLiteral("Angolo da"), kDegreeUnits, QStringLiteral("°") },
                   { QStringLiteral("Angolo a"), kDegreeUnits, QStringLiteral("°") },
                   { QStringLiteral("Valore"), kPureUnits, QStringLiteral("-") } };
         TableRead out;
-        if (!reader.readHeader(specs)) {
+        if (!reader.readHeader(rules)) {
             out.error = reader.error();
             return out;
         }
