@@ -7,6 +7,7 @@
 #include "support/fixtures.h"
 #include "usecases/factorlookup.h"
 #include "usecases/saving.h"
+#include "usecases/screengtot.h"
 
 #include <QTest>
 
@@ -14,12 +15,16 @@ using brisola::calc::ShadingKind;
 using brisola::test::WorkDir;
 using brisola::usecases::FactorOutcome;
 using brisola::usecases::FactorPlan;
+using brisola::usecases::GlassRowOutcome;
 using brisola::usecases::SavingOutcome;
+using brisola::usecases::ScreenGtotOutcome;
 
 Q_DECLARE_METATYPE(SavingOutcome::Kind)
 Q_DECLARE_METATYPE(FactorOutcome::Kind)
 Q_DECLARE_METATYPE(FactorPlan::Kind)
 Q_DECLARE_METATYPE(ShadingKind)
+Q_DECLARE_METATYPE(ScreenGtotOutcome::Kind)
+Q_DECLARE_METATYPE(GlassRowOutcome::Kind)
 
 namespace {
 
@@ -52,6 +57,8 @@ private slots:
     void factorPlans();
     void factorOutcomes_data();
     void factorOutcomes();
+    void screenGtotOutcomes_data();
+    void screenGtotOutcomes();
 };
 
 void TestUseCases::savingOutcomes_data()
@@ -188,6 +195,86 @@ void TestUseCases::factorOutcomes()
             shown << QString::fromStdString(brisola::calc::formatFixed2(factor));
         QCOMPARE(shown, factors);
     }
+}
+
+void TestUseCases::screenGtotOutcomes_data()
+{
+    QTest::addColumn<QString>("screen"); // par (opacity, "bianco", "Esterna"), incl, oriz
+    QTest::addColumn<QString>("opacity");
+    QTest::addColumn<QString>("exposure");
+    QTest::addColumn<QString>("extraSql");
+    QTest::addColumn<int>("glassRow");
+    QTest::addColumn<ScreenGtotOutcome::Kind>("kind");
+    QTest::addColumn<GlassRowOutcome::Kind>("glassKind");
+    QTest::addColumn<QString>(
+        "detail"); // the engine's text, or Ug and g of a row that is no number
+    QTest::addColumn<QString>("factor"); // empty: none given back
+    QTest::addColumn<QString>("gtot");
+    using K = ScreenGtotOutcome::Kind;
+    using G = GlassRowOutcome::Kind;
+    // Row 1 holds Ug 1.0 and g 0.5. The inclined and horizontal screens read g
+    // alone, so a broken Ug stops only the parallel one.
+    // clang-format off
+    QTest::newRow("par")             << "par"  << "Opaco"     << ""     << ""                                             << 1  << K::Computed       << G::Found       << ""             << ""        << "0.02";
+    QTest::newRow("par-text-ug")     << "par"  << "Opaco"     << ""     << "UPDATE TABVETROPARAM SET Ug = 'abc' WHERE rowid = 1;" << 1 << K::GlassFailed << G::NotNumber << "abc|0.85" << ""        << "";
+    QTest::newRow("incl-text-ug")    << "incl" << "Opaco"     << ""     << "UPDATE TABVETROPARAM SET Ug = 'abc' WHERE rowid = 1;" << 1 << K::Computed    << G::Found     << ""         << "0.25"    << "0.12";
+    QTest::newRow("par-empty")       << "par"  << "Opaco"     << ""     << "DELETE FROM TABVETROPARAM;"                   << 1  << K::GlassFailed    << G::TableEmpty  << ""             << ""        << "";
+    QTest::newRow("incl-empty")      << "incl" << "Opaco"     << ""     << "DELETE FROM TABVETROPARAM;"                   << 0  << K::GlassFailed    << G::NoRow       << ""             << ""        << "";
+    QTest::newRow("par-no-glass")    << "par"  << "Opaco"     << ""     << ""                                             << -1 << K::GlassFailed    << G::NoRow       << ""             << ""        << "";
+    QTest::newRow("oriz-fifth-row")  << "oriz" << "Opaco"     << "SUD"  << ""                                             << 4  << K::GlassFailed    << G::NoRow       << ""             << ""        << "";
+    QTest::newRow("oriz-null-g")     << "oriz" << "Opaco"     << "SUD"  << "UPDATE TABVETROPARAM SET g = NULL WHERE rowid = 3;" << 1 << K::GlassFailed << G::NotNumber << "null"       << ""        << "";
+    QTest::newRow("query")           << "oriz" << "Opaco"     << "SUD"  << "DROP TABLE TABVETROPARAM;"                    << 1  << K::GlassFailed    << G::QueryFailed << "no such table: TABVETROPARAM" << "" << "";
+    QTest::newRow("incl-seleziona")  << "incl" << "Seleziona" << ""     << ""                                             << 1  << K::Unselected     << G::Found       << ""             << "1000.00" << "";
+    QTest::newRow("oriz-sud")        << "oriz" << "Opaco"     << "SUD"  << ""                                             << 1  << K::Computed       << G::Found       << ""             << "0.45"    << "0.23";
+    QTest::newRow("oriz-nord")       << "oriz" << "Opaco"     << "NORD" << ""                                             << 1  << K::NoMethod       << G::Found       << ""             << "1000.00" << "";
+    QTest::newRow("par-seleziona")   << "par"  << "Seleziona" << ""     << ""                                             << 1  << K::Unselected     << G::Found       << ""             << ""        << "";
+    QTest::newRow("par-ug-zero")     << "par"  << "Opaco"     << ""     << "UPDATE TABVETROPARAM SET Ug = 0 WHERE rowid = 2;" << 1 << K::DivisionByZero << G::Found   << ""             << ""        << "";
+    // clang-format on
+}
+
+void TestUseCases::screenGtotOutcomes()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, opacity);
+    QFETCH(QString, exposure);
+    QFETCH(QString, extraSql);
+    QFETCH(int, glassRow);
+    QFETCH(ScreenGtotOutcome::Kind, kind);
+    QFETCH(GlassRowOutcome::Kind, glassKind);
+    QFETCH(QString, detail);
+    QFETCH(QString, factor);
+    QFETCH(QString, gtot);
+
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(
+        "CREATE TABLE TABVETROPARAM (Ug, g);"
+        "INSERT INTO TABVETROPARAM VALUES (5.7, 0.85), (1.0, 0.5), (1.6, 0.67), (0.8, 0.4);"
+        + extraSql));
+    brisola::data::Database db(dir.filePath("data.sqlite"));
+    QVERIFY(db.isOpen());
+
+    brisola::usecases::ScreenSelections selections;
+    if (screen == "incl")
+        selections = brisola::usecases::InclinedScreen { opacity };
+    else if (screen == "oriz")
+        selections = brisola::usecases::HorizontalScreen { opacity, exposure, {} };
+    else
+        selections = brisola::usecases::ParallelScreen { opacity, "bianco", "Esterna", {} };
+    const ScreenGtotOutcome outcome = brisola::usecases::screenGtot(db, glassRow, selections);
+
+    QCOMPARE(outcome.kind, kind);
+    QCOMPARE(outcome.glass.kind, glassKind);
+    if (glassKind == GlassRowOutcome::Kind::QueryFailed)
+        QCOMPARE(outcome.glass.detail, detail);
+    else if (glassKind == GlassRowOutcome::Kind::NotNumber && detail == "null")
+        QVERIFY(outcome.glass.nullCell);
+    else if (glassKind == GlassRowOutcome::Kind::NotNumber)
+        QCOMPARE(outcome.glass.ugText + "|" + outcome.glass.gText, detail);
+    QCOMPARE(outcome.factor ? QString::fromStdString(brisola::calc::formatFixed2(*outcome.factor))
+                            : QString(),
+        factor);
+    if (kind == ScreenGtotOutcome::Kind::Computed)
+        QCOMPARE(QString::fromStdString(brisola::calc::formatFixed2(outcome.gtot)), gtot);
 }
 
 QTEST_GUILESS_MAIN(TestUseCases)
