@@ -105,8 +105,9 @@ void InfoDialog_Schermincl::load_opacitas()
 
 brisola::widgets::ScreenGtotView InfoDialog_Schermincl::view() const
 {
-    return { ui->lineEdit_tipovetroschermincl, ui->lineEdit_gtotschermincl,
-        ui->pushButton_REPORTscherincl };
+    return { .glassType = ui->lineEdit_tipovetroschermincl,
+        .result = ui->lineEdit_gtotschermincl,
+        .report = ui->pushButton_REPORTscherincl };
 }
 
 void InfoDialog_Schermincl::clearResult()
@@ -125,8 +126,9 @@ void InfoDialog_Schermincl::BottoneCALCOLA()
     sceltavetro = row < 0 ? kOtherGlassRow : row;
 
     const auto outcome = brisola::widgets::calculateScreenGtot(this, view(), sceltavetro,
-        brisola::usecases::InclinedScreen {
-            ui->comboBox_opacscherincl->currentText(), fattore_opaco, fattore_semitrasp });
+        brisola::usecases::InclinedScreen { .opacity = ui->comboBox_opacscherincl->currentText(),
+            .fattoreOpaco = fattore_opaco,
+            .fattoreSemitrasp = fattore_semitrasp });
     if (outcome && outcome->factor)
         fattore = *outcome->factor;
 }

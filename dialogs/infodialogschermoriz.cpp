@@ -110,8 +110,9 @@ void InfoDialog_Schermoriz::load_opacitas()
 
 brisola::widgets::ScreenGtotView InfoDialog_Schermoriz::view() const
 {
-    return { ui->lineEdit_tipodivetroschermoriz, ui->lineEdit_gtotschermoriz,
-        ui->pushButton_REPORTscheroriz };
+    return { .glassType = ui->lineEdit_tipodivetroschermoriz,
+        .result = ui->lineEdit_gtotschermoriz,
+        .report = ui->pushButton_REPORTscheroriz };
 }
 
 void InfoDialog_Schermoriz::clearResult()
@@ -138,8 +139,9 @@ void InfoDialog_Schermoriz::BottoneCALCOLA()
         fattore_semitrasp_sudest_sudovest,
     };
     const auto outcome = brisola::widgets::calculateScreenGtot(this, view(), sceltavetro,
-        brisola::usecases::HorizontalScreen { ui->comboBox_opacscheroriz->currentText(),
-            ui->lineEdit_esposizioneschermoriz->text(), factors });
+        brisola::usecases::HorizontalScreen { .opacity = ui->comboBox_opacscheroriz->currentText(),
+            .exposure = ui->lineEdit_esposizioneschermoriz->text(),
+            .factors = factors });
     if (outcome && outcome->factor)
         fattore = *outcome->factor;
 }

@@ -140,8 +140,9 @@ brisola::calc::Conductances InfoDialog_Schermvert::conductances() const
 
 brisola::widgets::ScreenGtotView InfoDialog_Schermvert::view() const
 {
-    return { ui->lineEdit_tipodivetroschermvert, ui->lineEdit_gtotschermvert,
-        ui->pushButton_REPORTschervert };
+    return { .glassType = ui->lineEdit_tipodivetroschermvert,
+        .result = ui->lineEdit_gtotschermvert,
+        .report = ui->pushButton_REPORTschervert };
 }
 
 void InfoDialog_Schermvert::clearResult()
@@ -168,9 +169,10 @@ void InfoDialog_Schermvert::BottoneCALCOLA()
 {
     brisola::widgets::calculateScreenGtot(this, view(),
         scelta_vetro(ui->lineEdit_tipodivetroschermvert->text()),
-        brisola::usecases::ParallelScreen { ui->comboBox_opacschervert->currentText(),
-            ui->comboBox_coloreschervert->currentText(),
-            ui->comboBox_posizioneschervert->currentText(), conductances() });
+        brisola::usecases::ParallelScreen { .opacity = ui->comboBox_opacschervert->currentText(),
+            .colour = ui->comboBox_coloreschervert->currentText(),
+            .position = ui->comboBox_posizioneschervert->currentText(),
+            .conductances = conductances() });
 }
 
 void InfoDialog_Schermvert::BottonePULISCI()
