@@ -1,6 +1,6 @@
-// The saving and the shading-factor lookup as the windows and the benchmark
-// call them, without a window: each failure kind from a broken copy of the
-// reference file, and the factors of the shading fixture.
+// The saving, the shading-factor lookup and the screen gtot as the windows and
+// the benchmark call them, without a window: each failure kind from a broken
+// copy of the reference file, and the factors of the shading fixture.
 #include "calc/numfmt.h"
 #include "data/referencedb.h"
 #include "shadingfixture.h"
