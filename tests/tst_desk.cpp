@@ -308,9 +308,11 @@ void TestDesk::mainFormShowsWholeWidth_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("scrollsDown"); // the vertical bar takes width too
-    QTest::newRow("opening") << QSize(891, 790) << false;
+    // clang-format off
+    QTest::newRow("opening")       << QSize(891, 790) << false;
     QTest::newRow("laptop-height") << QSize(891, 680) << false;
-    QTest::newRow("scrolls-down") << QSize(891, 420) << true;
+    QTest::newRow("scrolls-down")  << QSize(891, 420) << true;
+    // clang-format on
 }
 
 void TestDesk::mainFormShowsWholeWidth()
@@ -348,11 +350,13 @@ void TestDesk::firstShowShowsWholeForm_data()
 {
     QTest::addColumn<QSize>("designed"); // the window's size before it is shown
     QTest::addColumn<QSize>("form"); // the smallest size of its form
-    QTest::newRow("form-fits") << QSize(600, 400) << QSize(300, 100);
-    QTest::newRow("form-wider") << QSize(300, 200) << QSize(500, 100);
-    QTest::newRow("form-taller") << QSize(300, 200) << QSize(250, 450);
-    QTest::newRow("form-wider-than-screen") << QSize(300, 200) << QSize(5000, 100);
+    // clang-format off
+    QTest::newRow("form-fits")               << QSize(600, 400) << QSize(300, 100);
+    QTest::newRow("form-wider")              << QSize(300, 200) << QSize(500, 100);
+    QTest::newRow("form-taller")             << QSize(300, 200) << QSize(250, 450);
+    QTest::newRow("form-wider-than-screen")  << QSize(300, 200) << QSize(5000, 100);
     QTest::newRow("form-taller-than-screen") << QSize(300, 200) << QSize(250, 5000);
+    // clang-format on
 }
 
 void TestDesk::firstShowShowsWholeForm()
