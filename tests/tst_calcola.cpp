@@ -409,17 +409,19 @@ void TestCalcola::reportWritten()
 
     QFile written(path + ".txt");
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QStringList lines = QString::fromUtf8(written.readAll()).split('\n');
+    QList<QByteArray> lines = written.readAll().split('\n');
     QCOMPARE(lines.size(), 44); // 43 lines, each ended
     const QRegularExpressionMatch stamp
         = QRegularExpression("^Data: (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)$")
-              .match(lines.at(40));
-    QVERIFY2(stamp.hasMatch(), qPrintable(lines.at(40)));
+              .match(QString::fromLatin1(lines.at(40)));
+    QVERIFY2(stamp.hasMatch(), lines.at(40).constData());
     const QDateTime read = QDateTime::fromString(stamp.captured(1), "dd/MM/yyyy HH:mm:ss");
     const QDateTime at(read.date(), read.time(), QTimeZone("Europe/Rome"));
     QVERIFY(at >= before && at <= after);
     lines[40] = "Data: 01/02/2024 10:20:30";
-    QCOMPARE(lines.join('\n'), readAll(QFINDTESTDATA("data/savingsreport_full.txt")));
+    QFile expected(QFINDTESTDATA("data/savingsreport_full.txt"));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(lines.join('\n'), expected.readAll()); // byte for byte
 
     // Saving changes nothing in the window.
     QVERIFY(get<QPushButton>("pushButton_SALVAMAIN")->isEnabled());
