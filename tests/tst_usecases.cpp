@@ -205,29 +205,34 @@ void TestUseCases::screenGtotOutcomes_data()
     QTest::addColumn<int>("glassRow");
     QTest::addColumn<ScreenGtotOutcome::Kind>("kind");
     QTest::addColumn<GlassRowOutcome::Kind>("glassKind");
-    QTest::addColumn<QString>(
-        "detail"); // the engine's text, or Ug and g of a row that is no number
+    // The engine's text, "null" for a NULL g, or Ug|g of a row that is no number.
+    QTest::addColumn<QString>("detail");
     QTest::addColumn<QString>("factor"); // empty: none given back
     QTest::addColumn<QString>("gtot");
     using K = ScreenGtotOutcome::Kind;
     using G = GlassRowOutcome::Kind;
     // Row 1 holds Ug 1.0 and g 0.5. The inclined and horizontal screens read g
     // alone, so a broken Ug stops only the parallel one.
+    const QString textUg = "UPDATE TABVETROPARAM SET Ug = 'abc' WHERE rowid = 1;";
+    const QString nullG = "UPDATE TABVETROPARAM SET g = NULL WHERE rowid = 3;";
+    const QString zeroUg = "UPDATE TABVETROPARAM SET Ug = 0 WHERE rowid = 2;";
+    const QString empty = "DELETE FROM TABVETROPARAM;";
+    const QString dropped = "DROP TABLE TABVETROPARAM;";
     // clang-format off
-    QTest::newRow("par")             << "par"  << "Opaco"     << ""     << ""                                             << 1  << K::Computed       << G::Found       << ""             << ""        << "0.02";
-    QTest::newRow("par-text-ug")     << "par"  << "Opaco"     << ""     << "UPDATE TABVETROPARAM SET Ug = 'abc' WHERE rowid = 1;" << 1 << K::GlassFailed << G::NotNumber << "abc|0.85" << ""        << "";
-    QTest::newRow("incl-text-ug")    << "incl" << "Opaco"     << ""     << "UPDATE TABVETROPARAM SET Ug = 'abc' WHERE rowid = 1;" << 1 << K::Computed    << G::Found     << ""         << "0.25"    << "0.12";
-    QTest::newRow("par-empty")       << "par"  << "Opaco"     << ""     << "DELETE FROM TABVETROPARAM;"                   << 1  << K::GlassFailed    << G::TableEmpty  << ""             << ""        << "";
-    QTest::newRow("incl-empty")      << "incl" << "Opaco"     << ""     << "DELETE FROM TABVETROPARAM;"                   << 0  << K::GlassFailed    << G::NoRow       << ""             << ""        << "";
-    QTest::newRow("par-no-glass")    << "par"  << "Opaco"     << ""     << ""                                             << -1 << K::GlassFailed    << G::NoRow       << ""             << ""        << "";
-    QTest::newRow("oriz-fifth-row")  << "oriz" << "Opaco"     << "SUD"  << ""                                             << 4  << K::GlassFailed    << G::NoRow       << ""             << ""        << "";
-    QTest::newRow("oriz-null-g")     << "oriz" << "Opaco"     << "SUD"  << "UPDATE TABVETROPARAM SET g = NULL WHERE rowid = 3;" << 1 << K::GlassFailed << G::NotNumber << "null"       << ""        << "";
-    QTest::newRow("query")           << "oriz" << "Opaco"     << "SUD"  << "DROP TABLE TABVETROPARAM;"                    << 1  << K::GlassFailed    << G::QueryFailed << "no such table: TABVETROPARAM" << "" << "";
-    QTest::newRow("incl-seleziona")  << "incl" << "Seleziona" << ""     << ""                                             << 1  << K::Unselected     << G::Found       << ""             << "1000.00" << "";
-    QTest::newRow("oriz-sud")        << "oriz" << "Opaco"     << "SUD"  << ""                                             << 1  << K::Computed       << G::Found       << ""             << "0.45"    << "0.23";
-    QTest::newRow("oriz-nord")       << "oriz" << "Opaco"     << "NORD" << ""                                             << 1  << K::NoMethod       << G::Found       << ""             << "1000.00" << "";
-    QTest::newRow("par-seleziona")   << "par"  << "Seleziona" << ""     << ""                                             << 1  << K::Unselected     << G::Found       << ""             << ""        << "";
-    QTest::newRow("par-ug-zero")     << "par"  << "Opaco"     << ""     << "UPDATE TABVETROPARAM SET Ug = 0 WHERE rowid = 2;" << 1 << K::DivisionByZero << G::Found   << ""             << ""        << "";
+    QTest::newRow("par")            << "par"  << "Opaco"     << ""     << ""      << 1  << K::Computed       << G::Found       << ""         << ""        << "0.02";
+    QTest::newRow("par-text-ug")    << "par"  << "Opaco"     << ""     << textUg  << 1  << K::GlassFailed    << G::NotNumber   << "abc|0.85" << ""        << "";
+    QTest::newRow("incl-text-ug")   << "incl" << "Opaco"     << ""     << textUg  << 1  << K::Computed       << G::Found       << ""         << "0.25"    << "0.12";
+    QTest::newRow("par-empty")      << "par"  << "Opaco"     << ""     << empty   << 1  << K::GlassFailed    << G::TableEmpty  << ""         << ""        << "";
+    QTest::newRow("incl-empty")     << "incl" << "Opaco"     << ""     << empty   << 0  << K::GlassFailed    << G::NoRow       << ""         << ""        << "";
+    QTest::newRow("par-no-glass")   << "par"  << "Opaco"     << ""     << ""      << -1 << K::GlassFailed    << G::NoRow       << ""         << ""        << "";
+    QTest::newRow("oriz-fifth-row") << "oriz" << "Opaco"     << "SUD"  << ""      << 4  << K::GlassFailed    << G::NoRow       << ""         << ""        << "";
+    QTest::newRow("oriz-null-g")    << "oriz" << "Opaco"     << "SUD"  << nullG   << 1  << K::GlassFailed    << G::NotNumber   << "null"     << ""        << "";
+    QTest::newRow("query")          << "oriz" << "Opaco"     << "SUD"  << dropped << 1  << K::GlassFailed    << G::QueryFailed << "no such table: TABVETROPARAM" << "" << "";
+    QTest::newRow("incl-seleziona") << "incl" << "Seleziona" << ""     << ""      << 1  << K::Unselected     << G::Found       << ""         << "1000.00" << "";
+    QTest::newRow("oriz-sud")       << "oriz" << "Opaco"     << "SUD"  << ""      << 1  << K::Computed       << G::Found       << ""         << "0.45"    << "0.23";
+    QTest::newRow("oriz-nord")      << "oriz" << "Opaco"     << "NORD" << ""      << 1  << K::NoMethod       << G::Found       << ""         << "1000.00" << "";
+    QTest::newRow("par-seleziona")  << "par"  << "Seleziona" << ""     << ""      << 1  << K::Unselected     << G::Found       << ""         << ""        << "";
+    QTest::newRow("par-ug-zero")    << "par"  << "Opaco"     << ""     << zeroUg  << 1  << K::DivisionByZero << G::Found       << ""         << ""        << "";
     // clang-format on
 }
 
