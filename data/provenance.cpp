@@ -126,12 +126,12 @@ namespace {
     std::optional<qint64> positionOf(
         const Database &db, const QString &select, const QString &text, QString *error)
     {
-        const TextsRead read = readFirstColumn(db, select);
-        if (!read.ok) {
-            *error = read.error;
+        const Read<QStringList> read = readFirstColumn(db, select);
+        if (!read.ok()) {
+            *error = read.failure().detail;
             return std::nullopt;
         }
-        return read.texts.indexOf(text);
+        return read.value().indexOf(text);
     }
 
     QString fwTableName(const QString &glassType)
@@ -175,24 +175,24 @@ std::optional<CellStatus> statusFromName(const QString &name)
 ProvenanceTable ProvenanceTable::read(const Database &db)
 {
     ProvenanceTable out;
-    const QueryResult found
+    const Read<std::vector<Row>> found
         = db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
             { provenanceTableName() });
-    if (!found.ok) {
-        out.m_error = found.error;
+    if (!found.ok()) {
+        out.m_error = found.failure().detail;
         return out;
     }
-    if (found.rows.empty())
+    if (found.value().empty())
         return out;
-    const QueryResult rows = db.query(QStringLiteral(
+    const Read<std::vector<Row>> rows = db.query(QStringLiteral(
         "SELECT Tabella, Colonna, RigaDa, RigaA, Stato, Fonte, Descrizione FROM Provenienza "
         "ORDER BY rowid"));
-    if (!rows.ok) {
-        out.m_error = rows.error;
+    if (!rows.ok()) {
+        out.m_error = rows.failure().detail;
         return out;
     }
     out.m_present = true;
-    for (const Row &row : rows.rows) {
+    for (const Row &row : rows.value()) {
         const auto first = cellToNumber(row[2]);
         const auto last = cellToNumber(row[3]);
         if (!first || !last)
@@ -253,10 +253,11 @@ CalculationProvenance calculationProvenance(const Database &db, const Calculatio
     const auto glassRow = provinceRow
         ? positionOf(db, pickListQuery(kGlassTypeList), in.glassType, &error)
         : std::nullopt;
-    const QueryResult latitudeRows = db.query(QStringLiteral("SELECT Sigla FROM TABLATITUDINE"));
-    if (!provinceRow || !glassRow || !latitudeRows.ok)
+    const Read<std::vector<Row>> latitudeRows
+        = db.query(QStringLiteral("SELECT Sigla FROM TABLATITUDINE"));
+    if (!provinceRow || !glassRow || !latitudeRows.ok())
         return failed(QStringLiteral("Errore nella lettura del file di riferimento:\n")
-            + (error.isEmpty() ? latitudeRows.error : error));
+            + (error.isEmpty() ? latitudeRows.failure().detail : error));
     if (*provinceRow < 0)
         return failed(QStringLiteral("Provincia '%1' non presente nel file di riferimento.")
                           .arg(in.province));
@@ -264,8 +265,8 @@ CalculationProvenance calculationProvenance(const Database &db, const Calculatio
         return failed(QStringLiteral("Tipo di vetro '%1' non presente nel file di riferimento.")
                           .arg(in.glassType));
     qint64 latitudeRow = -1;
-    for (std::size_t r = 0; r < latitudeRows.rows.size() && latitudeRow < 0; ++r)
-        if (cellToText(latitudeRows.rows[r].front()) == in.province)
+    for (std::size_t r = 0; r < latitudeRows.value().size() && latitudeRow < 0; ++r)
+        if (cellToText(latitudeRows.value()[r].front()) == in.province)
             latitudeRow = static_cast<qint64>(r);
     const auto latitudeCell = readLatitude(db, in.province, LatitudeColumn::Rounded);
     const std::optional<double> latitude = latitudeCell.ok() && latitudeCell.value()

@@ -9,14 +9,14 @@ namespace brisola::data {
 namespace {
 
     calc::Table toTable(
-        const QString &tableName, const QStringList &columns, const QueryResult &result)
+        const QString &tableName, const QStringList &columns, const std::vector<Row> &rows)
     {
         calc::Table table;
         table.name = tableName.toStdString();
         for (const QString &column : columns)
             table.columns.push_back(column.toStdString());
-        table.rows.reserve(result.rows.size());
-        for (const Row &row : result.rows) {
+        table.rows.reserve(rows.size());
+        for (const Row &row : rows) {
             std::vector<calc::Value> values;
             values.reserve(row.size());
             for (const Cell &cell : row)
@@ -52,12 +52,12 @@ Read<calc::SavingTables> readSavingTables(const Database &db)
     for (int i = 1; i <= 11; ++i)
         hourAngleColumns.append(QStringLiteral("colonna%1").arg(i));
 
-    struct Read {
+    struct TableRead {
         QString table;
         QStringList columns;
         calc::Table calc::SavingTables::*target;
     };
-    const Read reads[] = {
+    const TableRead reads[] = {
         { name(vocab::kGlassTable), { name(vocab::kGlassGColumn) }, &calc::SavingTables::glass },
         { name(vocab::kFshTable), names(calc::kFshColumns), &calc::SavingTables::fsh },
         { name(vocab::kFwSingleTable), names(calc::kFwColumns), &calc::SavingTables::fwSingle },
@@ -73,15 +73,15 @@ Read<calc::SavingTables> readSavingTables(const Database &db)
     };
 
     calc::SavingTables tables;
-    for (const Read &read : reads) {
+    for (const TableRead &read : reads) {
         // Rows are addressed by position, and positions follow the rowid: an
         // index on a column must not change the order.
         const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
                                 .arg(read.columns.join(QStringLiteral(", ")), read.table);
-        const QueryResult result = db.query(sql);
-        if (!result.ok)
-            return Failure { FailureKind::Query, result.error };
-        tables.*read.target = toTable(read.table, read.columns, result);
+        const Read<std::vector<Row>> rows = db.query(sql);
+        if (!rows.ok())
+            return Failure { FailureKind::Query, rows.failure().detail };
+        tables.*read.target = toTable(read.table, read.columns, rows.value());
     }
     return tables;
 }

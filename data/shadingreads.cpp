@@ -31,17 +31,17 @@ QStringList shadingColumns(calc::ShadingKind kind)
 Read<double> readShadingCell(
     const Database &db, const QString &table, const QStringList &columns, int row, int column)
 {
-    const QueryResult result = db.query(
+    const Read<std::vector<Row>> rows = db.query(
         QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table));
-    if (!result.ok)
-        return Failure { FailureKind::Query, result.error };
-    if (row < 0 || static_cast<std::size_t>(row) >= result.rows.size()) {
+    if (!rows.ok())
+        return Failure { FailureKind::Query, rows.failure().detail };
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.value().size()) {
         return Failure { FailureKind::NoRow,
             QStringLiteral("Errore: indice di riga %1 non trovato nella tabella %2.")
                 .arg(row)
                 .arg(table) };
     }
-    const Row &cells = result.rows[static_cast<std::size_t>(row)];
+    const Row &cells = rows.value()[static_cast<std::size_t>(row)];
     if (column < 0 || static_cast<std::size_t>(column) >= cells.size()) {
         return Failure { FailureKind::NoColumn,
             QStringLiteral("Errore: indice di colonna %1 non trovato nella tabella %2 (Riga %3).")

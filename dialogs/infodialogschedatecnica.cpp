@@ -172,20 +172,19 @@ void InfoDialog_SchedaTecnica::setGlassType(const QString &glassType)
     if (chosen) {
         // The row the parallel screen dialog uses for the same glass type.
         const int row = brisola::data::glassRowIndex(glassType);
-        brisola::data::GlassParamsRead read;
+        std::optional<brisola::data::Read<std::vector<brisola::data::GlassRow>>> read;
         {
             const auto db = brisola::widgets::connectOrWarn(this);
             if (!db) {
                 restoreTableValues();
                 return;
             }
-            read = brisola::data::readGlassParams(*db);
+            read.emplace(brisola::data::readGlassTable(*db, brisola::data::GlassColumns::UgAndG));
         }
-        if (read.failure == brisola::data::GlassReadFailure::None && row >= 0
-            && static_cast<std::size_t>(row) < read.rows.size()) {
-            const brisola::data::GlassParams &p = read.rows[static_cast<std::size_t>(row)];
+        if (read->ok() && row >= 0 && static_cast<std::size_t>(row) < read->value().size()) {
+            const brisola::data::GlassRow &p = read->value()[static_cast<std::size_t>(row)];
             m_tableG = QString::fromStdString(brisola::calc::formatFixed2(p.g));
-            m_tableUg = QString::fromStdString(brisola::calc::formatFixed2(p.Ug));
+            m_tableUg = QString::fromStdString(brisola::calc::formatFixed2(*p.Ug));
         } else {
             showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
                 QStringLiteral("Impossibile leggere g e Ug del tipo di vetro dal database: "

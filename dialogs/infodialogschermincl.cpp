@@ -137,29 +137,30 @@ void InfoDialog_Schermincl::BottoneCALCOLA()
     const int row = brisola::data::glassRowIndex(ui->lineEdit_tipovetroschermincl->text());
     sceltavetro = row < 0 ? kOtherGlassRow : row;
 
-    brisola::data::GlassGRead read;
+    std::optional<brisola::data::Read<std::vector<brisola::data::GlassRow>>> read;
     {
         const auto db = get_db_connection();
         if (!db)
             return;
-        read = brisola::data::readGlassG(*db);
+        read.emplace(brisola::data::readGlassTable(*db, brisola::data::GlassColumns::G));
     }
-    if (read.failure == brisola::data::GlassReadFailure::Query) {
-        showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
-            QStringLiteral("Errore durante l'esecuzione della query:\n") + read.error);
-        return;
-    }
-    if (read.failure != brisola::data::GlassReadFailure::None)
+    if (!read->ok()) {
+        if (read->failure().kind == brisola::data::FailureKind::Query)
+            showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
+                QStringLiteral("Errore durante l'esecuzione della query:\n")
+                    + read->failure().detail);
         return; // an unreadable g ends the press without a message
+    }
+    const std::vector<brisola::data::GlassRow> &rows = read->value();
 
-    if (static_cast<std::size_t>(sceltavetro) >= read.g.size()) {
+    if (static_cast<std::size_t>(sceltavetro) >= rows.size()) {
         showMessage(this, MessageKind::Warning, QStringLiteral("Errore Dati"),
             QStringLiteral("Errore: indice 'sceltavetro' (%1) non valido per i dati Gsolov "
                            "recuperati.")
                 .arg(sceltavetro));
         return;
     }
-    const double g = read.g[static_cast<std::size_t>(sceltavetro)];
+    const double g = rows[static_cast<std::size_t>(sceltavetro)].g;
 
     const QString opacity = ui->comboBox_opacscherincl->currentText();
     fattore

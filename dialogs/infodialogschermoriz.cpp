@@ -143,27 +143,27 @@ void InfoDialog_Schermoriz::BottoneCALCOLA()
     const int row = brisola::data::glassRowIndex(glass);
     sceltavetro = row < 0 ? kOtherGlassRow : row;
 
-    brisola::data::GlassGRead read;
+    std::optional<brisola::data::Read<std::vector<brisola::data::GlassRow>>> read;
     {
         const auto db = get_db_connection();
         if (!db)
             return;
-        read = brisola::data::readGlassG(*db);
+        read.emplace(brisola::data::readGlassTable(*db, brisola::data::GlassColumns::G));
     }
-    if (read.failure == brisola::data::GlassReadFailure::Query) {
-        showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
-            QStringLiteral("Errore nel recupero dati:\n") + read.error);
-        return;
-    }
-    if (read.failure != brisola::data::GlassReadFailure::None) {
+    if (!read->ok()) {
+        const brisola::data::Failure &failure = read->failure();
+        if (failure.kind == brisola::data::FailureKind::Query)
+            showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
+                QStringLiteral("Errore nel recupero dati:\n") + failure.detail);
         // A NULL g ends the press without a message; a text that is no number is told.
-        if (!read.nullValue)
+        else if (failure.kind != brisola::data::FailureKind::NullCell)
             showMessage(this, MessageKind::Critical, QStringLiteral("Errore Dati"),
                 QStringLiteral("Errore nella conversione di un valore 'g' dal database."));
         return;
     }
+    const std::vector<brisola::data::GlassRow> &rows = read->value();
 
-    if (static_cast<std::size_t>(sceltavetro) >= read.g.size()) {
+    if (static_cast<std::size_t>(sceltavetro) >= rows.size()) {
         showMessage(this, MessageKind::Warning, QStringLiteral("Errore Dati"),
             QStringLiteral("Tipo di vetro '%1' non trovato o indice (sceltavetro=%2) non "
                            "valido per i dati del database.")
@@ -171,7 +171,7 @@ void InfoDialog_Schermoriz::BottoneCALCOLA()
                 .arg(sceltavetro));
         return;
     }
-    const double g = read.g[static_cast<std::size_t>(sceltavetro)];
+    const double g = rows[static_cast<std::size_t>(sceltavetro)].g;
 
     const QString opacity = ui->comboBox_opacscheroriz->currentText();
     const brisola::calc::HorizontalFactors factors {

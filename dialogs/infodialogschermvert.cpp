@@ -199,39 +199,37 @@ void InfoDialog_Schermvert::BottoneCALCOLA()
 {
     const int row = scelta_vetro(ui->lineEdit_tipodivetroschermvert->text());
 
-    brisola::data::GlassParamsRead read;
+    std::optional<brisola::data::Read<std::vector<brisola::data::GlassRow>>> read;
     {
         const auto db = get_db_connection();
         if (!db)
             return;
-        read = brisola::data::readGlassParams(*db);
+        read.emplace(brisola::data::readGlassTable(*db, brisola::data::GlassColumns::UgAndG));
     }
-    switch (read.failure) {
-    case brisola::data::GlassReadFailure::None:
-        break;
-    case brisola::data::GlassReadFailure::Query:
-        showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
-            QStringLiteral("Impossibile leggere i dati da TABVETROPARAM: ") + read.error);
+    if (!read->ok()) {
+        const brisola::data::Failure &failure = read->failure();
+        if (failure.kind == brisola::data::FailureKind::Query)
+            showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
+                QStringLiteral("Impossibile leggere i dati da TABVETROPARAM: ") + failure.detail);
+        else
+            showMessage(this, MessageKind::Critical, QStringLiteral("Errore Dati Database"),
+                QStringLiteral("Valore non numerico trovato in TABVETROPARAM:\n") + failure.detail);
         return;
-    case brisola::data::GlassReadFailure::Empty:
+    }
+    const std::vector<brisola::data::GlassRow> &rows = read->value();
+    if (rows.empty()) {
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore Database"),
             QStringLiteral("La tabella TABVETROPARAM è vuota. Nessun dato da caricare."));
         return;
-    case brisola::data::GlassReadFailure::NotNumeric:
-        showMessage(this, MessageKind::Critical, QStringLiteral("Errore Dati Database"),
-            QStringLiteral("Valore non numerico trovato in TABVETROPARAM:\n"
-                           "Ug='%1', g='%2'.\nImpossibile continuare.\n(%3)")
-                .arg(read.ugText, read.gText, read.reason));
-        return;
     }
 
-    if (row < 0 || static_cast<std::size_t>(row) >= read.rows.size()) {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) {
         showMessage(this, MessageKind::Warning, QStringLiteral("Errore Vetro"),
             QStringLiteral("Tipo di vetro non riconosciuto o dati non trovati nel database."));
         return;
     }
-    const double g = read.rows[static_cast<std::size_t>(row)].g;
-    const double Ug = read.rows[static_cast<std::size_t>(row)].Ug;
+    const double g = rows[static_cast<std::size_t>(row)].g;
+    const double Ug = *rows[static_cast<std::size_t>(row)].Ug;
 
     const QString opacity = ui->comboBox_opacschervert->currentText();
     const QString colour = ui->comboBox_coloreschervert->currentText();

@@ -255,11 +255,11 @@ namespace {
             const auto found = m_db.query(
                 QStringLiteral("SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE"),
                 { shape.name });
-            if (found.rows.empty()) {
+            if (!found.ok() || found.value().empty()) {
                 add(shape.name, -1, {}, QStringLiteral("tabella mancante"));
                 return table;
             }
-            const QString type = data::cellToText(found.rows.front().front());
+            const QString type = data::cellToText(found.value().front().front());
             if (type != QLatin1String("table")) {
                 add(shape.name, -1, {},
                     QStringLiteral("non è una tabella ordinaria (è di tipo '%1')").arg(type));
@@ -267,7 +267,7 @@ namespace {
             }
             const QString from = QStringLiteral(" FROM ") + bracketed(shape.name);
             if (!m_db.query(QStringLiteral("SELECT rowid") + from + QStringLiteral(" LIMIT 0"))
-                     .ok) {
+                     .ok()) {
                 add(shape.name, -1, {},
                     QStringLiteral(
                         "tabella senza rowid: le righe non hanno un ordine utilizzabile"));
@@ -278,7 +278,7 @@ namespace {
             for (const auto &column : shape.columns) {
                 if (m_db.query(QStringLiteral("SELECT ") + bracketed(column) + from
                             + QStringLiteral(" LIMIT 0"))
-                        .ok)
+                        .ok())
                     table.columns << column;
                 else
                     add(shape.name, -1, column, QStringLiteral("colonna mancante"));
@@ -292,11 +292,12 @@ namespace {
                                       : selected.join(QStringLiteral(", ")))
                 + from + QStringLiteral(" ORDER BY rowid");
             auto result = m_db.query(sql);
-            if (!result.ok) {
-                add(shape.name, -1, {}, QStringLiteral("lettura non riuscita: ") + result.error);
+            if (!result.ok()) {
+                add(shape.name, -1, {},
+                    QStringLiteral("lettura non riuscita: ") + result.failure().detail);
                 return table;
             }
-            table.rows = std::move(result.rows);
+            table.rows = std::move(result.value());
             table.usable = true;
             return table;
         }
@@ -592,9 +593,9 @@ namespace {
                 { data::name(vocab::kGlassTypeColumn) }, data::pickListQuery(data::kGlassTypeList));
             checkReadOrder(data::name(vocab::kGlassTable),
                 { data::name(vocab::kGlassUColumn), data::name(vocab::kGlassGColumn) },
-                data::glassParamsQuery());
+                data::glassTableQuery(data::GlassColumns::UgAndG));
             checkReadOrder(data::name(vocab::kGlassTable), { data::name(vocab::kGlassGColumn) },
-                data::glassGQuery());
+                data::glassTableQuery(data::GlassColumns::G));
             for (const auto &kind : kShadingKinds) {
                 const QStringList columns = bandColumns(kind.exposures);
                 for (const auto &month : kMonths) {
@@ -614,12 +615,12 @@ namespace {
                 }))
                 return; // already reported
             const auto read = m_db.query(sql);
-            if (!read.ok || read.rows.size() != t.rows.size())
+            if (!read.ok() || read.value().size() != t.rows.size())
                 return;
-            for (std::size_t r = 0; r < read.rows.size(); ++r) {
+            for (std::size_t r = 0; r < read.value().size(); ++r) {
                 for (qsizetype c = 0; c < columns.size(); ++c) {
                     const Cell *stored = t.cell(static_cast<qsizetype>(r), columns.at(c));
-                    const auto &row = read.rows[r];
+                    const auto &row = read.value()[r];
                     if (static_cast<std::size_t>(c) >= row.size()
                         || !sameCell(row[static_cast<std::size_t>(c)], *stored)) {
                         add(name, -1, {},
@@ -662,8 +663,8 @@ CheckResult checkReferenceDatabase(const QString &path)
     }
     // Opening is lazy: a file that is not a database only fails at its first read.
     const auto probe = db.query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    if (!probe.ok) {
-        result.openError = probe.error;
+    if (!probe.ok()) {
+        result.openError = probe.failure().detail;
         return result;
     }
     result.opened = true;

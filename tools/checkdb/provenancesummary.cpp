@@ -60,8 +60,8 @@ namespace {
     {
         QStringList texts;
         const auto read = db.query(select);
-        if (read.ok)
-            for (const auto &row : read.rows)
+        if (read.ok())
+            for (const auto &row : read.value())
                 texts << data::cellToText(row.front());
         return texts;
     }

@@ -654,11 +654,10 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
     {
         const data::Database db(base);
         const auto read = db.query(QStringLiteral("SELECT PROV FROM Provincie ORDER BY rowid"));
-        if (!db.isOpen() || !read.ok)
+        if (!read.ok())
             return failure(base,
-                QStringLiteral("non è un file di riferimento leggibile: ")
-                    + (db.isOpen() ? read.error : db.openError()));
-        for (const auto &row : read.rows)
+                QStringLiteral("non è un file di riferimento leggibile: ") + read.failure().detail);
+        for (const auto &row : read.value())
             provinces << data::cellToText(row.front());
         // The placeholder closes the list; it is no province.
         if (!provinces.isEmpty() && provinces.last() == kPlaceholder)
