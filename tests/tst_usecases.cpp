@@ -1,7 +1,9 @@
 // The saving and the shading-factor lookup as the windows and the benchmark
 // call them, without a window: each failure kind from a broken copy of the
-// reference file, and the factors of the shading fixture.
+// reference file, and the factors of the shading fixture. The glass table's
+// reader, which the screen dialogs share, with its two column sets.
 #include "calc/numfmt.h"
+#include "data/glassreads.h"
 #include "data/referencedb.h"
 #include "shadingfixture.h"
 #include "support/fixtures.h"
@@ -20,6 +22,7 @@ Q_DECLARE_METATYPE(SavingOutcome::Kind)
 Q_DECLARE_METATYPE(FactorOutcome::Kind)
 Q_DECLARE_METATYPE(FactorPlan::Kind)
 Q_DECLARE_METATYPE(ShadingKind)
+Q_DECLARE_METATYPE(brisola::data::GlassColumns)
 
 namespace {
 
@@ -39,6 +42,26 @@ brisola::usecases::SavingForm southWindowOfMilan()
     return form;
 }
 
+// A read as one line: "Ug/g" per row ("-" for a Ug not read), or the failure's
+// kind and detail.
+QString describe(const brisola::data::Read<std::vector<brisola::data::GlassRow>> &read)
+{
+    using brisola::data::FailureKind;
+    if (!read.ok()) {
+        const FailureKind kind = read.failure().kind;
+        const char *name = kind == FailureKind::Query ? "Query"
+            : kind == FailureKind::NotNumber          ? "NotNumber"
+            : kind == FailureKind::NullCell           ? "NullCell"
+                                                      : "other";
+        return QString::fromLatin1(name) + QStringLiteral(": ") + read.failure().detail;
+    }
+    QStringList rows;
+    for (const brisola::data::GlassRow &row : read.value())
+        rows << (row.Ug ? QString::number(*row.Ug) : QStringLiteral("-")) + u'/'
+                + QString::number(row.g);
+    return rows.join(u' ');
+}
+
 } // namespace
 
 class TestUseCases : public QObject {
@@ -52,6 +75,8 @@ private slots:
     void factorPlans();
     void factorOutcomes_data();
     void factorOutcomes();
+    void glassTable_data();
+    void glassTable();
 };
 
 void TestUseCases::savingOutcomes_data()
@@ -188,6 +213,50 @@ void TestUseCases::factorOutcomes()
             shown << QString::fromStdString(brisola::calc::formatFixed2(factor));
         QCOMPARE(shown, factors);
     }
+}
+
+void TestUseCases::glassTable_data()
+{
+    QTest::addColumn<QString>("sql"); // applied to a table of two rows: (5.7, 0.85), (2.8, 0.75)
+    QTest::addColumn<brisola::data::GlassColumns>("columns");
+    QTest::addColumn<QString>("expected");
+    using C = brisola::data::GlassColumns;
+    const QString why = QStringLiteral(".\nImpossibile continuare.\n(il valore di ");
+    // clang-format off
+    QTest::newRow("both")            << "" << C::UgAndG << "5.7/0.85 2.8/0.75";
+    QTest::newRow("g-only")          << "" << C::G << "-/0.85 -/0.75";
+    QTest::newRow("texts")           << "UPDATE TABVETROPARAM SET Ug = ' 2.0 ', g = '0.6' WHERE rowid = 2;" << C::UgAndG << "5.7/0.85 2/0.6";
+    QTest::newRow("empty")           << "DELETE FROM TABVETROPARAM;" << C::UgAndG << "";
+    QTest::newRow("no-table")        << "DROP TABLE TABVETROPARAM;" << C::G << "Query: no such table: TABVETROPARAM";
+    // The g read takes no Ug: neither a bad Ug cell nor a missing Ug column stops it.
+    QTest::newRow("bad-ug-g-read")   << "UPDATE TABVETROPARAM SET Ug = 'x' WHERE rowid = 2;" << C::G << "-/0.85 -/0.75";
+    QTest::newRow("no-ug-g-read")    << "ALTER TABLE TABVETROPARAM DROP COLUMN Ug;" << C::G << "-/0.85 -/0.75";
+    QTest::newRow("no-ug-both")      << "ALTER TABLE TABVETROPARAM DROP COLUMN Ug;" << C::UgAndG << "Query: no such column: Ug";
+    // Every row is converted, whichever one a caller picks; Ug is told before g.
+    QTest::newRow("bad-ug")          << "UPDATE TABVETROPARAM SET Ug = 'x', g = NULL WHERE rowid = 2;" << C::UgAndG << "NotNumber: Ug='x', g=''" + why + "Ug 'x' non è un numero decimale con il punto)";
+    QTest::newRow("null-ug")         << "UPDATE TABVETROPARAM SET Ug = NULL WHERE rowid = 2;" << C::UgAndG << "NullCell: Ug='', g='0.75'" + why + "Ug è vuoto (NULL))";
+    QTest::newRow("null-g")          << "UPDATE TABVETROPARAM SET g = NULL WHERE rowid = 2;" << C::UgAndG << "NullCell: Ug='2.8', g=''" + why + "g è vuoto (NULL))";
+    QTest::newRow("null-g-g-read")   << "UPDATE TABVETROPARAM SET g = NULL WHERE rowid = 2;" << C::G << "NullCell: g='' (il valore di g è vuoto (NULL))";
+    QTest::newRow("empty-text-g")    << "UPDATE TABVETROPARAM SET g = '' WHERE rowid = 2;" << C::G << "NotNumber: g='' (il valore di g '' non è un numero decimale con il punto)";
+    QTest::newRow("comma-g")         << "UPDATE TABVETROPARAM SET g = '0,75' WHERE rowid = 2;" << C::G << "NotNumber: g='0,75' (il valore di g '0,75' non è un numero decimale con il punto)";
+    QTest::newRow("blob-g")          << "UPDATE TABVETROPARAM SET g = X'30' WHERE rowid = 1;" << C::UgAndG << "NotNumber: Ug='5.7', g='0'" + why + "g è un dato binario)";
+    // clang-format on
+}
+
+void TestUseCases::glassTable()
+{
+    QFETCH(QString, sql);
+    QFETCH(brisola::data::GlassColumns, columns);
+    QFETCH(QString, expected);
+
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(
+        "CREATE TABLE TABVETROPARAM (Ug, g); INSERT INTO TABVETROPARAM VALUES (5.7, 0.85), "
+        "(2.8, 0.75);"
+        + sql));
+    const brisola::data::Database db(dir.filePath("data.sqlite"));
+    QVERIFY(db.isOpen());
+    QCOMPARE(describe(brisola::data::readGlassTable(db, columns)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestUseCases)
