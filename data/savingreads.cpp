@@ -26,14 +26,6 @@ namespace {
         return table;
     }
 
-    template <std::size_t N> QStringList names(const std::array<std::string_view, N> &columns)
-    {
-        QStringList out;
-        for (std::string_view column : columns)
-            out.append(QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size())));
-        return out;
-    }
-
 } // namespace
 
 calc::Value toCalcValue(const Cell &cell)
@@ -48,10 +40,6 @@ calc::Value toCalcValue(const Cell &cell)
 
 Read<calc::SavingTables> readSavingTables(const Database &db)
 {
-    QStringList hourAngleColumns;
-    for (int i = 1; i <= 11; ++i)
-        hourAngleColumns.append(QStringLiteral("colonna%1").arg(i));
-
     struct TableRead {
         QString table;
         QStringList columns;
@@ -69,7 +57,8 @@ Read<calc::SavingTables> readSavingTables(const Database &db)
             &calc::SavingTables::diffuseRatio },
         { name(vocab::kDeclinationTable), { name(vocab::kDeclinationColumn) },
             &calc::SavingTables::declination },
-        { name(vocab::kHourAngleTable), hourAngleColumns, &calc::SavingTables::hourAngle },
+        { name(vocab::kHourAngleTable), names(vocab::kHourAngleColumns),
+            &calc::SavingTables::hourAngle },
     };
 
     calc::SavingTables tables;

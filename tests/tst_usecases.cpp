@@ -3,6 +3,7 @@
 // reference file, and the factors of the shading fixture. The glass table's
 // reader, which the screen dialogs share, with its two column sets.
 #include "calc/numfmt.h"
+#include "calc/saving.h"
 #include "data/glassreads.h"
 #include "data/referencedb.h"
 #include "shadingfixture.h"
@@ -11,6 +12,8 @@
 #include "usecases/saving.h"
 
 #include <QTest>
+
+#include <set>
 
 using brisola::calc::ShadingKind;
 using brisola::test::WorkDir;
@@ -77,6 +80,7 @@ private slots:
     void factorOutcomes();
     void glassTable_data();
     void glassTable();
+    void columnsRead();
 };
 
 void TestUseCases::savingOutcomes_data()
@@ -257,6 +261,28 @@ void TestUseCases::glassTable()
     const brisola::data::Database db(dir.filePath("data.sqlite"));
     QVERIFY(db.isOpen());
     QCOMPARE(describe(brisola::data::readGlassTable(db, columns)), expected);
+}
+
+// The columns of TABFsh and of the F_W tables that brisola-checkdb checks and
+// reports on are those some exposure, tilted or not, makes the saving read.
+void TestUseCases::columnsRead()
+{
+    namespace vocab = brisola::vocab;
+    std::set<std::size_t> fsh;
+    std::set<std::size_t> fw;
+    for (const std::string_view exposure : { vocab::kSouth, vocab::kEast, vocab::kWest,
+             vocab::kSouthEast, vocab::kSouthWest, vocab::kNorth, vocab::kNorthEast,
+             vocab::kNorthWest, vocab::kHorizontalPlane, vocab::kPlaceholder }) {
+        for (const bool tilted : { false, true }) {
+            const auto settings = brisola::calc::exposureSettings(exposure, tilted);
+            fsh.insert(settings.fshColumn);
+            fw.insert(settings.fwColumn);
+        }
+    }
+    const auto &fshRead = brisola::calc::kFshColumnsRead;
+    const auto &fwRead = brisola::calc::kFwColumnsRead;
+    QCOMPARE(fsh, std::set<std::size_t>(fshRead.begin(), fshRead.end()));
+    QCOMPARE(fw, std::set<std::size_t>(fwRead.begin(), fwRead.end()));
 }
 
 QTEST_GUILESS_MAIN(TestUseCases)
