@@ -5,7 +5,6 @@
 #include "calc/numfmt.h"
 #include "calc/saving.h"
 #include "data/glassreads.h"
-#include "data/referencedb.h"
 #include "shadingfixture.h"
 #include "support/fixtures.h"
 #include "usecases/factorlookup.h"
