@@ -71,11 +71,11 @@ std::vector<std::string> provenanceNotes(const brisola::calc::PraticaEntry &e)
     in.finSide = QString::fromStdString(e.finSide);
     in.obstructionAngle = angle(e.elementsPresent && e.obstruction, e.obstructionAngle);
 
-    const brisola::data::Connection connection = brisola::data::connectReference();
-    if (!connection.db)
+    const auto connection = brisola::data::connectReference();
+    if (!connection.ok())
         return {};
     const brisola::data::CalculationProvenance read
-        = brisola::data::calculationProvenance(*connection.db, in);
+        = brisola::data::calculationProvenance(*connection.value(), in);
     std::vector<std::string> notes;
     if (read.ok) {
         for (const QString &note : read.notes)

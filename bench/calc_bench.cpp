@@ -49,14 +49,14 @@ void calcolaEndToEnd(benchmark::State &state)
     const auto form = southWindow();
     for (auto _ : state) {
         const auto numbers = brisola::usecases::readSavingNumbers(form);
-        brisola::data::Connection connection = brisola::data::connectReference(path);
-        if (!connection.db) {
+        auto connection = brisola::data::connectReference(path);
+        if (!connection.ok()) {
             state.SkipWithError("data.sqlite not found");
             return;
         }
         const auto outcome = brisola::usecases::computeSaving(
-            *connection.db, form, std::get<brisola::usecases::SavingNumbers>(numbers));
-        connection.db.reset();
+            *connection.value(), form, std::get<brisola::usecases::SavingNumbers>(numbers));
+        connection.value().reset();
         if (outcome.kind != brisola::usecases::SavingOutcome::Kind::Saved) {
             state.SkipWithError("the development database does not read");
             return;
@@ -70,30 +70,30 @@ void openAndClose(benchmark::State &state)
 {
     const QString path = databasePath();
     for (auto _ : state)
-        benchmark::DoNotOptimize(brisola::data::connectReference(path).db);
+        benchmark::DoNotOptimize(brisola::data::connectReference(path).ok());
 }
 BENCHMARK(openAndClose)->Unit(benchmark::kMicrosecond);
 
 void nineReads(benchmark::State &state)
 {
-    brisola::data::Connection connection = brisola::data::connectReference(databasePath());
-    if (!connection.db) {
+    const auto connection = brisola::data::connectReference(databasePath());
+    if (!connection.ok()) {
         state.SkipWithError("data.sqlite not found");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(brisola::data::readSavingTables(*connection.db));
+        benchmark::DoNotOptimize(brisola::data::readSavingTables(*connection.value()));
 }
 BENCHMARK(nineReads)->Unit(benchmark::kMicrosecond);
 
 void calculationOnly(benchmark::State &state)
 {
-    brisola::data::Connection connection = brisola::data::connectReference(databasePath());
-    if (!connection.db) {
+    const auto connection = brisola::data::connectReference(databasePath());
+    if (!connection.ok()) {
         state.SkipWithError("data.sqlite not found");
         return;
     }
-    const auto reads = brisola::data::readSavingTables(*connection.db);
+    const auto reads = brisola::data::readSavingTables(*connection.value());
     if (!reads.ok()) {
         state.SkipWithError("the development database does not read");
         return;
@@ -117,13 +117,13 @@ void factorLookup(benchmark::State &state)
     for (auto _ : state) {
         const auto plan = brisola::usecases::planFactorLookup(
             ShadingKind::Overhang, QStringLiteral("33"), QStringLiteral("SUD"));
-        brisola::data::Connection connection = brisola::data::connectReference(path);
-        if (!connection.db) {
+        auto connection = brisola::data::connectReference(path);
+        if (!connection.ok()) {
             state.SkipWithError("data.sqlite not found");
             return;
         }
         benchmark::DoNotOptimize(brisola::usecases::lookUpFactors(
-            *connection.db, ShadingKind::Overhang, plan, QStringLiteral("MI")));
+            *connection.value(), ShadingKind::Overhang, plan, QStringLiteral("MI")));
     }
 }
 BENCHMARK(factorLookup)->Unit(benchmark::kMicrosecond);

@@ -16,17 +16,6 @@ namespace {
     // Monthly tables of the shading device and the glass hold April in row 0.
     constexpr long long kJuneRow = 2;
 
-    enum FshColumn : std::size_t {
-        FshSud = 0,
-        FshPorizz = 5,
-        FshSudi,
-        FshEsti,
-        FshOvesti,
-        FshSei,
-        FshSoi
-    };
-    enum FwColumn : std::size_t { FwSud = 0, FwPorizz = 3, FwSudi, FwEoi, FwSesoi };
-
     double fieldNumberOrStop(std::string_view fieldName, std::string_view text)
     {
         const std::optional<double> value = readFieldNumber(text);

@@ -42,6 +42,29 @@ inline constexpr std::array<std::string_view, 7> kFwColumns = {
 };
 inline constexpr std::array<std::string_view, 3> kMonthColumns = { "GIU", "LUG", "AGO" };
 
+// Positions in kFshColumns and kFwColumns.
+enum FshColumn : std::size_t {
+    FshSud,
+    FshEst,
+    FshOvest,
+    FshSe,
+    FshSo,
+    FshPorizz,
+    FshSudi,
+    FshEsti,
+    FshOvesti,
+    FshSei,
+    FshSoi,
+};
+enum FwColumn : std::size_t { FwSud, FwEo, FwSeso, FwPorizz, FwSudi, FwEoi, FwSesoi };
+
+// The columns exposureSettings can choose, in table order: the plain exposure
+// columns other than SUD (the fall-back) are never read.
+inline constexpr std::array<FshColumn, 7> kFshColumnsRead
+    = { FshSud, FshPorizz, FshSudi, FshEsti, FshOvesti, FshSei, FshSoi };
+inline constexpr std::array<FwColumn, 5> kFwColumnsRead
+    = { FwSud, FwPorizz, FwSudi, FwEoi, FwSesoi };
+
 // The reference tables of one calculation, all read before it starts.
 struct SavingTables {
     Table glass; // TABVETROPARAM, column g

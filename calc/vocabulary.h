@@ -63,6 +63,18 @@ inline constexpr std::string_view kDiffuseRatioTable = "RapportoProspetto6";
 inline constexpr std::string_view kDeclinationTable = "Declinazionemediamensile";
 inline constexpr std::string_view kDeclinationColumn = "Declinazionemediamensile";
 inline constexpr std::string_view kHourAngleTable = "AngOrarioMedioMensile";
+// One column per latitude band, in band order.
+inline constexpr std::array<std::string_view, 11> kHourAngleColumns
+    = { "colonna1", "colonna2", "colonna3", "colonna4", "colonna5", "colonna6", "colonna7",
+          "colonna8", "colonna9", "colonna10", "colonna11" };
+
+// Column suffixes of the shading tables, by the exposures they serve: a column
+// is named L<band><suffix> (L1S, L3SE_SO, ...).
+inline constexpr std::string_view kShadingSouth = "S";
+inline constexpr std::string_view kShadingSouthEastWest = "SE_SO";
+inline constexpr std::string_view kShadingEastWest = "E_O";
+inline constexpr std::string_view kShadingNorthEastWest = "NE_NO";
+inline constexpr std::string_view kShadingNorth = "N";
 
 // The shading tables of June, July and August of each kind of element.
 inline constexpr std::array<std::string_view, 3> kOverhangTables
@@ -81,5 +93,12 @@ inline constexpr std::string_view kColourTable = "Colore";
 inline constexpr std::string_view kColourColumn = "Coloreschermatura";
 inline constexpr std::string_view kScreenPositionTable = "Posizione_scherm";
 inline constexpr std::string_view kScreenPositionColumn = "Posizione";
+
+// Where values come from: one row per range of consecutive rows of one column
+// of one table. The columns in the order the program reads and writes them:
+// table, column, first row, last row, status, source, description.
+inline constexpr std::string_view kProvenanceTable = "Provenienza";
+inline constexpr std::array<std::string_view, 7> kProvenanceColumns
+    = { "Tabella", "Colonna", "RigaDa", "RigaA", "Stato", "Fonte", "Descrizione" };
 
 } // namespace brisola::vocab

@@ -7,83 +7,66 @@ namespace brisola::data {
 namespace {
 
     // Why a cell is not a number, for the user's message.
-    QString conversionReason(const char *column, const Cell &cell)
+    QString conversionReason(std::string_view column, const Cell &cell)
     {
-        const QString name = QString::fromLatin1(column);
         if (isNull(cell))
-            return QStringLiteral("il valore di %1 è vuoto (NULL)").arg(name);
+            return QStringLiteral("il valore di %1 è vuoto (NULL)").arg(name(column));
         if (std::holds_alternative<Blob>(cell))
-            return QStringLiteral("il valore di %1 è un dato binario").arg(name);
+            return QStringLiteral("il valore di %1 è un dato binario").arg(name(column));
         return QStringLiteral("il valore di %1 '%2' non è un numero decimale con il punto")
-            .arg(name, cellToText(cell));
+            .arg(name(column), cellToText(cell));
+    }
+
+    Failure notNumber(const Cell &cell, const QString &detail)
+    {
+        return { isNull(cell) ? FailureKind::NullCell : FailureKind::NotNumber, detail };
     }
 
 } // namespace
 
-GlassParamsRead readGlassParams(const Database &db)
+Read<std::vector<GlassRow>> readGlassTable(const Database &db, GlassColumns columns)
 {
-    GlassParamsRead read;
-    const QueryResult result = db.query(glassParamsQuery());
-    if (!result.ok) {
-        read.failure = GlassReadFailure::Query;
-        read.error = result.error;
-        return read;
-    }
-    if (result.rows.empty()) {
-        read.failure = GlassReadFailure::Empty;
-        return read;
-    }
-    for (const Row &row : result.rows) {
-        const Cell ugCell = row.size() > 0 ? row[0] : Cell {};
-        const Cell gCell = row.size() > 1 ? row[1] : Cell {};
-        const std::optional<double> ug = cellToNumber(ugCell);
-        const std::optional<double> g = ug ? cellToNumber(gCell) : std::nullopt;
-        if (!ug || !g) {
-            read.failure = GlassReadFailure::NotNumeric;
-            read.ugText = cellToText(ugCell);
-            read.gText = cellToText(gCell);
-            read.reason = ug ? conversionReason("g", gCell) : conversionReason("Ug", ugCell);
-            read.rows.clear();
-            return read;
+    const Read<std::vector<Row>> rows = db.query(glassTableQuery(columns));
+    if (!rows.ok())
+        return Failure { FailureKind::Query, rows.failure().detail };
+    std::vector<GlassRow> out;
+    out.reserve(rows.value().size());
+    for (const Row &row : rows.value()) {
+        const auto cell = [&row](std::size_t i) { return i < row.size() ? row[i] : Cell {}; };
+        if (columns == GlassColumns::UgAndG) {
+            const Cell ugCell = cell(0);
+            const Cell gCell = cell(1);
+            const std::optional<double> ug = cellToNumber(ugCell);
+            const std::optional<double> g = ug ? cellToNumber(gCell) : std::nullopt;
+            if (!ug || !g) {
+                const Cell &bad = ug ? gCell : ugCell;
+                const std::string_view column = ug ? vocab::kGlassGColumn : vocab::kGlassUColumn;
+                return notNumber(bad,
+                    QStringLiteral("Ug='%1', g='%2'.\nImpossibile continuare.\n(%3)")
+                        .arg(cellToText(ugCell), cellToText(gCell), conversionReason(column, bad)));
+            }
+            out.push_back({ ug, *g });
+        } else {
+            const Cell gCell = cell(0);
+            const std::optional<double> g = cellToNumber(gCell);
+            if (!g) {
+                return notNumber(gCell,
+                    QStringLiteral("g='%1' (%2)")
+                        .arg(cellToText(gCell), conversionReason(vocab::kGlassGColumn, gCell)));
+            }
+            out.push_back({ std::nullopt, *g });
         }
-        read.rows.push_back({ *ug, *g });
     }
-    return read;
+    return out;
 }
 
-GlassGRead readGlassG(const Database &db)
+QString glassTableQuery(GlassColumns columns)
 {
-    GlassGRead read;
-    const QueryResult result = db.query(glassGQuery());
-    if (!result.ok) {
-        read.failure = GlassReadFailure::Query;
-        read.error = result.error;
-        return read;
-    }
-    for (const Row &row : result.rows) {
-        const Cell cell = row.empty() ? Cell {} : row.front();
-        const std::optional<double> g = cellToNumber(cell);
-        if (!g) {
-            read.failure = GlassReadFailure::NotNumeric;
-            read.nullValue = isNull(cell);
-            read.g.clear();
-            return read;
-        }
-        read.g.push_back(*g);
-    }
-    return read;
-}
-
-QString glassParamsQuery()
-{
+    if (columns == GlassColumns::G)
+        return QStringLiteral("SELECT %1 FROM %2")
+            .arg(name(vocab::kGlassGColumn), name(vocab::kGlassTable));
     return QStringLiteral("SELECT %1, %2 FROM %3")
         .arg(name(vocab::kGlassUColumn), name(vocab::kGlassGColumn), name(vocab::kGlassTable));
-}
-
-QString glassGQuery()
-{
-    return QStringLiteral("SELECT %1 FROM %2")
-        .arg(name(vocab::kGlassGColumn), name(vocab::kGlassTable));
 }
 
 int glassRowIndex(const QString &glassType)

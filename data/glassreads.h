@@ -1,55 +1,41 @@
 #pragma once
 
+#include "data/read.h"
 #include "data/sqlitedb.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace brisola::data {
 
-// The rows of TABVETROPARAM, read in row order and converted to numbers before
-// a dialog uses any of them: a table with an unreadable cell is refused whole,
-// whichever row the glass type selects.
+// Which cells of each row of TABVETROPARAM a read takes. A caller that needs g
+// alone reads g alone: a bad Ug cell, or a table without Ug, must not stop it.
+// The two statements differ, so an index that covers one of them can make SQLite
+// return its rows in another order (brisola-checkdb reports such an index).
+enum class GlassColumns {
+    G, // "SELECT g FROM TABVETROPARAM"
+    UgAndG, // "SELECT Ug, g FROM TABVETROPARAM"
+};
 
-struct GlassParams {
-    double Ug = 0.0;
+struct GlassRow {
+    std::optional<double> Ug; // set only when the read asked for Ug
     double g = 0.0;
 };
 
-enum class GlassReadFailure {
-    None,
-    Query, // the SELECT failed; `error` holds the engine's text
-    Empty, // the table has no rows (reported only by readGlassParams)
-    NotNumeric, // a cell is neither a number nor a text holding one
-};
+// The rows of TABVETROPARAM in the order SQLite returns them, every row converted
+// to numbers (Ug, when read, before g) before a caller picks one: a table with an
+// unreadable cell is refused whole, whichever row the glass type selects. An
+// empty table is no failure: the callers tell it apart themselves.
+// Failures: Query (the engine's text); NullCell for a NULL cell and NotNumber for
+// any other cell that is no number, with the detail
+//   Ug='<stored Ug>', g='<stored g>'.\nImpossibile continuare.\n(<why>)
+// for the Ug-and-g read, and "g='<stored g>' (<why>)" for the g read.
+Read<std::vector<GlassRow>> readGlassTable(const Database &db, GlassColumns columns);
 
-// "SELECT Ug, g FROM TABVETROPARAM", converting Ug then g of each row.
-struct GlassParamsRead {
-    GlassReadFailure failure = GlassReadFailure::None;
-    QString error;
-    // For NotNumeric: the offending row's two stored values as text and why the
-    // conversion failed.
-    QString ugText;
-    QString gText;
-    QString reason;
-    std::vector<GlassParams> rows;
-};
-GlassParamsRead readGlassParams(const Database &db);
-
-// "SELECT g FROM TABVETROPARAM". An empty table is not a failure here: the
-// caller's row check reports it.
-struct GlassGRead {
-    GlassReadFailure failure = GlassReadFailure::None;
-    QString error;
-    bool nullValue = false; // for NotNumeric: the offending cell is NULL (not a text)
-    std::vector<double> g;
-};
-GlassGRead readGlassG(const Database &db);
-
-// The statements of the two reads above, for checks that replay them.
-QString glassParamsQuery();
-QString glassGQuery();
+// The statement of a read above, for checks that replay it.
+QString glassTableQuery(GlassColumns columns);
 
 // Row of TABVETROPARAM for a glass-type text, counted from 0; -1 for a text
 // outside the four glass types.

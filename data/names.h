@@ -4,7 +4,9 @@
 #include "calc/vocabulary.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <string_view>
 
 namespace brisola::data {
@@ -12,6 +14,25 @@ namespace brisola::data {
 inline QString name(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <std::size_t N> QStringList names(const std::array<std::string_view, N> &texts)
+{
+    QStringList out;
+    for (std::string_view text : texts)
+        out.append(name(text));
+    return out;
+}
+
+// The names at some positions of a list, in the order of the positions.
+template <typename Position, std::size_t N, std::size_t M>
+QStringList namesAt(
+    const std::array<std::string_view, N> &texts, const std::array<Position, M> &positions)
+{
+    QStringList out;
+    for (const Position position : positions)
+        out.append(name(texts[position]));
+    return out;
 }
 
 // A pick list: one column of one table, read in row order.

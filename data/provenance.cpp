@@ -3,6 +3,7 @@
 #include "calc/radiation.h"
 #include "calc/saving.h"
 #include "calc/shading.h"
+#include "data/glassreads.h"
 #include "data/names.h"
 #include "data/referencedb.h"
 #include "data/shadingreads.h"
@@ -27,6 +28,9 @@ namespace {
         { CellStatus::UserSupplied, "fornito dall'utente" },
     };
 
+    constexpr std::array<std::string_view, 3> kFwTables
+        = { vocab::kFwSingleTable, vocab::kFwDoubleTable, vocab::kFwTripleTable };
+
     // What a note says of a table's cells: the quantity, whether its adjectives
     // are feminine, what the value belongs to and the standard it should come from.
     struct Quantity {
@@ -43,37 +47,40 @@ namespace {
         const QString shadingOf = status == CellStatus::Interpolated
             ? QStringLiteral("per la classe di angolo")
             : QStringLiteral("per la fascia di latitudine");
-        if (table == QLatin1String("RadsolarePORIZZ"))
+        const auto is = [&table](std::string_view candidate) { return table == name(candidate); };
+        const auto isOneOf
+            = [&is](const auto &names) { return std::any_of(names.begin(), names.end(), is); };
+        if (is(vocab::kIrradiationTable))
             return { QStringLiteral("Irradiazione"), true, QStringLiteral("per la provincia"),
                 climate };
-        if (table == QLatin1String("RapportoProspetto6"))
+        if (is(vocab::kDiffuseRatioTable))
             return { QStringLiteral("Rapporto tra irradiazione diffusa e globale"), false,
                 QStringLiteral("per la provincia"), climate };
-        if (table == QLatin1String("TABLATITUDINE"))
+        if (is(vocab::kLatitudeTable))
             return { QStringLiteral("Latitudine"), true, QStringLiteral("della provincia"),
                 climate };
-        if (table == QLatin1String("Declinazionemediamensile"))
+        if (is(vocab::kDeclinationTable))
             return { QStringLiteral("Declinazione solare"), true, QStringLiteral("del mese"),
                 climate };
-        if (table == QLatin1String("AngOrarioMedioMensile"))
+        if (is(vocab::kHourAngleTable))
             return { QStringLiteral("Angolo orario del tramonto"), false,
                 QStringLiteral("per la fascia di latitudine"), climate };
-        if (table == QLatin1String("TABVETROPARAM"))
+        if (is(vocab::kGlassTable))
             return { QStringLiteral("Trasmittanza solare del vetro"), true,
                 QStringLiteral("per il tipo di vetro"), method };
-        if (table == QLatin1String("TABFsh"))
+        if (is(vocab::kFshTable))
             return { QStringLiteral("Fattore di utilizzo della schermatura F_sh"), false,
                 QStringLiteral("per l'esposizione"), method };
-        if (table.startsWith(QLatin1String("TABFW")))
+        if (isOneOf(kFwTables))
             return { QStringLiteral("Fattore di correzione F_W del vetro"), false,
                 QStringLiteral("per l'esposizione"), method };
-        if (table.startsWith(QLatin1String("TABAGGORIZZ")))
+        if (isOneOf(vocab::kOverhangTables))
             return { QStringLiteral("Fattore di riduzione dell'aggetto orizzontale"), false,
                 shadingOf, method };
-        if (table.startsWith(QLatin1String("TABAGGVERT")))
+        if (isOneOf(vocab::kFinTables))
             return { QStringLiteral("Fattore di riduzione dell'aggetto verticale"), false,
                 shadingOf, method };
-        if (table.startsWith(QLatin1String("TABOSTR")))
+        if (isOneOf(vocab::kObstructionTables))
             return { QStringLiteral("Fattore di riduzione dell'ostruzione"), false, shadingOf,
                 method };
         return { QStringLiteral("Valore della tabella ") + table, false, QString(),
@@ -117,34 +124,26 @@ namespace {
         CalculationProvenance m_out;
     };
 
-    QString fromView(std::string_view text)
-    {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
-
     // Position of the first row holding the text in the table's one column, or -1.
     std::optional<qint64> positionOf(
         const Database &db, const QString &select, const QString &text, QString *error)
     {
-        const TextsRead read = readFirstColumn(db, select);
-        if (!read.ok) {
-            *error = read.error;
+        const Read<QStringList> read = readFirstColumn(db, select);
+        if (!read.ok()) {
+            *error = read.failure().detail;
             return std::nullopt;
         }
-        return read.texts.indexOf(text);
+        return read.value().indexOf(text);
     }
+
+    // The F_W table of each glass type, in the order of the glass types.
+    constexpr std::array<std::string_view, 4> kFwTableOfGlass = { vocab::kFwSingleTable,
+        vocab::kFwDoubleTable, vocab::kFwDoubleTable, vocab::kFwTripleTable };
 
     QString fwTableName(const QString &glassType)
     {
-        if (glassType == QLatin1String("Vetro singolo chiaro"))
-            return QStringLiteral("TABFWVETROSINGOLO");
-        if (glassType == QLatin1String("Vetro doppio chiaro")
-            || glassType
-                == QLatin1String("Vetro doppio chiaro con rivestimento a bassa emissività"))
-            return QStringLiteral("TABFWTUTTIVETRIDOPPI");
-        if (glassType == QLatin1String("Triplo vetro con rivestimento a bassa emissività"))
-            return QStringLiteral("TABFWVETROTRIPLO");
-        return {};
+        const int row = glassRowIndex(glassType);
+        return row < 0 ? QString() : name(kFwTableOfGlass[static_cast<std::size_t>(row)]);
     }
 
     CalculationProvenance failed(const QString &error)
@@ -175,24 +174,25 @@ std::optional<CellStatus> statusFromName(const QString &name)
 ProvenanceTable ProvenanceTable::read(const Database &db)
 {
     ProvenanceTable out;
-    const QueryResult found
+    const Read<std::vector<Row>> found
         = db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
-            { provenanceTableName() });
-    if (!found.ok) {
-        out.m_error = found.error;
+            { name(vocab::kProvenanceTable) });
+    if (!found.ok()) {
+        out.m_error = found.failure().detail;
         return out;
     }
-    if (found.rows.empty())
+    if (found.value().empty())
         return out;
-    const QueryResult rows = db.query(QStringLiteral(
-        "SELECT Tabella, Colonna, RigaDa, RigaA, Stato, Fonte, Descrizione FROM Provenienza "
-        "ORDER BY rowid"));
-    if (!rows.ok) {
-        out.m_error = rows.error;
+    const Read<std::vector<Row>> rows
+        = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                       .arg(names(vocab::kProvenanceColumns).join(QStringLiteral(", ")),
+                           name(vocab::kProvenanceTable)));
+    if (!rows.ok()) {
+        out.m_error = rows.failure().detail;
         return out;
     }
     out.m_present = true;
-    for (const Row &row : rows.rows) {
+    for (const Row &row : rows.value()) {
         const auto first = cellToNumber(row[2]);
         const auto last = cellToNumber(row[3]);
         if (!first || !last)
@@ -253,10 +253,12 @@ CalculationProvenance calculationProvenance(const Database &db, const Calculatio
     const auto glassRow = provinceRow
         ? positionOf(db, pickListQuery(kGlassTypeList), in.glassType, &error)
         : std::nullopt;
-    const QueryResult latitudeRows = db.query(QStringLiteral("SELECT Sigla FROM TABLATITUDINE"));
-    if (!provinceRow || !glassRow || !latitudeRows.ok)
+    const Read<std::vector<Row>> latitudeRows
+        = db.query(QStringLiteral("SELECT %1 FROM %2")
+                       .arg(name(vocab::kProvinceCodeColumn), name(vocab::kLatitudeTable)));
+    if (!provinceRow || !glassRow || !latitudeRows.ok())
         return failed(QStringLiteral("Errore nella lettura del file di riferimento:\n")
-            + (error.isEmpty() ? latitudeRows.error : error));
+            + (error.isEmpty() ? latitudeRows.failure().detail : error));
     if (*provinceRow < 0)
         return failed(QStringLiteral("Provincia '%1' non presente nel file di riferimento.")
                           .arg(in.province));
@@ -264,8 +266,8 @@ CalculationProvenance calculationProvenance(const Database &db, const Calculatio
         return failed(QStringLiteral("Tipo di vetro '%1' non presente nel file di riferimento.")
                           .arg(in.glassType));
     qint64 latitudeRow = -1;
-    for (std::size_t r = 0; r < latitudeRows.rows.size() && latitudeRow < 0; ++r)
-        if (cellToText(latitudeRows.rows[r].front()) == in.province)
+    for (std::size_t r = 0; r < latitudeRows.value().size() && latitudeRow < 0; ++r)
+        if (cellToText(latitudeRows.value()[r].front()) == in.province)
             latitudeRow = static_cast<qint64>(r);
     const auto latitudeCell = readLatitude(db, in.province, LatitudeColumn::Rounded);
     const std::optional<double> latitude = latitudeCell.ok() && latitudeCell.value()
@@ -276,47 +278,46 @@ CalculationProvenance calculationProvenance(const Database &db, const Calculatio
                           .arg(in.province));
 
     Collector cells(provenance);
-    cells.add(QStringLiteral("TABLATITUDINE"), QStringLiteral("Latarrotondata"), latitudeRow);
+    cells.add(name(vocab::kLatitudeTable), name(vocab::kRoundedLatitudeColumn), latitudeRow);
 
     // The same cells, in the same order, as the saving calculation reads them.
-    const QString tiltText = in.tiltText.value_or(in.exposure == QLatin1String("P-ORIZZONTALE")
-            ? QStringLiteral("0.00")
-            : QStringLiteral("90.00"));
+    const bool horizontalPlane = in.exposure == name(vocab::kHorizontalPlane);
+    const QString tiltText
+        = in.tiltText.value_or(horizontalPlane ? QStringLiteral("0.00") : QStringLiteral("90.00"));
     const bool tilted = !calc::isHorizontalCase(tiltText.toStdString());
     const calc::ExposureSettings settings
         = calc::exposureSettings(in.exposure.toStdString(), tilted);
-    const std::array<QString, 3> months
-        = { QStringLiteral("GIU"), QStringLiteral("LUG"), QStringLiteral("AGO") };
+    const QStringList months = names(calc::kMonthColumns);
     // June, July and August are rows 5 to 7 of the monthly tables and rows 2 to 4
     // of TABFsh and the F_W tables.
     constexpr qint64 kJanuaryBased = 5;
     constexpr qint64 kAprilBased = 2;
 
-    cells.add(QStringLiteral("TABVETROPARAM"), QStringLiteral("g"), *glassRow);
+    cells.add(name(vocab::kGlassTable), name(vocab::kGlassGColumn), *glassRow);
     if (tilted) {
         for (qint64 m = 0; m < 3; ++m)
-            cells.add(QStringLiteral("Declinazionemediamensile"),
-                QStringLiteral("Declinazionemediamensile"), kJanuaryBased + m);
+            cells.add(
+                name(vocab::kDeclinationTable), name(vocab::kDeclinationColumn), kJanuaryBased + m);
         const QString hourAngleColumn
-            = QStringLiteral("colonna%1").arg(calc::hourAngleColumn(*latitude) + 1);
+            = name(vocab::kHourAngleColumns[calc::hourAngleColumn(*latitude)]);
         for (qint64 m = 0; m < 3; ++m)
-            cells.add(QStringLiteral("AngOrarioMedioMensile"), hourAngleColumn, kJanuaryBased + m);
+            cells.add(name(vocab::kHourAngleTable), hourAngleColumn, kJanuaryBased + m);
         for (const QString &month : months)
-            cells.add(QStringLiteral("RapportoProspetto6"), month, *provinceRow);
+            cells.add(name(vocab::kDiffuseRatioTable), month, *provinceRow);
     }
-    const QString fshColumn = fromView(calc::kFshColumns[settings.fshColumn]);
+    const QString fshColumn = name(calc::kFshColumns[settings.fshColumn]);
     for (qint64 m = 0; m < 3; ++m)
-        cells.add(QStringLiteral("TABFsh"), fshColumn, kAprilBased + m);
+        cells.add(name(vocab::kFshTable), fshColumn, kAprilBased + m);
     const QString fwTable = fwTableName(in.glassType);
     if (!fwTable.isEmpty()) {
-        const QString fwColumn = fromView(calc::kFwColumns[settings.fwColumn]);
+        const QString fwColumn = name(calc::kFwColumns[settings.fwColumn]);
         for (qint64 m = 0; m < 3; ++m)
             cells.add(fwTable, fwColumn, kAprilBased + m);
     }
     // A horizontal case facing anything but the horizontal plane takes no irradiation.
-    if (tilted || in.exposure == QLatin1String("P-ORIZZONTALE"))
+    if (tilted || horizontalPlane)
         for (const QString &month : months)
-            cells.add(QStringLiteral("RadsolarePORIZZ"), month, *provinceRow);
+            cells.add(name(vocab::kIrradiationTable), month, *provinceRow);
 
     // The factors of each element applied, as the factor lookup reads them: an
     // angle of exactly 0 reads no table, nor does a fin side without a column.

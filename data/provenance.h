@@ -15,11 +15,6 @@ namespace brisola::data {
 // (RigaDa to RigaA, 0-based in rowid order) of one column of one table.
 enum class CellStatus { Published, Interpolated, Estimated, UserSupplied, Unknown };
 
-inline QString provenanceTableName()
-{
-    return QStringLiteral("Provenienza");
-}
-
 // The word stored in the column Stato: "pubblicato", "interpolato", "stimato",
 // "fornito dall'utente"; Unknown is "sconosciuto" and is never stored.
 QString statusName(CellStatus status);

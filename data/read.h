@@ -15,6 +15,7 @@ enum class FailureKind {
     NoRow, // the row asked for is not there
     NoColumn, // the column asked for is not there
     NotNumber, // a cell that must be a number is none; the detail says which
+    NullCell, // a cell that must be a number is empty (NULL); the detail says which
 };
 
 struct Failure {

@@ -56,49 +56,36 @@ bool isReferenceFile(const QString &path)
     return false;
 }
 
-Connection connectReference(const QString &fileName)
+Read<std::unique_ptr<Database>> connectReference(const QString &fileName)
 {
-    Connection connection;
-    if (!QFileInfo::exists(fileName)) {
-        connection.failure = ConnectFailure::Missing;
-        return connection;
-    }
+    if (!QFileInfo::exists(fileName))
+        return Failure { FailureKind::Missing, QString() };
     auto db = std::make_unique<Database>(fileName);
-    if (!db->isOpen()) {
-        connection.failure = ConnectFailure::OpenFailed;
-        connection.error = db->openError();
-        return connection;
-    }
-    connection.db = std::move(db);
-    return connection;
+    if (!db->isOpen())
+        return Failure { FailureKind::OpenFailed, db->openError() };
+    return db;
 }
 
-TextsRead readFirstColumn(const Database &db, const QString &select)
+Read<QStringList> readFirstColumn(const Database &db, const QString &select)
 {
-    TextsRead read;
-    QueryResult result = db.query(select);
-    if (!result.ok) {
-        read.error = result.error;
-        return read;
-    }
-    read.ok = true;
-    for (const Row &row : result.rows)
-        read.texts.append(row.empty() ? QString() : cellToText(row.front()));
-    return read;
+    const Read<std::vector<Row>> rows = db.query(select);
+    if (!rows.ok())
+        return rows.failure();
+    QStringList texts;
+    for (const Row &row : rows.value())
+        texts.append(row.empty() ? QString() : cellToText(row.front()));
+    return texts;
 }
 
-LastTextRead readLastRow(const Database &db, const QString &select)
+Read<std::optional<QString>> readLastRow(const Database &db, const QString &select)
 {
-    LastTextRead read;
-    QueryResult result = db.query(select + QStringLiteral(" ORDER BY rowid DESC LIMIT 1"));
-    if (!result.ok) {
-        read.error = result.error;
-        return read;
-    }
-    read.ok = true;
-    if (!result.rows.empty() && !result.rows.front().empty())
-        read.text = cellToText(result.rows.front().front());
-    return read;
+    const Read<std::vector<Row>> rows
+        = db.query(select + QStringLiteral(" ORDER BY rowid DESC LIMIT 1"));
+    if (!rows.ok())
+        return rows.failure();
+    if (rows.value().empty() || rows.value().front().empty())
+        return std::optional<QString>();
+    return std::optional<QString>(cellToText(rows.value().front().front()));
 }
 
 Read<std::optional<Cell>> readLatitude(
@@ -107,15 +94,15 @@ Read<std::optional<Cell>> readLatitude(
     const std::string_view columnName = column == LatitudeColumn::Shown
         ? vocab::kShownLatitudeColumn
         : vocab::kRoundedLatitudeColumn;
-    QueryResult result = db.query(
+    Read<std::vector<Row>> rows = db.query(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
             .arg(name(columnName), name(vocab::kLatitudeTable), name(vocab::kProvinceCodeColumn)),
         { province });
-    if (!result.ok)
-        return Failure { FailureKind::Query, result.error };
-    if (result.rows.empty() || result.rows.front().empty())
+    if (!rows.ok())
+        return rows.failure();
+    if (rows.value().empty() || rows.value().front().empty())
         return std::optional<Cell>();
-    return std::optional<Cell>(std::move(result.rows.front().front()));
+    return std::optional<Cell>(std::move(rows.value().front().front()));
 }
 
 } // namespace brisola::data

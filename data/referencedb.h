@@ -31,36 +31,17 @@ inline QString referenceFileName()
 // (a hard link).
 bool isReferenceFile(const QString &path);
 
-enum class ConnectFailure { None, Missing, OpenFailed };
-
-struct Connection {
-    std::unique_ptr<Database> db; // set only when failure == None
-    ConnectFailure failure = ConnectFailure::None;
-    QString error; // the engine's text for OpenFailed
-};
-
 // Checks that the file exists (as a file or anything else by that name), then
-// opens it. Nothing is cached: every operation opens and closes its own.
-Connection connectReference(const QString &fileName = referenceFileName());
-
-struct TextsRead {
-    bool ok = false;
-    QString error;
-    QStringList texts;
-};
+// opens it: the open connection, or Missing, or OpenFailed with the engine's
+// text. Nothing is cached: every operation opens and closes its own.
+Read<std::unique_ptr<Database>> connectReference(const QString &fileName = referenceFileName());
 
 // The first column of every row of a SELECT, in row order.
-TextsRead readFirstColumn(const Database &db, const QString &select);
-
-struct LastTextRead {
-    bool ok = false;
-    QString error;
-    std::optional<QString> text; // empty when the table has no rows
-};
+Read<QStringList> readFirstColumn(const Database &db, const QString &select);
 
 // The first column of the table's last row: the SELECT with
-// " ORDER BY rowid DESC LIMIT 1" appended.
-LastTextRead readLastRow(const Database &db, const QString &select);
+// " ORDER BY rowid DESC LIMIT 1" appended; nothing when the table has no rows.
+Read<std::optional<QString>> readLastRow(const Database &db, const QString &select);
 
 enum class LatitudeColumn {
     Shown, // Latitudine: the degrees shown beside the province

@@ -9,14 +9,14 @@ namespace brisola::data {
 namespace {
 
     calc::Table toTable(
-        const QString &tableName, const QStringList &columns, const QueryResult &result)
+        const QString &tableName, const QStringList &columns, const std::vector<Row> &rows)
     {
         calc::Table table;
         table.name = tableName.toStdString();
         for (const QString &column : columns)
             table.columns.push_back(column.toStdString());
-        table.rows.reserve(result.rows.size());
-        for (const Row &row : result.rows) {
+        table.rows.reserve(rows.size());
+        for (const Row &row : rows) {
             std::vector<calc::Value> values;
             values.reserve(row.size());
             for (const Cell &cell : row)
@@ -24,14 +24,6 @@ namespace {
             table.rows.push_back(std::move(values));
         }
         return table;
-    }
-
-    template <std::size_t N> QStringList names(const std::array<std::string_view, N> &columns)
-    {
-        QStringList out;
-        for (std::string_view column : columns)
-            out.append(QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size())));
-        return out;
     }
 
 } // namespace
@@ -48,16 +40,12 @@ calc::Value toCalcValue(const Cell &cell)
 
 Read<calc::SavingTables> readSavingTables(const Database &db)
 {
-    QStringList hourAngleColumns;
-    for (int i = 1; i <= 11; ++i)
-        hourAngleColumns.append(QStringLiteral("colonna%1").arg(i));
-
-    struct Read {
+    struct TableRead {
         QString table;
         QStringList columns;
         calc::Table calc::SavingTables::*target;
     };
-    const Read reads[] = {
+    const TableRead reads[] = {
         { name(vocab::kGlassTable), { name(vocab::kGlassGColumn) }, &calc::SavingTables::glass },
         { name(vocab::kFshTable), names(calc::kFshColumns), &calc::SavingTables::fsh },
         { name(vocab::kFwSingleTable), names(calc::kFwColumns), &calc::SavingTables::fwSingle },
@@ -69,19 +57,20 @@ Read<calc::SavingTables> readSavingTables(const Database &db)
             &calc::SavingTables::diffuseRatio },
         { name(vocab::kDeclinationTable), { name(vocab::kDeclinationColumn) },
             &calc::SavingTables::declination },
-        { name(vocab::kHourAngleTable), hourAngleColumns, &calc::SavingTables::hourAngle },
+        { name(vocab::kHourAngleTable), names(vocab::kHourAngleColumns),
+            &calc::SavingTables::hourAngle },
     };
 
     calc::SavingTables tables;
-    for (const Read &read : reads) {
+    for (const TableRead &read : reads) {
         // Rows are addressed by position, and positions follow the rowid: an
         // index on a column must not change the order.
         const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
                                 .arg(read.columns.join(QStringLiteral(", ")), read.table);
-        const QueryResult result = db.query(sql);
-        if (!result.ok)
-            return Failure { FailureKind::Query, result.error };
-        tables.*read.target = toTable(read.table, read.columns, result);
+        const Read<std::vector<Row>> rows = db.query(sql);
+        if (!rows.ok())
+            return Failure { FailureKind::Query, rows.failure().detail };
+        tables.*read.target = toTable(read.table, read.columns, rows.value());
     }
     return tables;
 }

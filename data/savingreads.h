@@ -4,8 +4,6 @@
 #include "data/read.h"
 #include "data/sqlitedb.h"
 
-#include <QString>
-
 namespace brisola::data {
 
 // A cell as the calculation takes it: its number (integer, real, or text with

@@ -15,11 +15,12 @@ std::array<QString, 3> shadingTables(calc::ShadingKind kind)
 
 QStringList shadingColumns(calc::ShadingKind kind)
 {
-    QStringList exposures { QStringLiteral("S"), QStringLiteral("SE_SO"), QStringLiteral("E_O") };
+    QStringList exposures { name(vocab::kShadingSouth), name(vocab::kShadingSouthEastWest),
+        name(vocab::kShadingEastWest) };
     if (kind == calc::ShadingKind::Fin)
-        exposures << QStringLiteral("NE_NO");
+        exposures << name(vocab::kShadingNorthEastWest);
     if (kind != calc::ShadingKind::Obstruction)
-        exposures << QStringLiteral("N");
+        exposures << name(vocab::kShadingNorth);
     QStringList columns;
     for (int band = 1; band <= 6; ++band) {
         for (const QString &exposure : std::as_const(exposures))
@@ -28,20 +29,24 @@ QStringList shadingColumns(calc::ShadingKind kind)
     return columns;
 }
 
+QString shadingTableQuery(const QString &table, const QStringList &columns)
+{
+    return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table);
+}
+
 Read<double> readShadingCell(
     const Database &db, const QString &table, const QStringList &columns, int row, int column)
 {
-    const QueryResult result = db.query(
-        QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table));
-    if (!result.ok)
-        return Failure { FailureKind::Query, result.error };
-    if (row < 0 || static_cast<std::size_t>(row) >= result.rows.size()) {
+    const Read<std::vector<Row>> rows = db.query(shadingTableQuery(table, columns));
+    if (!rows.ok())
+        return Failure { FailureKind::Query, rows.failure().detail };
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.value().size()) {
         return Failure { FailureKind::NoRow,
             QStringLiteral("Errore: indice di riga %1 non trovato nella tabella %2.")
                 .arg(row)
                 .arg(table) };
     }
-    const Row &cells = result.rows[static_cast<std::size_t>(row)];
+    const Row &cells = rows.value()[static_cast<std::size_t>(row)];
     if (column < 0 || static_cast<std::size_t>(column) >= cells.size()) {
         return Failure { FailureKind::NoColumn,
             QStringLiteral("Errore: indice di colonna %1 non trovato nella tabella %2 (Riga %3).")

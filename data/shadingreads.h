@@ -18,6 +18,10 @@ std::array<QString, 3> shadingTables(calc::ShadingKind kind);
 // L1 to L6, the band's exposures in table order (L1S, L1SE_SO, L1E_O, L1N, L2S, ...).
 QStringList shadingColumns(calc::ShadingKind kind);
 
+// "SELECT {columns} FROM {table}": the statement of the read below, for checks
+// that replay it.
+QString shadingTableQuery(const QString &table, const QStringList &columns);
+
 // One cell of a shading table: runs "SELECT {columns} FROM {table}", takes every
 // row and gives the cell at the 0-based row and column as a number. The
 // failure's detail is the engine's text or the message that names the cell.

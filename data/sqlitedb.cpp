@@ -54,41 +54,34 @@ Database::~Database()
     sqlite3_close(m_db);
 }
 
-QueryResult Database::query(const QString &sql, const QStringList &params) const
+Read<std::vector<Row>> Database::query(const QString &sql, const QStringList &params) const
 {
-    QueryResult result;
-    if (!m_db) {
-        result.error = m_openError;
-        return result;
-    }
+    if (!m_db)
+        return Failure { FailureKind::OpenFailed, m_openError };
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &raw, nullptr)
         != SQLITE_OK) {
-        result.error = lastError();
+        const QString error = lastError();
         sqlite3_finalize(raw);
-        return result;
+        return Failure { FailureKind::Query, error };
     }
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(raw, sqlite3_finalize);
-    if (!statement) {
-        result.error = QStringLiteral("empty statement");
-        return result;
-    }
+    if (!statement)
+        return Failure { FailureKind::Query, QStringLiteral("empty statement") };
     for (int i = 0; i < params.size(); ++i) {
         const QByteArray value = params.at(i).toUtf8();
         sqlite3_bind_text(statement.get(), i + 1, value.constData(), static_cast<int>(value.size()),
             SQLITE_TRANSIENT);
     }
     const int columns = sqlite3_column_count(statement.get());
+    std::vector<Row> rows;
     for (;;) {
         const int rc = sqlite3_step(statement.get());
         if (rc == SQLITE_DONE)
             break;
-        if (rc != SQLITE_ROW) {
-            result.error = lastError();
-            result.rows.clear();
-            return result;
-        }
+        if (rc != SQLITE_ROW)
+            return Failure { FailureKind::Query, lastError() };
         Row row;
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c) {
@@ -118,10 +111,9 @@ QueryResult Database::query(const QString &sql, const QStringList &params) const
                 break;
             }
         }
-        result.rows.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
-    result.ok = true;
-    return result;
+    return rows;
 }
 
 bool isNull(const Cell &cell)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/read.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,12 +21,6 @@ struct Blob {
 using Cell = std::variant<std::monostate, qint64, double, QString, Blob>;
 using Row = std::vector<Cell>;
 
-struct QueryResult {
-    bool ok = false;
-    QString error; // the engine's error text when !ok
-    std::vector<Row> rows;
-};
-
 // An SQLite connection opened read-only; closed when the object goes away, on
 // every path. The program never writes the reference file, and reading it leaves
 // no file behind. Errors that a user can act on (not a file, not readable, not a
@@ -43,8 +39,10 @@ public:
     QString openError() const { return m_openError; }
 
     // Runs one statement with text parameters bound by position and returns
-    // every row, in order, each with its cells in column order.
-    QueryResult query(const QString &sql, const QStringList &params = {}) const;
+    // every row, in order, each with its cells in column order. A failure is
+    // OpenFailed (the open's text) on a connection that did not open, Query
+    // (the engine's text) otherwise.
+    Read<std::vector<Row>> query(const QString &sql, const QStringList &params = {}) const;
 
 private:
     QString lastError() const;

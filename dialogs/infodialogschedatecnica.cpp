@@ -176,8 +176,7 @@ void InfoDialog_SchedaTecnica::setGlassType(const QString &glassType)
                 restoreTableValues();
                 return;
             }
-            read = brisola::usecases::readGlassRow(
-                *db, brisola::usecases::GlassColumns::UgAndG, row);
+            read = brisola::usecases::readGlassRow(*db, brisola::data::GlassColumns::UgAndG, row);
         }
         if (read.kind == brisola::usecases::GlassRowOutcome::Kind::Found) {
             m_tableG = QString::fromStdString(brisola::calc::formatFixed2(read.g));

@@ -88,14 +88,14 @@ QByteArray irradiationTable(
                             .arg(unit) };
     const double days[3] = { 30, 31, 31 };
     QStringList rows;
-    for (std::size_t p = 0; p + 1 < codes.rows.size(); ++p) {
-        QStringList cells { brisola::data::cellToText(codes.rows[p].front()) };
+    for (std::size_t p = 0; p + 1 < codes.value().size(); ++p) {
+        QStringList cells { brisola::data::cellToText(codes.value()[p].front()) };
         for (std::size_t m = 0; m < 3; ++m) {
-            const double v = *brisola::data::cellToNumber(h.rows[p][m]) * scale;
+            const double v = *brisola::data::cellToNumber(h.value()[p][m]) * scale;
             cells << number(daily ? v / days[m] : v);
         }
         for (std::size_t m = 0; m < 3; ++m)
-            cells << number(*brisola::data::cellToNumber(r.rows[p][m]));
+            cells << number(*brisola::data::cellToNumber(r.value()[p][m]));
         rows << cells.join(u';');
     }
     if (edit)
@@ -107,9 +107,9 @@ std::optional<double> cell(const QString &path, const QString &sql)
 {
     const Database db(path);
     const auto read = db.query(sql);
-    if (!read.ok || read.rows.empty())
+    if (!read.ok() || read.value().empty())
         return std::nullopt;
-    return brisola::data::cellToNumber(read.rows.front().front());
+    return brisola::data::cellToNumber(read.value().front().front());
 }
 
 } // namespace

@@ -89,7 +89,8 @@ QStringList TestProvenance::provinces()
 {
     const Database db(m_default);
     QStringList codes;
-    for (const auto &row : db.query(QStringLiteral("SELECT PROV FROM Provincie")).rows)
+    const auto rows = db.query(QStringLiteral("SELECT PROV FROM Provincie"));
+    for (const auto &row : rows.value())
         codes << brisola::data::cellToText(row.front());
     return codes;
 }

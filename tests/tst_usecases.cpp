@@ -1,7 +1,10 @@
 // The saving, the shading-factor lookup and the screen gtot as the windows and
 // the benchmark call them, without a window: each failure kind from a broken
-// copy of the reference file, and the factors of the shading fixture.
+// copy of the reference file, and the factors of the shading fixture. The glass
+// table's reader, which the screen dialogs share, with its two column sets.
 #include "calc/numfmt.h"
+#include "calc/saving.h"
+#include "data/glassreads.h"
 #include "shadingfixture.h"
 #include "support/fixtures.h"
 #include "usecases/factorlookup.h"
@@ -9,6 +12,8 @@
 #include "usecases/screengtot.h"
 
 #include <QTest>
+
+#include <set>
 
 using brisola::calc::ShadingKind;
 using brisola::test::WorkDir;
@@ -24,6 +29,7 @@ Q_DECLARE_METATYPE(FactorPlan::Kind)
 Q_DECLARE_METATYPE(ShadingKind)
 Q_DECLARE_METATYPE(ScreenGtotOutcome::Kind)
 Q_DECLARE_METATYPE(GlassRowOutcome::Kind)
+Q_DECLARE_METATYPE(brisola::data::GlassColumns)
 
 namespace {
 
@@ -43,6 +49,26 @@ brisola::usecases::SavingForm southWindowOfMilan()
     return form;
 }
 
+// A read as one line: "Ug/g" per row ("-" for a Ug not read), or the failure's
+// kind and detail.
+QString describe(const brisola::data::Read<std::vector<brisola::data::GlassRow>> &read)
+{
+    using brisola::data::FailureKind;
+    if (!read.ok()) {
+        const FailureKind kind = read.failure().kind;
+        const char *name = kind == FailureKind::Query ? "Query"
+            : kind == FailureKind::NotNumber          ? "NotNumber"
+            : kind == FailureKind::NullCell           ? "NullCell"
+                                                      : "other";
+        return QString::fromLatin1(name) + QStringLiteral(": ") + read.failure().detail;
+    }
+    QStringList rows;
+    for (const brisola::data::GlassRow &row : read.value())
+        rows << (row.Ug ? QString::number(*row.Ug) : QStringLiteral("-")) + u'/'
+                + QString::number(row.g);
+    return rows.join(u' ');
+}
+
 } // namespace
 
 class TestUseCases : public QObject {
@@ -58,6 +84,9 @@ private slots:
     void factorOutcomes();
     void screenGtotOutcomes_data();
     void screenGtotOutcomes();
+    void glassTable_data();
+    void glassTable();
+    void columnsRead();
 };
 
 void TestUseCases::savingOutcomes_data()
@@ -205,7 +234,7 @@ void TestUseCases::screenGtotOutcomes_data()
     QTest::addColumn<int>("glassRow");
     QTest::addColumn<ScreenGtotOutcome::Kind>("kind");
     QTest::addColumn<GlassRowOutcome::Kind>("glassKind");
-    // The engine's text, "null" for a NULL g, or Ug|g of a row that is no number.
+    // The engine's text, "null" for a NULL g, or how the detail of a cell that is no number starts.
     QTest::addColumn<QString>("detail");
     QTest::addColumn<QString>("factor"); // empty: none given back
     QTest::addColumn<QString>("gtot");
@@ -220,10 +249,10 @@ void TestUseCases::screenGtotOutcomes_data()
     const QString dropped = "DROP TABLE TABVETROPARAM;";
     // clang-format off
     QTest::newRow("par")            << "par"  << "Opaco"     << ""     << ""      << 1  << K::Computed       << G::Found       << ""         << ""        << "0.02";
-    QTest::newRow("par-text-ug")    << "par"  << "Opaco"     << ""     << textUg  << 1  << K::GlassFailed    << G::NotNumber   << "abc|0.85" << ""        << "";
+    QTest::newRow("par-text-ug")    << "par"  << "Opaco"     << ""     << textUg  << 1  << K::GlassFailed    << G::NotNumber   << "Ug='abc', g='0.85'." << ""        << "";
     QTest::newRow("incl-text-ug")   << "incl" << "Opaco"     << ""     << textUg  << 1  << K::Computed       << G::Found       << ""         << "0.25"    << "0.12";
     QTest::newRow("par-empty")      << "par"  << "Opaco"     << ""     << empty   << 1  << K::GlassFailed    << G::TableEmpty  << ""         << ""        << "";
-    QTest::newRow("incl-empty")     << "incl" << "Opaco"     << ""     << empty   << 0  << K::GlassFailed    << G::NoRow       << ""         << ""        << "";
+    QTest::newRow("incl-empty")     << "incl" << "Opaco"     << ""     << empty   << 0  << K::GlassFailed    << G::TableEmpty  << ""         << ""        << "";
     QTest::newRow("par-no-glass")   << "par"  << "Opaco"     << ""     << ""      << -1 << K::GlassFailed    << G::NoRow       << ""         << ""        << "";
     QTest::newRow("oriz-fifth-row") << "oriz" << "Opaco"     << "SUD"  << ""      << 4  << K::GlassFailed    << G::NoRow       << ""         << ""        << "";
     QTest::newRow("oriz-null-g")    << "oriz" << "Opaco"     << "SUD"  << nullG   << 1  << K::GlassFailed    << G::NotNumber   << "null"     << ""        << "";
@@ -273,12 +302,78 @@ void TestUseCases::screenGtotOutcomes()
     else if (glassKind == GlassRowOutcome::Kind::NotNumber && detail == "null")
         QVERIFY(outcome.glass.nullCell);
     else if (glassKind == GlassRowOutcome::Kind::NotNumber)
-        QCOMPARE(outcome.glass.ugText + "|" + outcome.glass.gText, detail);
+        QVERIFY2(outcome.glass.detail.startsWith(detail), qPrintable(outcome.glass.detail));
     QCOMPARE(outcome.factor ? QString::fromStdString(brisola::calc::formatFixed2(*outcome.factor))
                             : QString(),
         factor);
     if (kind == ScreenGtotOutcome::Kind::Computed)
         QCOMPARE(QString::fromStdString(brisola::calc::formatFixed2(outcome.gtot)), gtot);
+}
+
+void TestUseCases::glassTable_data()
+{
+    QTest::addColumn<QString>("sql"); // applied to a table of two rows: (5.7, 0.85), (2.8, 0.75)
+    QTest::addColumn<brisola::data::GlassColumns>("columns");
+    QTest::addColumn<QString>("expected");
+    using C = brisola::data::GlassColumns;
+    const QString why = QStringLiteral(".\nImpossibile continuare.\n(il valore di ");
+    // clang-format off
+    QTest::newRow("both")            << "" << C::UgAndG << "5.7/0.85 2.8/0.75";
+    QTest::newRow("g-only")          << "" << C::G << "-/0.85 -/0.75";
+    QTest::newRow("texts")           << "UPDATE TABVETROPARAM SET Ug = ' 2.0 ', g = '0.6' WHERE rowid = 2;" << C::UgAndG << "5.7/0.85 2/0.6";
+    QTest::newRow("empty")           << "DELETE FROM TABVETROPARAM;" << C::UgAndG << "";
+    QTest::newRow("no-table")        << "DROP TABLE TABVETROPARAM;" << C::G << "Query: no such table: TABVETROPARAM";
+    // The g read takes no Ug: neither a bad Ug cell nor a missing Ug column stops it.
+    QTest::newRow("bad-ug-g-read")   << "UPDATE TABVETROPARAM SET Ug = 'x' WHERE rowid = 2;" << C::G << "-/0.85 -/0.75";
+    QTest::newRow("no-ug-g-read")    << "ALTER TABLE TABVETROPARAM DROP COLUMN Ug;" << C::G << "-/0.85 -/0.75";
+    QTest::newRow("no-ug-both")      << "ALTER TABLE TABVETROPARAM DROP COLUMN Ug;" << C::UgAndG << "Query: no such column: Ug";
+    // Every row is converted, whichever one a caller picks; Ug is told before g.
+    QTest::newRow("bad-ug")          << "UPDATE TABVETROPARAM SET Ug = 'x', g = NULL WHERE rowid = 2;" << C::UgAndG << "NotNumber: Ug='x', g=''" + why + "Ug 'x' non è un numero decimale con il punto)";
+    QTest::newRow("null-ug")         << "UPDATE TABVETROPARAM SET Ug = NULL WHERE rowid = 2;" << C::UgAndG << "NullCell: Ug='', g='0.75'" + why + "Ug è vuoto (NULL))";
+    QTest::newRow("null-g")          << "UPDATE TABVETROPARAM SET g = NULL WHERE rowid = 2;" << C::UgAndG << "NullCell: Ug='2.8', g=''" + why + "g è vuoto (NULL))";
+    QTest::newRow("null-g-g-read")   << "UPDATE TABVETROPARAM SET g = NULL WHERE rowid = 2;" << C::G << "NullCell: g='' (il valore di g è vuoto (NULL))";
+    QTest::newRow("empty-text-g")    << "UPDATE TABVETROPARAM SET g = '' WHERE rowid = 2;" << C::G << "NotNumber: g='' (il valore di g '' non è un numero decimale con il punto)";
+    QTest::newRow("comma-g")         << "UPDATE TABVETROPARAM SET g = '0,75' WHERE rowid = 2;" << C::G << "NotNumber: g='0,75' (il valore di g '0,75' non è un numero decimale con il punto)";
+    QTest::newRow("blob-g")          << "UPDATE TABVETROPARAM SET g = X'30' WHERE rowid = 1;" << C::UgAndG << "NotNumber: Ug='5.7', g='0'" + why + "g è un dato binario)";
+    // clang-format on
+}
+
+void TestUseCases::glassTable()
+{
+    QFETCH(QString, sql);
+    QFETCH(brisola::data::GlassColumns, columns);
+    QFETCH(QString, expected);
+
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(
+        "CREATE TABLE TABVETROPARAM (Ug, g); INSERT INTO TABVETROPARAM VALUES (5.7, 0.85), "
+        "(2.8, 0.75);"
+        + sql));
+    const brisola::data::Database db(dir.filePath("data.sqlite"));
+    QVERIFY(db.isOpen());
+    QCOMPARE(describe(brisola::data::readGlassTable(db, columns)), expected);
+}
+
+// The columns of TABFsh and of the F_W tables that brisola-checkdb checks and
+// reports on are those some exposure, tilted or not, makes the saving read.
+void TestUseCases::columnsRead()
+{
+    namespace vocab = brisola::vocab;
+    std::set<std::size_t> fsh;
+    std::set<std::size_t> fw;
+    for (const std::string_view exposure : { vocab::kSouth, vocab::kEast, vocab::kWest,
+             vocab::kSouthEast, vocab::kSouthWest, vocab::kNorth, vocab::kNorthEast,
+             vocab::kNorthWest, vocab::kHorizontalPlane, vocab::kPlaceholder }) {
+        for (const bool tilted : { false, true }) {
+            const auto settings = brisola::calc::exposureSettings(exposure, tilted);
+            fsh.insert(settings.fshColumn);
+            fw.insert(settings.fwColumn);
+        }
+    }
+    const auto &fshRead = brisola::calc::kFshColumnsRead;
+    const auto &fwRead = brisola::calc::kFwColumnsRead;
+    QCOMPARE(fsh, std::set<std::size_t>(fshRead.begin(), fshRead.end()));
+    QCOMPARE(fw, std::set<std::size_t>(fwRead.begin(), fwRead.end()));
 }
 
 QTEST_GUILESS_MAIN(TestUseCases)

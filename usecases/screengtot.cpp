@@ -1,6 +1,5 @@
 #include "usecases/screengtot.h"
 
-#include "data/glassreads.h"
 #include "data/names.h"
 
 namespace brisola::usecases {
@@ -14,64 +13,11 @@ namespace {
         return text == data::name(vocab::kPlaceholder);
     }
 
-    bool rowWithin(int row, std::size_t rows)
-    {
-        return row >= 0 && static_cast<std::size_t>(row) < rows;
-    }
-
     GlassRowOutcome glassFailure(GlassRowOutcome::Kind kind, QString detail = {})
     {
         GlassRowOutcome outcome;
         outcome.kind = kind;
         outcome.detail = std::move(detail);
-        return outcome;
-    }
-
-    GlassRowOutcome readUgAndG(const data::Database &db, int row)
-    {
-        const data::GlassParamsRead read = data::readGlassParams(db);
-        switch (read.failure) {
-        case data::GlassReadFailure::None:
-            break;
-        case data::GlassReadFailure::Query:
-            return glassFailure(GlassRowOutcome::Kind::QueryFailed, read.error);
-        case data::GlassReadFailure::Empty:
-            return glassFailure(GlassRowOutcome::Kind::TableEmpty);
-        case data::GlassReadFailure::NotNumeric: {
-            GlassRowOutcome outcome = glassFailure(GlassRowOutcome::Kind::NotNumber);
-            outcome.ugText = read.ugText;
-            outcome.gText = read.gText;
-            outcome.reason = read.reason;
-            return outcome;
-        }
-        }
-        if (!rowWithin(row, read.rows.size()))
-            return glassFailure(GlassRowOutcome::Kind::NoRow);
-        GlassRowOutcome outcome;
-        outcome.Ug = read.rows[static_cast<std::size_t>(row)].Ug;
-        outcome.g = read.rows[static_cast<std::size_t>(row)].g;
-        return outcome;
-    }
-
-    GlassRowOutcome readG(const data::Database &db, int row)
-    {
-        const data::GlassGRead read = data::readGlassG(db);
-        switch (read.failure) {
-        case data::GlassReadFailure::None:
-        case data::GlassReadFailure::Empty: // the row check below tells an empty table
-            break;
-        case data::GlassReadFailure::Query:
-            return glassFailure(GlassRowOutcome::Kind::QueryFailed, read.error);
-        case data::GlassReadFailure::NotNumeric: {
-            GlassRowOutcome outcome = glassFailure(GlassRowOutcome::Kind::NotNumber);
-            outcome.nullCell = read.nullValue;
-            return outcome;
-        }
-        }
-        if (!rowWithin(row, read.g.size()))
-            return glassFailure(GlassRowOutcome::Kind::NoRow);
-        GlassRowOutcome outcome;
-        outcome.g = read.g[static_cast<std::size_t>(row)];
         return outcome;
     }
 
@@ -134,18 +80,37 @@ namespace {
 
 } // namespace
 
-// The one reader of the glass table for the windows.
-GlassRowOutcome readGlassRow(const data::Database &db, GlassColumns columns, int row)
+GlassRowOutcome readGlassRow(const data::Database &db, data::GlassColumns columns, int row)
 {
-    return columns == GlassColumns::UgAndG ? readUgAndG(db, row) : readG(db, row);
+    const data::Read<std::vector<data::GlassRow>> read = data::readGlassTable(db, columns);
+    if (!read.ok()) {
+        const data::Failure &failure = read.failure();
+        if (failure.kind == data::FailureKind::Query)
+            return glassFailure(GlassRowOutcome::Kind::QueryFailed, failure.detail);
+        GlassRowOutcome outcome = glassFailure(GlassRowOutcome::Kind::NotNumber, failure.detail);
+        outcome.nullCell = failure.kind == data::FailureKind::NullCell;
+        return outcome;
+    }
+    const std::vector<data::GlassRow> &rows = read.value();
+    if (rows.empty())
+        return glassFailure(GlassRowOutcome::Kind::TableEmpty);
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size())
+        return glassFailure(GlassRowOutcome::Kind::NoRow);
+    const data::GlassRow &found = rows[static_cast<std::size_t>(row)];
+    GlassRowOutcome outcome;
+    outcome.Ug = found.Ug.value_or(0.0);
+    outcome.g = found.g;
+    return outcome;
 }
 
 ScreenGtotOutcome screenGtot(
     const data::Database &db, int glassRow, const ScreenSelections &selections)
 {
-    const GlassColumns columns = std::holds_alternative<ParallelScreen>(selections)
-        ? GlassColumns::UgAndG
-        : GlassColumns::G;
+    // Only the parallel screen's formula needs Ug: the others read g alone, so a
+    // bad Ug cell does not stop them.
+    const data::GlassColumns columns = std::holds_alternative<ParallelScreen>(selections)
+        ? data::GlassColumns::UgAndG
+        : data::GlassColumns::G;
     const GlassRowOutcome glass = readGlassRow(db, columns, glassRow);
     if (glass.kind != GlassRowOutcome::Kind::Found) {
         ScreenGtotOutcome outcome;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/screens.h"
+#include "data/glassreads.h"
 #include "data/sqlitedb.h"
 
 #include <QString>
@@ -10,34 +11,25 @@
 
 namespace brisola::usecases {
 
-// The columns of TABVETROPARAM a dialog reads: the inclined and horizontal
-// screens need g alone, the parallel screen and the datasheet dialog Ug and g.
-enum class GlassColumns { G, UgAndG };
-
 // One row of TABVETROPARAM, read after the whole table has been converted.
 struct GlassRowOutcome {
     enum class Kind {
         Found, // g (and Ug when read) of the row
         QueryFailed, // detail: the engine's text
-        TableEmpty, // Ug and g were read from a table without rows
-        NotNumber, // a cell is no number: see the fields below
-        NoRow, // the row is negative or beyond the table's rows (an empty table
-               // included when g alone is read)
+        TableEmpty, // the table has no rows
+        NotNumber, // detail: which cell is no number and why; nullCell for a NULL one
+        NoRow, // the row is negative or beyond the table's rows
     };
     Kind kind = Kind::Found;
     QString detail;
-    // For NotNumber: whether the offending cell is NULL and, when Ug and g
-    // were read, the row's two stored values as text and why the conversion failed.
     bool nullCell = false;
-    QString ugText;
-    QString gText;
-    QString reason;
-    double Ug = 0.0;
+    double Ug = 0.0; // read only with data::GlassColumns::UgAndG
     double g = 0.0;
 };
 
-// The row `row` (counted from 0) of TABVETROPARAM from the open reference file.
-GlassRowOutcome readGlassRow(const data::Database &db, GlassColumns columns, int row);
+// The row `row` (counted from 0) of TABVETROPARAM from the open reference file:
+// the one read of the glass table for the windows.
+GlassRowOutcome readGlassRow(const data::Database &db, data::GlassColumns columns, int row);
 
 // The selections of each screen dialog, as the texts of its lists and fields.
 struct ParallelScreen {

@@ -9,18 +9,15 @@ namespace brisola::widgets {
 
 std::unique_ptr<data::Database> connectOrWarn(QWidget *parent)
 {
-    data::Connection connection = data::connectReference();
-    switch (connection.failure) {
-    case data::ConnectFailure::None:
-        return std::move(connection.db);
-    case data::ConnectFailure::Missing:
+    data::Read<std::unique_ptr<data::Database>> connection = data::connectReference();
+    if (connection.ok())
+        return std::move(connection.value());
+    if (connection.failure().kind == data::FailureKind::Missing) {
         showMessage(parent, MessageKind::Warning, QStringLiteral("Attenzione"),
             QStringLiteral("Il database '%1' non esiste.").arg(data::referenceFileName()));
-        break;
-    case data::ConnectFailure::OpenFailed:
+    } else {
         showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Database"),
-            QStringLiteral("Errore di connessione al database:\n") + connection.error);
-        break;
+            QStringLiteral("Errore di connessione al database:\n") + connection.failure().detail);
     }
     return nullptr;
 }
@@ -49,13 +46,14 @@ QStringList readPickEntries(ReferenceSession &session, const PickListSource &sou
     const data::Database *db = session.connectOrWarn();
     if (!db)
         return {};
-    const data::TextsRead read = data::readFirstColumn(*db, data::pickListQuery(source.list));
-    if (!read.ok) {
+    const data::Read<QStringList> read
+        = data::readFirstColumn(*db, data::pickListQuery(source.list));
+    if (!read.ok()) {
         showMessage(session.parent(), MessageKind::Warning, QStringLiteral("Errore Query"),
-            source.readAllError + QStringLiteral("\n") + read.error);
+            source.readAllError + QStringLiteral("\n") + read.failure().detail);
         return {};
     }
-    return read.texts;
+    return read.value();
 }
 
 std::optional<QString> readLastPickEntry(ReferenceSession &session, const PickListSource &source)
@@ -63,47 +61,49 @@ std::optional<QString> readLastPickEntry(ReferenceSession &session, const PickLi
     const data::Database *db = session.connectOrWarn();
     if (!db)
         return std::nullopt;
-    const data::LastTextRead read = data::readLastRow(*db, data::pickListQuery(source.list));
-    if (!read.ok) {
+    const data::Read<std::optional<QString>> read
+        = data::readLastRow(*db, data::pickListQuery(source.list));
+    if (!read.ok()) {
         showMessage(session.parent(), MessageKind::Warning, QStringLiteral("Errore Query"),
-            source.readLastError + QStringLiteral("\n") + read.error);
+            source.readLastError + QStringLiteral("\n") + read.failure().detail);
         return std::nullopt;
     }
-    return read.text;
+    return read.value();
 }
 
 QStringList readPickEntries(QWidget *parent, const PickListSource &source)
 {
-    data::TextsRead read;
+    // The connection closes before a box shows.
+    std::optional<data::Read<QStringList>> read;
     {
         const auto db = connectOrWarn(parent);
         if (!db)
             return {};
-        read = data::readFirstColumn(*db, data::pickListQuery(source.list));
+        read.emplace(data::readFirstColumn(*db, data::pickListQuery(source.list)));
     }
-    if (!read.ok) {
+    if (!read->ok()) {
         showMessage(parent, MessageKind::Warning, QStringLiteral("Errore Query"),
-            source.readAllError + QStringLiteral("\n") + read.error);
+            source.readAllError + QStringLiteral("\n") + read->failure().detail);
         return {};
     }
-    return read.texts;
+    return read->value();
 }
 
 std::optional<QString> readLastPickEntry(QWidget *parent, const PickListSource &source)
 {
-    data::LastTextRead read;
+    std::optional<data::Read<std::optional<QString>>> read;
     {
         const auto db = connectOrWarn(parent);
         if (!db)
             return std::nullopt;
-        read = data::readLastRow(*db, data::pickListQuery(source.list));
+        read.emplace(data::readLastRow(*db, data::pickListQuery(source.list)));
     }
-    if (!read.ok) {
+    if (!read->ok()) {
         showMessage(parent, MessageKind::Warning, QStringLiteral("Errore Query"),
-            source.readLastError + QStringLiteral("\n") + read.error);
+            source.readLastError + QStringLiteral("\n") + read->failure().detail);
         return std::nullopt;
     }
-    return read.text;
+    return read->value();
 }
 
 namespace {

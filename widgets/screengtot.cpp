@@ -53,16 +53,12 @@ namespace {
                     QStringLiteral("Errore nel recupero dati:\n") + glass.detail };
             }
             break;
-        case GlassRowOutcome::Kind::TableEmpty:
-            return Box { MessageKind::Critical, QStringLiteral("Errore Database"),
-                QStringLiteral("La tabella TABVETROPARAM è vuota. Nessun dato da caricare.") };
         case GlassRowOutcome::Kind::NotNumber:
             switch (screen) {
             case Screen::Parallel:
                 return Box { MessageKind::Critical, QStringLiteral("Errore Dati Database"),
-                    QStringLiteral("Valore non numerico trovato in TABVETROPARAM:\n"
-                                   "Ug='%1', g='%2'.\nImpossibile continuare.\n(%3)")
-                        .arg(glass.ugText, glass.gText, glass.reason) };
+                    QStringLiteral("Valore non numerico trovato in TABVETROPARAM:\n")
+                        + glass.detail };
             case Screen::Inclined:
                 return std::nullopt;
             case Screen::Horizontal:
@@ -72,6 +68,12 @@ namespace {
                     QStringLiteral("Errore nella conversione di un valore 'g' dal database.") };
             }
             break;
+        case GlassRowOutcome::Kind::TableEmpty:
+            if (screen == Screen::Parallel)
+                return Box { MessageKind::Critical, QStringLiteral("Errore Database"),
+                    QStringLiteral("La tabella TABVETROPARAM è vuota. Nessun dato da caricare.") };
+            // The inclined and horizontal screens find no row in an empty table.
+            [[fallthrough]];
         case GlassRowOutcome::Kind::NoRow:
             switch (screen) {
             case Screen::Parallel:

@@ -3,6 +3,7 @@
 #include "calc/saving.h"
 #include "data/glassreads.h"
 #include "data/names.h"
+#include "data/shadingreads.h"
 #include "data/sqlitedb.h"
 
 #include <QStringList>
@@ -11,7 +12,6 @@
 #include <charconv>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <utility>
 
 namespace brisola::checkdb {
@@ -22,56 +22,38 @@ namespace {
 
     const QString kPlaceholder = data::name(vocab::kPlaceholder);
 
-    template <std::size_t N> QStringList names(const std::array<std::string_view, N> &texts)
-    {
-        QStringList out;
-        for (std::string_view text : texts)
-            out << data::name(text);
-        return out;
-    }
+    using data::names;
 
     struct TableShape {
         QString name;
         QStringList columns;
     };
 
-    QStringList bandColumns(const QStringList &exposures)
-    {
-        QStringList columns;
-        for (int band = 1; band <= 6; ++band)
-            for (const auto &exposure : exposures)
-                columns << QStringLiteral("L%1%2").arg(band).arg(exposure);
-        return columns;
-    }
-
-    QStringList hourAngleColumns()
-    {
-        QStringList columns;
-        for (int i = 1; i <= 11; ++i)
-            columns << QStringLiteral("colonna%1").arg(i);
-        return columns;
-    }
-
     const QStringList kMonths = names(calc::kMonthColumns);
     const QStringList kFshColumns = names(calc::kFshColumns);
-    // Of the plain exposure columns only SUD is read (as the fall-back column).
-    const QStringList kFshReadColumns = { "SUD", "PORIZZ", "SUDI", "ESTI", "OVESTI", "SEI", "SOI" };
     const QStringList kFwColumns = names(calc::kFwColumns);
-    const QStringList kFwReadColumns = { "SUD", "PORIZZ", "SUDI", "E_O_I", "SE_SO_I" };
+    // The columns a calculation reads.
+    const QStringList kFshReadColumns = data::namesAt(calc::kFshColumns, calc::kFshColumnsRead);
+    const QStringList kFwReadColumns = data::namesAt(calc::kFwColumns, calc::kFwColumnsRead);
     const QStringList kFwTables = { data::name(vocab::kFwSingleTable),
         data::name(vocab::kFwDoubleTable), data::name(vocab::kFwTripleTable) };
     const QStringList kGlassTypes = names(vocab::kGlassTypes);
 
     struct ShadingKind {
-        QString prefix;
-        QStringList exposures;
+        std::array<QString, 3> tables; // June, July, August
+        QStringList columns;
         qsizetype rows; // angle classes
     };
 
+    ShadingKind shadingKind(calc::ShadingKind kind, qsizetype rows)
+    {
+        return { data::shadingTables(kind), data::shadingColumns(kind), rows };
+    }
+
     const std::vector<ShadingKind> kShadingKinds = {
-        { "TABAGGORIZZ", { "S", "SE_SO", "E_O", "N" }, 6 },
-        { "TABAGGVERT", { "S", "SE_SO", "E_O", "NE_NO", "N" }, 6 },
-        { "TABOSTR", { "S", "SE_SO", "E_O" }, 8 },
+        shadingKind(calc::ShadingKind::Overhang, 6),
+        shadingKind(calc::ShadingKind::Fin, 6),
+        shadingKind(calc::ShadingKind::Obstruction, 8),
     };
 
     // Pick lists whose texts the program compares; "Seleziona" must be their last row.
@@ -115,7 +97,7 @@ namespace {
             { data::name(vocab::kIrradiationTable), kMonths },
             { data::name(vocab::kDiffuseRatioTable), kMonths },
             { data::name(vocab::kDeclinationTable), { data::name(vocab::kDeclinationColumn) } },
-            { data::name(vocab::kHourAngleTable), hourAngleColumns() },
+            { data::name(vocab::kHourAngleTable), names(vocab::kHourAngleColumns) },
             { data::name(vocab::kGlassTypeTable), { data::name(vocab::kGlassTypeColumn) } },
             { data::name(vocab::kGlassTable),
                 { data::name(vocab::kGlassUColumn), data::name(vocab::kGlassGColumn) } },
@@ -126,8 +108,8 @@ namespace {
         for (const auto &name : kFwTables)
             tables.push_back({ name, kFwColumns });
         for (const auto &kind : kShadingKinds)
-            for (const auto &month : kMonths)
-                tables.push_back({ kind.prefix + month, bandColumns(kind.exposures) });
+            for (const auto &table : kind.tables)
+                tables.push_back({ table, kind.columns });
         return tables;
     }
 
@@ -205,11 +187,12 @@ namespace {
 
             const qsizetype provinces = checkProvinces();
             checkLatitudes();
-            checkPerProvince("RadsolarePORIZZ", provinces, Range::Irradiation);
-            checkPerProvince("RapportoProspetto6", provinces, Range::Factor);
-            checkMonthly(
-                "Declinazionemediamensile", { "Declinazionemediamensile" }, Range::Declination);
-            checkMonthly("AngOrarioMedioMensile", hourAngleColumns(), Range::HourAngle);
+            checkPerProvince(data::name(vocab::kIrradiationTable), provinces, Range::Irradiation);
+            checkPerProvince(data::name(vocab::kDiffuseRatioTable), provinces, Range::Factor);
+            checkMonthly(data::name(vocab::kDeclinationTable),
+                { data::name(vocab::kDeclinationColumn) }, Range::Declination);
+            checkMonthly(data::name(vocab::kHourAngleTable), names(vocab::kHourAngleColumns),
+                Range::HourAngle);
             checkGlassTypes();
             checkGlassParameters();
             for (const auto &pick : kPickLists)
@@ -218,8 +201,8 @@ namespace {
             for (const auto &name : kFwTables)
                 checkSummerRows(name, kFwReadColumns);
             for (const auto &kind : kShadingKinds)
-                for (const auto &month : kMonths)
-                    checkShading(kind.prefix + month, bandColumns(kind.exposures), kind.rows);
+                for (const auto &table : kind.tables)
+                    checkShading(table, kind.columns, kind.rows);
             checkPositionalReads();
             return std::move(m_problems);
         }
@@ -255,11 +238,11 @@ namespace {
             const auto found = m_db.query(
                 QStringLiteral("SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE"),
                 { shape.name });
-            if (found.rows.empty()) {
+            if (!found.ok() || found.value().empty()) {
                 add(shape.name, -1, {}, QStringLiteral("tabella mancante"));
                 return table;
             }
-            const QString type = data::cellToText(found.rows.front().front());
+            const QString type = data::cellToText(found.value().front().front());
             if (type != QLatin1String("table")) {
                 add(shape.name, -1, {},
                     QStringLiteral("non è una tabella ordinaria (è di tipo '%1')").arg(type));
@@ -267,7 +250,7 @@ namespace {
             }
             const QString from = QStringLiteral(" FROM ") + bracketed(shape.name);
             if (!m_db.query(QStringLiteral("SELECT rowid") + from + QStringLiteral(" LIMIT 0"))
-                     .ok) {
+                     .ok()) {
                 add(shape.name, -1, {},
                     QStringLiteral(
                         "tabella senza rowid: le righe non hanno un ordine utilizzabile"));
@@ -278,7 +261,7 @@ namespace {
             for (const auto &column : shape.columns) {
                 if (m_db.query(QStringLiteral("SELECT ") + bracketed(column) + from
                             + QStringLiteral(" LIMIT 0"))
-                        .ok)
+                        .ok())
                     table.columns << column;
                 else
                     add(shape.name, -1, column, QStringLiteral("colonna mancante"));
@@ -292,11 +275,12 @@ namespace {
                                       : selected.join(QStringLiteral(", ")))
                 + from + QStringLiteral(" ORDER BY rowid");
             auto result = m_db.query(sql);
-            if (!result.ok) {
-                add(shape.name, -1, {}, QStringLiteral("lettura non riuscita: ") + result.error);
+            if (!result.ok()) {
+                add(shape.name, -1, {},
+                    QStringLiteral("lettura non riuscita: ") + result.failure().detail);
                 return table;
             }
-            table.rows = std::move(result.rows);
+            table.rows = std::move(result.value());
             table.usable = true;
             return table;
         }
@@ -592,18 +576,13 @@ namespace {
                 { data::name(vocab::kGlassTypeColumn) }, data::pickListQuery(data::kGlassTypeList));
             checkReadOrder(data::name(vocab::kGlassTable),
                 { data::name(vocab::kGlassUColumn), data::name(vocab::kGlassGColumn) },
-                data::glassParamsQuery());
+                data::glassTableQuery(data::GlassColumns::UgAndG));
             checkReadOrder(data::name(vocab::kGlassTable), { data::name(vocab::kGlassGColumn) },
-                data::glassGQuery());
-            for (const auto &kind : kShadingKinds) {
-                const QStringList columns = bandColumns(kind.exposures);
-                for (const auto &month : kMonths) {
-                    const QString name = kind.prefix + month;
-                    checkReadOrder(name, columns,
-                        QStringLiteral("SELECT %1 FROM %2")
-                            .arg(columns.join(QStringLiteral(", ")), name));
-                }
-            }
+                data::glassTableQuery(data::GlassColumns::G));
+            for (const auto &kind : kShadingKinds)
+                for (const auto &table : kind.tables)
+                    checkReadOrder(
+                        table, kind.columns, data::shadingTableQuery(table, kind.columns));
         }
 
         void checkReadOrder(const QString &name, const QStringList &columns, const QString &sql)
@@ -614,12 +593,12 @@ namespace {
                 }))
                 return; // already reported
             const auto read = m_db.query(sql);
-            if (!read.ok || read.rows.size() != t.rows.size())
+            if (!read.ok() || read.value().size() != t.rows.size())
                 return;
-            for (std::size_t r = 0; r < read.rows.size(); ++r) {
+            for (std::size_t r = 0; r < read.value().size(); ++r) {
                 for (qsizetype c = 0; c < columns.size(); ++c) {
                     const Cell *stored = t.cell(static_cast<qsizetype>(r), columns.at(c));
-                    const auto &row = read.rows[r];
+                    const auto &row = read.value()[r];
                     if (static_cast<std::size_t>(c) >= row.size()
                         || !sameCell(row[static_cast<std::size_t>(c)], *stored)) {
                         add(name, -1, {},
@@ -662,8 +641,8 @@ CheckResult checkReferenceDatabase(const QString &path)
     }
     // Opening is lazy: a file that is not a database only fails at its first read.
     const auto probe = db.query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    if (!probe.ok) {
-        result.openError = probe.error;
+    if (!probe.ok()) {
+        result.openError = probe.failure().detail;
         return result;
     }
     result.opened = true;

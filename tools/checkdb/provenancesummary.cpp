@@ -1,5 +1,7 @@
 #include "tools/checkdb/provenancesummary.h"
 
+#include "calc/saving.h"
+#include "data/names.h"
 #include "data/provenance.h"
 #include "data/shadingreads.h"
 
@@ -60,8 +62,8 @@ namespace {
     {
         QStringList texts;
         const auto read = db.query(select);
-        if (read.ok)
-            for (const auto &row : read.rows)
+        if (read.ok())
+            for (const auto &row : read.value())
                 texts << data::cellToText(row.front());
         return texts;
     }
@@ -80,19 +82,20 @@ QStringList provenanceSummary(const data::Database &db)
 
     QStringList lines { QStringLiteral(
         "Provenienza dei valori che non sono pubblicati (stato [fonte]):") };
-    const QStringList months
-        = { QStringLiteral("GIU"), QStringLiteral("LUG"), QStringLiteral("AGO") };
+    const QStringList months = data::names(calc::kMonthColumns);
 
-    QStringList provinces
-        = columnTexts(db, QStringLiteral("SELECT PROV FROM Provincie ORDER BY rowid"));
-    if (!provinces.isEmpty() && provinces.last() == QLatin1String("Seleziona"))
+    const QString latitudeTable = data::name(vocab::kLatitudeTable);
+    QStringList provinces = columnTexts(
+        db, data::pickListQuery(data::kProvinceList) + QStringLiteral(" ORDER BY rowid"));
+    if (!provinces.isEmpty() && provinces.last() == data::name(vocab::kPlaceholder))
         provinces.removeLast();
-    const QStringList latitudeCodes
-        = columnTexts(db, QStringLiteral("SELECT Sigla FROM TABLATITUDINE ORDER BY rowid"));
+    const QStringList latitudeCodes = columnTexts(db,
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+            .arg(data::name(vocab::kProvinceCodeColumn), latitudeTable));
     for (qsizetype p = 0; p < provinces.size(); ++p) {
         QStringList parts;
         for (const QString &table :
-            { QStringLiteral("RadsolarePORIZZ"), QStringLiteral("RapportoProspetto6") }) {
+            { data::name(vocab::kIrradiationTable), data::name(vocab::kDiffuseRatioTable) }) {
             std::vector<std::pair<QString, qint64>> cells;
             for (const QString &month : months)
                 cells.push_back({ month, p });
@@ -102,10 +105,10 @@ QStringList provenanceSummary(const data::Database &db)
         }
         const qsizetype latitudeRow = latitudeCodes.indexOf(provinces.at(p));
         if (latitudeRow >= 0) {
-            const QString text = describeCells(provenance, QStringLiteral("TABLATITUDINE"),
-                { { QStringLiteral("Latarrotondata"), latitudeRow } });
+            const QString text = describeCells(provenance, latitudeTable,
+                { { data::name(vocab::kRoundedLatitudeColumn), latitudeRow } });
             if (!text.isEmpty())
-                parts << QStringLiteral("TABLATITUDINE ") + text;
+                parts << latitudeTable + u' ' + text;
         }
         if (!parts.isEmpty())
             lines << QStringLiteral("Provincia %1 (riga %2): %3")
@@ -150,18 +153,17 @@ QStringList provenanceSummary(const data::Database &db)
         qint64 first;
         qint64 last;
     };
-    QStringList hourAngles;
-    for (int i = 1; i <= 11; ++i)
-        hourAngles << QStringLiteral("colonna%1").arg(i);
-    const QStringList fw = { "SUD", "PORIZZ", "SUDI", "E_O_I", "SE_SO_I" };
+    const QStringList fw = data::namesAt(calc::kFwColumns, calc::kFwColumnsRead);
     const std::vector<Other> others = {
-        { "Declinazionemediamensile", { "Declinazionemediamensile" }, 5, 7 },
-        { "AngOrarioMedioMensile", hourAngles, 5, 7 },
-        { "TABVETROPARAM", { "Ug", "g" }, 0, 3 },
-        { "TABFsh", { "SUD", "PORIZZ", "SUDI", "ESTI", "OVESTI", "SEI", "SOI" }, 2, 4 },
-        { "TABFWVETROSINGOLO", fw, 2, 4 },
-        { "TABFWTUTTIVETRIDOPPI", fw, 2, 4 },
-        { "TABFWVETROTRIPLO", fw, 2, 4 },
+        { data::name(vocab::kDeclinationTable), { data::name(vocab::kDeclinationColumn) }, 5, 7 },
+        { data::name(vocab::kHourAngleTable), data::names(vocab::kHourAngleColumns), 5, 7 },
+        { data::name(vocab::kGlassTable),
+            { data::name(vocab::kGlassUColumn), data::name(vocab::kGlassGColumn) }, 0, 3 },
+        { data::name(vocab::kFshTable), data::namesAt(calc::kFshColumns, calc::kFshColumnsRead), 2,
+            4 },
+        { data::name(vocab::kFwSingleTable), fw, 2, 4 },
+        { data::name(vocab::kFwDoubleTable), fw, 2, 4 },
+        { data::name(vocab::kFwTripleTable), fw, 2, 4 },
     };
     for (const auto &other : others) {
         for (const QString &column : other.columns) {

@@ -1,5 +1,7 @@
 #include "tools/importa/importa.h"
 
+#include "calc/saving.h"
+#include "data/names.h"
 #include "data/provenance.h"
 #include "data/shadingreads.h"
 #include "data/sqlitedb.h"
@@ -19,7 +21,7 @@ namespace brisola::importa {
 
 namespace {
 
-    const QString kPlaceholder = QStringLiteral("Seleziona");
+    const QString kPlaceholder = data::name(vocab::kPlaceholder);
 
     // Comparison form of a key or header text: upper case, single blanks, no
     // blanks around '/' and '-'.
@@ -215,8 +217,7 @@ namespace {
         std::map<QString, int> m_seen;
     };
 
-    const QStringList kMonths
-        = { QStringLiteral("GIU"), QStringLiteral("LUG"), QStringLiteral("AGO") };
+    const QStringList kMonths = data::names(calc::kMonthColumns);
     const QStringList kMonthNames
         = { QStringLiteral("giugno"), QStringLiteral("luglio"), QStringLiteral("agosto") };
     constexpr int kDaysInMonth[3] = { 30, 31, 31 };
@@ -266,7 +267,7 @@ namespace {
                                        "scrivere l'unità [MJ/m² al giorno])"));
                 if (!value)
                     break;
-                out.writes.push_back({ QStringLiteral("RadsolarePORIZZ"), { kMonths.at(m) },
+                out.writes.push_back({ data::name(vocab::kIrradiationTable), { kMonths.at(m) },
                     *province, daily ? *value * kDaysInMonth[m] : *value, csv.file, row.line });
             }
             for (int m = 0; m < 3 && !reader.failed(); ++m) {
@@ -275,7 +276,7 @@ namespace {
                         1.0, QStringLiteral("0–1"));
                 if (!value)
                     break;
-                out.writes.push_back({ QStringLiteral("RapportoProspetto6"), { kMonths.at(m) },
+                out.writes.push_back({ data::name(vocab::kDiffuseRatioTable), { kMonths.at(m) },
                     *province, *value, csv.file, row.line });
             }
             if (reader.failed())
@@ -311,19 +312,28 @@ namespace {
         }
         const QStringList factors = { QStringLiteral("F_sh"), QStringLiteral("F_W vetro singolo"),
             QStringLiteral("F_W vetri doppi"), QStringLiteral("F_W vetro triplo") };
-        const QStringList fwTables = { QStringLiteral("TABFWVETROSINGOLO"),
-            QStringLiteral("TABFWTUTTIVETRIDOPPI"), QStringLiteral("TABFWVETROTRIPLO") };
+        const QStringList fwTables = { data::name(vocab::kFwSingleTable),
+            data::name(vocab::kFwDoubleTable), data::name(vocab::kFwTripleTable) };
         const QStringList fshExposures = { QStringLiteral("SUD"), QStringLiteral("EST"),
             QStringLiteral("OVEST"), QStringLiteral("SUD-EST"), QStringLiteral("SUD-OVEST"),
             QStringLiteral("ORIZZONTALE") };
         // The plain column is the fall-back of the one for vertical and tilted
         // surfaces; both hold the same value.
-        const QList<QStringList> fshColumns = { { "SUD", "SUDI" }, { "EST", "ESTI" },
-            { "OVEST", "OVESTI" }, { "SE", "SEI" }, { "SO", "SOI" }, { "PORIZZ" } };
+        const auto fshNames = [](auto... columns) {
+            return data::namesAt(calc::kFshColumns, std::array { columns... });
+        };
+        const QList<QStringList> fshColumns
+            = { fshNames(calc::FshSud, calc::FshSudi), fshNames(calc::FshEst, calc::FshEsti),
+                  fshNames(calc::FshOvest, calc::FshOvesti), fshNames(calc::FshSe, calc::FshSei),
+                  fshNames(calc::FshSo, calc::FshSoi), fshNames(calc::FshPorizz) };
         const QStringList fwExposures = { QStringLiteral("SUD"), QStringLiteral("EST/OVEST"),
             QStringLiteral("SUD-EST/SUD-OVEST"), QStringLiteral("ORIZZONTALE") };
+        const auto fwNames = [](auto... columns) {
+            return data::namesAt(calc::kFwColumns, std::array { columns... });
+        };
         const QList<QStringList> fwColumns
-            = { { "SUD", "SUDI" }, { "E_O", "E_O_I" }, { "SE_SO", "SE_SO_I" }, { "PORIZZ" } };
+            = { fwNames(calc::FwSud, calc::FwSudi), fwNames(calc::FwEo, calc::FwEoi),
+                  fwNames(calc::FwSeso, calc::FwSesoi), fwNames(calc::FwPorizz) };
         for (const CsvRow &row : csv.rows) {
             const auto factor = reader.choice(
                 row, QStringLiteral("Fattore"), factors, QStringLiteral("un fattore"));
@@ -346,7 +356,7 @@ namespace {
             if (!value)
                 break;
             // June, July and August are rows 2, 3 and 4 (the tables start in April).
-            out.writes.push_back({ fsh ? QStringLiteral("TABFsh") : fwTables.at(*factor - 1),
+            out.writes.push_back({ fsh ? data::name(vocab::kFshTable) : fwTables.at(*factor - 1),
                 fsh ? fshColumns.at(*exposure) : fwColumns.at(*exposure), 2 + *m, *value, csv.file,
                 row.line });
         }
@@ -378,8 +388,11 @@ namespace {
         const QStringList bands = { "L1", "L2", "L3", "L4", "L5", "L6" };
         // Exposure names of the template beside the column suffix of the tables.
         const QList<std::pair<QString, QString>> allExposures
-            = { { "SUD", "S" }, { "SUD-EST/SUD-OVEST", "SE_SO" }, { "EST/OVEST", "E_O" },
-                  { "NORD-EST/NORD-OVEST", "NE_NO" }, { "NORD", "N" } };
+            = { { "SUD", data::name(vocab::kShadingSouth) },
+                  { "SUD-EST/SUD-OVEST", data::name(vocab::kShadingSouthEastWest) },
+                  { "EST/OVEST", data::name(vocab::kShadingEastWest) },
+                  { "NORD-EST/NORD-OVEST", data::name(vocab::kShadingNorthEastWest) },
+                  { "NORD", data::name(vocab::kShadingNorth) } };
         const std::vector<std::pair<double, double>> classesA
             = { { 0, 15 }, { 15, 30 }, { 30, 37.5 }, { 37.5, 45 }, { 45, 52.5 }, { 52.5, 60 } };
         std::vector<std::pair<double, double>> classesB;
@@ -530,9 +543,10 @@ namespace {
 
         bool insertProvenance(const data::ProvenanceRange &range)
         {
-            Statement s = prepare(QStringLiteral(
-                "INSERT INTO Provenienza (Tabella, Colonna, RigaDa, RigaA, Stato, Fonte, "
-                "Descrizione) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+            Statement s = prepare(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+                    .arg(data::name(vocab::kProvenanceTable),
+                        data::names(vocab::kProvenanceColumns).join(QStringLiteral(", "))));
             if (!s)
                 return false;
             const QByteArray texts[] = { range.table.toUtf8(), range.column.toUtf8(),
@@ -653,12 +667,12 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
     std::vector<data::ProvenanceRange> provenance;
     {
         const data::Database db(base);
-        const auto read = db.query(QStringLiteral("SELECT PROV FROM Provincie ORDER BY rowid"));
-        if (!db.isOpen() || !read.ok)
+        const auto read = db.query(
+            data::pickListQuery(data::kProvinceList) + QStringLiteral(" ORDER BY rowid"));
+        if (!read.ok())
             return failure(base,
-                QStringLiteral("non è un file di riferimento leggibile: ")
-                    + (db.isOpen() ? read.error : db.openError()));
-        for (const auto &row : read.rows)
+                QStringLiteral("non è un file di riferimento leggibile: ") + read.failure().detail);
+        for (const auto &row : read.value())
             provinces << data::cellToText(row.front());
         // The placeholder closes the list; it is no province.
         if (!provinces.isEmpty() && provinces.last() == kPlaceholder)
@@ -698,6 +712,12 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     {
         Writer writer(copy);
+        // The provenance columns with their types: two texts, two row numbers, three texts.
+        const QString provenanceTable = data::name(vocab::kProvenanceTable);
+        QStringList provenanceColumns = data::names(vocab::kProvenanceColumns);
+        for (qsizetype i = 0; i < provenanceColumns.size(); ++i)
+            provenanceColumns[i]
+                += i == 2 || i == 3 ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT");
         bool ok = writer.exec(QStringLiteral("BEGIN"));
         for (const CellWrite &w : writes) {
             if (!ok)
@@ -715,10 +735,9 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
             for (const QString &column : w.columns)
                 ok = ok && writer.update(w.table, column, *rowid, w.value);
         }
-        ok = ok && writer.exec(QStringLiteral("DROP TABLE IF EXISTS Provenienza"))
-            && writer.exec(QStringLiteral(
-                "CREATE TABLE Provenienza (Tabella TEXT, Colonna TEXT, RigaDa INTEGER, "
-                "RigaA INTEGER, Stato TEXT, Fonte TEXT, Descrizione TEXT)"));
+        ok = ok && writer.exec(QStringLiteral("DROP TABLE IF EXISTS ") + provenanceTable)
+            && writer.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                               .arg(provenanceTable, provenanceColumns.join(QStringLiteral(", "))));
         if (ok)
             for (const auto &range : provenanceAfter(provenance, writes))
                 if (!(ok = writer.insertProvenance(range)))
