@@ -1,13 +1,14 @@
 // Build-time tool: decodes the pictures a Designer form shows, so that the
 // program shows them without running an image decoder at start-up.
 //
-//   brisola-bakepictures FORM.ui OUT_FORM.ui OUT_SOURCE.cpp RESOURCE_DIR PREFIX
+//   brisola-bakepictures FORM.ui OUT_FORM.ui OUT_SOURCE.cpp RESOURCE_DIR PREFIX [PATH...]
 //
 // OUT_FORM.ui is FORM.ui without the pixmap and icon properties that name a
 // resource under PREFIX (":/PREFIX/..." is the file RESOURCE_DIR/...).
 // OUT_SOURCE.cpp holds, for app/bakedpictures.h, each such picture decoded to
 // raw pixels (with its "@Nx" versions, if there are any), and the list of
-// properties to set once the stripped form is built.
+// properties to set once the stripped form is built. Each PATH (":PREFIX/...",
+// as the form names them) is baked too: a picture shown outside the form.
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -200,8 +201,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 6)
-        fail(QStringLiteral("usage: FORM.ui OUT_FORM.ui OUT_SOURCE.cpp RESOURCE_DIR PREFIX"));
+    if (args.size() < 6)
+        fail(QStringLiteral(
+            "usage: FORM.ui OUT_FORM.ui OUT_SOURCE.cpp RESOURCE_DIR PREFIX [PATH...]"));
     QFile form(args.at(1));
     if (!form.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot open ") + args.at(1));
@@ -213,18 +215,27 @@ int main(int argc, char *argv[])
     QList<FormPicture> pictures;
     const QByteArray stripped = stripForm(form.readAll(), prefix, pictures);
 
+    QStringList paths;
+    for (const FormPicture &picture : pictures)
+        paths << picture.path;
+    for (qsizetype i = 6; i < args.size(); ++i) {
+        if (!args.at(i).startsWith(u':' + prefix + u'/'))
+            fail(QStringLiteral("not a resource under the prefix: ") + args.at(i));
+        paths << args.at(i);
+    }
+
     QByteArray arrays;
     QByteArray images;
     QStringList baked;
-    for (const FormPicture &picture : pictures) {
-        if (baked.contains(picture.path))
+    for (const QString &path : paths) {
+        if (baked.contains(path))
             continue;
-        baked << picture.path;
-        const QString file = resourceFile(resourceDir, prefix, picture.path);
-        arrays += bakeImage(int(baked.size()), picture.path, file, images);
+        baked << path;
+        const QString file = resourceFile(resourceDir, prefix, path);
+        arrays += bakeImage(int(baked.size()), path, file, images);
         for (int n = 2; n <= 9; ++n) {
             if (QFileInfo::exists(atNx(file, n))) {
-                baked << atNx(picture.path, n);
+                baked << atNx(path, n);
                 arrays += bakeImage(int(baked.size()), baked.last(), atNx(file, n), images);
             }
         }
