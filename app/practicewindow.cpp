@@ -5,6 +5,7 @@
 #include "shippedreference.h"
 #include "widgets/messages.h"
 #include "widgets/reportsave.h"
+#include "widgets/windowfit.h"
 
 #include <QCryptographicHash>
 #include <QDateEdit>
@@ -212,6 +213,11 @@ PracticeWindow::PracticeWindow(QWidget *parent)
     showFields();
     refreshTable();
     refreshTitle();
+
+    // Like the other windows: on a screen smaller than the window the form
+    // scrolls, and the window opens within the screen.
+    widgets::scrollForm(this);
+    widgets::fitToScreenOnShow(this);
 }
 
 PracticeWindow::~PracticeWindow() = default;

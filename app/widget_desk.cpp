@@ -9,6 +9,7 @@
 #include "widgets/windowfit.h"
 
 #include <QClipboard>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QSpacerItem>
 
@@ -36,6 +37,24 @@ void Widget::arrangeForDesk()
         }
     }
     grid->setRowStretch(grid->rowCount(), 1);
+
+    // The screen buttons, four long texts side by side, made the form wider
+    // than the window opens. Two by two, in reading order, they fit beside the
+    // screen-angle picture, within the picture's height: the row keeps its
+    // height and the whole form shows at the opening width. The buttons stay
+    // where they were in the focus chain, so Tab walks them as before.
+    auto *screens = new QGridLayout;
+    screens->setObjectName(QStringLiteral("gridLayout_schermature"));
+    QPushButton *const screenButtons[] = { ui->pushButton_schermvert, ui->pushButton_scherminclin,
+        ui->pushButton_schermorizz, ui->pushButton_schedatecnica };
+    for (int i = 0; i < 4; ++i) {
+        ui->horizontalLayout_5->removeWidget(screenButtons[i]);
+        screens->addWidget(screenButtons[i], 1 + i / 2, i % 2);
+    }
+    // Empty rows above and below keep the two rows together, centred on the picture.
+    screens->setRowStretch(0, 1);
+    screens->setRowStretch(3, 1);
+    ui->horizontalLayout_5->insertLayout(0, screens, 1);
     for (QWidget *field : findChildren<QWidget *>()) {
         if (!qobject_cast<QLineEdit *>(field) && !qobject_cast<QComboBox *>(field))
             continue;

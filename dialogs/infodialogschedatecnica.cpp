@@ -8,6 +8,7 @@
 #include "widgets/messages.h"
 #include "widgets/referencedata.h"
 #include "widgets/screenreportsave.h"
+#include "widgets/windowfit.h"
 #include "widgets/windowsupport.h"
 
 #include <QKeySequence>
@@ -144,6 +145,11 @@ InfoDialog_SchedaTecnica::InfoDialog_SchedaTecnica(QLineEdit *target, QWidget *p
             if (ui->pushButton_REPORT->isEnabled())
                 ui->pushButton_REPORT->click();
         });
+
+    // Like the other dialogs: on a screen smaller than the form the form
+    // scrolls, and the dialog opens within the screen.
+    brisola::widgets::scrollForm(this);
+    brisola::widgets::fitToScreenOnShow(this);
 }
 
 InfoDialog_SchedaTecnica::~InfoDialog_SchedaTecnica()

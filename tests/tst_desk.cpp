@@ -1,10 +1,12 @@
 // The windows at the desk: they fit laptop screens, the saving reads and copies,
 // the dark palette keeps every value readable, keyboard shortcuts and names for
 // screen readers work, and the pictures have their double-size variants.
+#include "app/practicewindow.h"
 #include "app/widget.h"
 #include "dialogs/infodialogaggoriz.h"
 #include "dialogs/infodialogaggvert.h"
 #include "dialogs/infodialogostruzione.h"
+#include "dialogs/infodialogschedatecnica.h"
 #include "dialogs/infodialogschermincl.h"
 #include "dialogs/infodialogschermoriz.h"
 #include "dialogs/infodialogschermvert.h"
@@ -13,10 +15,12 @@
 #include "support/modalwatcher.h"
 #include "ui_infodialogaggoriz.h"
 #include "ui_infodialogaggvert.h"
+#include "ui_infodialogschedatecnica.h"
 #include "ui_infodialogschermvert.h"
 #include "ui_widget.h"
 #include "widgets/accessibility.h"
 #include "widgets/sharppicture.h"
+#include "widgets/windowfit.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -35,6 +39,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -154,6 +159,10 @@ private slots:
     void windowsFitScreens_data();
     void windowsFitScreens();
     void mainFormFitsLaptopWithoutScrolling();
+    void mainFormShowsWholeWidth_data();
+    void mainFormShowsWholeWidth();
+    void firstShowShowsWholeForm_data();
+    void firstShowShowsWholeForm();
     void smallScreenScrollsToTheSaving();
     void extraSpaceGoesToFields();
     void opensWithinScreen();
@@ -185,6 +194,7 @@ private slots:
 
 private:
     std::unique_ptr<QDialog> makeDialog(const QString &kind);
+    std::unique_ptr<QWidget> makeWindow(const QString &kind);
     void showActive(QWidget *window);
 
     std::unique_ptr<WorkDir> m_dir;
@@ -231,6 +241,18 @@ std::unique_ptr<QDialog> TestDesk::makeDialog(const QString &kind)
     return std::make_unique<InfoDialog_Schermoriz>(m_target, m_host.get());
 }
 
+// Any window of the program by its kind: the main window, the job window or a dialog.
+std::unique_ptr<QWidget> TestDesk::makeWindow(const QString &kind)
+{
+    if (kind == u"main")
+        return std::make_unique<Widget>();
+    if (kind == u"pratica")
+        return std::make_unique<brisola::app::PracticeWindow>();
+    if (kind == u"schedatecnica")
+        return std::make_unique<InfoDialog_SchedaTecnica>(m_target, m_host.get());
+    return makeDialog(kind);
+}
+
 void TestDesk::showActive(QWidget *window)
 {
     window->show();
@@ -242,8 +264,8 @@ void TestDesk::windowsFitScreens_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QSize>("room");
-    for (const char *kind :
-        { "main", "aggoriz", "aggvert", "ostruz", "schermvert", "schermincl", "schermoriz" }) {
+    for (const char *kind : { "main", "aggoriz", "aggvert", "ostruz", "schermvert", "schermincl",
+             "schermoriz", "schedatecnica", "pratica" }) {
         for (const Screen &screen : kScreens)
             QTest::newRow(qPrintable(QString("%1@%2").arg(kind, screen.tag)))
                 << QString(kind) << screen.room;
@@ -254,11 +276,7 @@ void TestDesk::windowsFitScreens()
 {
     QFETCH(QString, kind);
     QFETCH(QSize, room);
-    std::unique_ptr<QWidget> window;
-    if (kind == u"main")
-        window = std::make_unique<Widget>();
-    else
-        window = makeDialog(kind);
+    const std::unique_ptr<QWidget> window = makeWindow(kind);
     const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
     QVERIFY2(minimum.width() <= room.width() && minimum.height() <= room.height(),
         qPrintable(QString("%1×%2").arg(minimum.width()).arg(minimum.height())));
@@ -286,6 +304,89 @@ void TestDesk::mainFormFitsLaptopWithoutScrolling()
     const QSize form = area->widget()->minimumSizeHint();
     QVERIFY2(form.height() <= 700 && form.width() <= 1366,
         qPrintable(QString("%1×%2").arg(form.width()).arg(form.height())));
+}
+
+void TestDesk::mainFormShowsWholeWidth_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("scrollsDown"); // the vertical bar takes width too
+    QTest::newRow("opening") << QSize(891, 790) << false;
+    QTest::newRow("laptop-height") << QSize(891, 680) << false;
+    QTest::newRow("scrolls-down") << QSize(891, 420) << true;
+}
+
+void TestDesk::mainFormShowsWholeWidth()
+{
+    // At the opening width the whole width of the form shows: no sideways
+    // scrolling, the logo and the screen-angle picture inside the window.
+    QFETCH(QSize, size);
+    QFETCH(bool, scrollsDown);
+    Widget w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(size);
+    QTRY_COMPARE(w.size(), size);
+    auto *area = w.findChild<QScrollArea *>();
+    QVERIFY(area && area->widget());
+    QTRY_COMPARE(area->verticalScrollBar()->isVisible(), scrollsDown);
+    const auto formWidth = [area] { return area->widget()->minimumSizeHint().width(); };
+    QTRY_VERIFY2(formWidth() <= area->viewport()->width(),
+        qPrintable(
+            QString("form %1 px, shown %2 px").arg(formWidth()).arg(area->viewport()->width())));
+    QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
+    QList<QWidget *> rightmost { w.findChild<QLabel *>("label_ZEPA"),
+        w.findChild<QLabel *>("label_nclinazioneimmagine") };
+    for (QPushButton *button : w.findChildren<QPushButton *>())
+        rightmost.append(button);
+    for (QWidget *widget : rightmost) {
+        QVERIFY(widget);
+        const int right = widget->mapTo(area->viewport(), QPoint(widget->width(), 0)).x();
+        QVERIFY2(right <= area->viewport()->width(),
+            qPrintable(QString("%1 ends at %2").arg(widget->objectName()).arg(right)));
+    }
+}
+
+void TestDesk::firstShowShowsWholeForm_data()
+{
+    QTest::addColumn<QSize>("designed"); // the window's size before it is shown
+    QTest::addColumn<QSize>("form"); // the smallest size of its form
+    QTest::newRow("form-fits") << QSize(600, 400) << QSize(300, 100);
+    QTest::newRow("form-wider") << QSize(300, 200) << QSize(500, 100);
+    QTest::newRow("form-taller") << QSize(300, 200) << QSize(250, 450);
+    QTest::newRow("form-wider-than-screen") << QSize(300, 200) << QSize(5000, 100);
+    QTest::newRow("form-taller-than-screen") << QSize(300, 200) << QSize(250, 5000);
+}
+
+void TestDesk::firstShowShowsWholeForm()
+{
+    // On first show a window grows to show its whole form, as far as the screen
+    // allows; beyond that it scrolls. A window whose form fits keeps its size.
+    QFETCH(QSize, designed);
+    QFETCH(QSize, form);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *block = new QWidget;
+    block->setMinimumSize(form);
+    layout->addWidget(block);
+    auto *area = brisola::widgets::scrollForm(&window);
+    brisola::widgets::fitToScreenOnShow(&window);
+    window.resize(designed);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QRect available = window.screen()->availableGeometry();
+    const bool roomForWidth = form.width() <= available.width() - 20;
+    const bool roomForHeight = form.height() <= available.height() - 40;
+    const QSize expected(
+        roomForWidth ? std::max(designed.width(), form.width()) : available.width(),
+        roomForHeight ? std::max(designed.height(), form.height()) : window.height());
+    QTRY_COMPARE(window.width(), expected.width());
+    QVERIFY(window.height() <= available.height());
+    if (roomForHeight)
+        QCOMPARE(window.height(), expected.height());
+    QTRY_COMPARE(area->horizontalScrollBar()->isVisible(), !roomForWidth);
+    QTRY_COMPARE(area->verticalScrollBar()->isVisible(), !roomForHeight);
 }
 
 void TestDesk::smallScreenScrollsToTheSaving()
@@ -332,21 +433,22 @@ void TestDesk::extraSpaceGoesToFields()
 
 void TestDesk::opensWithinScreen()
 {
-    for (const QString &kind : QStringList { "main", "schermvert", "aggvert" }) {
-        std::unique_ptr<QWidget> window;
-        if (kind == u"main")
-            window = std::make_unique<Widget>();
-        else
-            window = makeDialog(kind);
+    for (const QString &kind :
+        QStringList { "main", "schermvert", "aggvert", "schedatecnica", "pratica" }) {
+        const std::unique_ptr<QWidget> window = makeWindow(kind);
         const QSize designed = window->size();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const QRect available = window->screen()->availableGeometry();
         QVERIFY2(window->height() <= available.height(), qPrintable(kind));
         QVERIFY(window->width() <= available.width());
-        // A window that fits keeps the size it was designed with.
-        if (designed.height() <= available.height() - 40 && designed.width() <= available.width())
-            QCOMPARE(window->size(), designed);
+        // A window that fits keeps the size it was designed with, grown only
+        // where its form needs more to show whole.
+        const auto *area = window->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(area && area->widget());
+        const QSize wanted = designed.expandedTo(area->widget()->minimumSizeHint());
+        if (wanted.height() <= available.height() - 40 && wanted.width() <= available.width())
+            QCOMPARE(window->size(), wanted);
     }
 }
 
@@ -371,6 +473,8 @@ void TestDesk::tabOrderKept()
     QCOMPARE(focusChain(makeDialog("aggvert").get()), fin);
     const QStringList overhang = focusChainOfBareForm<Ui::InfoDialog_Aggoriz, QDialog>();
     QCOMPARE(focusChain(makeDialog("aggoriz").get()), overhang);
+    const QStringList datasheet = focusChainOfBareForm<Ui::InfoDialog_SchedaTecnica, QDialog>();
+    QCOMPARE(focusChain(makeWindow("schedatecnica").get()), datasheet);
 }
 
 void TestDesk::copyButtonFollowsResult_data()

@@ -41,9 +41,31 @@ namespace {
             const int titleBar = m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
             const QRect available = screen->availableGeometry();
             const QSize room(available.width(), available.height() - titleBar);
-            const QSize fitted = m_window->size().boundedTo(room);
+            const QSize fitted = wholeForm(room).boundedTo(room);
             if (fitted != m_window->size())
                 m_window->resize(fitted.expandedTo(m_window->minimumSizeHint()));
+        }
+
+        // The window's size grown, where the form needs it, to show the form
+        // whole: a desktop font larger than the one the window was designed
+        // with would otherwise hide the form's right part behind a scroll bar
+        // on a screen that has room for it.
+        QSize wholeForm(const QSize &room) const
+        {
+            const auto *area
+                = m_window->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+            if (!area || !area->widget() || !m_window->layout())
+                return m_window->size();
+            const QMargins margins = m_window->layout()->contentsMargins();
+            const int frame = 2 * area->frameWidth();
+            QSize whole = area->widget()->minimumSizeHint()
+                + QSize(margins.left() + margins.right() + frame,
+                    margins.top() + margins.bottom() + frame);
+            // Where even the screen's height is too short, the vertical scroll
+            // bar takes width too.
+            if (whole.height() > room.height())
+                whole.rwidth() += area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            return m_window->size().expandedTo(whole);
         }
 
         QWidget *m_window;

@@ -14,7 +14,9 @@ QScrollArea *scrollForm(QWidget *window);
 
 // On the window's first show, shrinks it to the available area of its screen
 // (the desktop's panels left out, room kept for the title bar) when it would
-// not fit, so the bottom of the form is never below the screen's edge.
+// not fit, so the bottom of the form is never below the screen's edge; and
+// widens it, as far as that area allows, when its scrolling form (see
+// scrollForm) needs more than the window's size to show whole.
 void fitToScreenOnShow(QWidget *window);
 
 } // namespace brisola::widgets
