@@ -161,21 +161,11 @@ void TestAngleDialogs::form_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("pictureMax");
     QTest::addColumn<double>("adjacentTop");
-    QTest::newRow("aggoriz")
-        << "aggoriz"
-        << "Aggetto orizzontale"
-        << "Aggetto orizzontale (l'angolo caratteristico deve essere compreso tra 0 e 60°)"
-        << QSize(589, 643) << QSize(200, 200) << 100.0;
-    QTest::newRow("ostruz")
-        << "ostruz"
-        << "Ostruzione"
-        << "Ostruzione (l'angolo caratteristico deve essere compreso tra 0 e 40°)"
-        << QSize(589, 643) << QSize(250, 250) << 100.0;
-    QTest::newRow("aggvert")
-        << "aggvert"
-        << "Aggetto verticale"
-        << "Aggetto verticale (l'angolo caratteristico deve essere compreso tra 0 e 60°)"
-        << QSize(614, 691) << QSize(250, 200) << 900.0;
+    // clang-format off
+    QTest::newRow("aggoriz") << "aggoriz" << "Aggetto orizzontale" << "Aggetto orizzontale (l'angolo caratteristico deve essere compreso tra 0 e 60°)" << QSize(589, 643) << QSize(200, 200) << 100.0;
+    QTest::newRow("ostruz") << "ostruz" << "Ostruzione" << "Ostruzione (l'angolo caratteristico deve essere compreso tra 0 e 40°)" << QSize(589, 643) << QSize(250, 250) << 100.0;
+    QTest::newRow("aggvert") << "aggvert" << "Aggetto verticale" << "Aggetto verticale (l'angolo caratteristico deve essere compreso tra 0 e 60°)" << QSize(614, 691) << QSize(250, 200) << 900.0;
+    // clang-format on
 }
 
 void TestAngleDialogs::form()
@@ -241,97 +231,24 @@ void TestAngleDialogs::calcola_data()
     QTest::addColumn<QString>("title"); // empty: no box
     QTest::addColumn<QString>("text");
     const QString range = "Angolo caratteristico fuori range. Controlla l'inserimento dei cateti";
-    QTest::newRow("H-45") << "aggoriz"
-                          << "1.00"
-                          << "1.00"
-                          << "45.00"
-                          << ""
-                          << "";
-    QTest::newRow("O-45-refused") << "ostruz"
-                                  << "1.00"
-                                  << "1.00"
-                                  << ""
-                                  << "Attenzione" << range;
-    QTest::newRow("H-56.31") << "aggoriz"
-                             << "3.00"
-                             << "2.00"
-                             << "56.31"
-                             << ""
-                             << "";
-    QTest::newRow("O-56.31-refused") << "ostruz"
-                                     << "3.00"
-                                     << "2.00"
-                                     << ""
-                                     << "Attenzione" << range;
-    QTest::newRow("O-33.69") << "ostruz"
-                             << "2.00"
-                             << "3.00"
-                             << "33.69"
-                             << ""
-                             << "";
-    QTest::newRow("H-60.0013-refused") << "aggoriz"
-                                       << "0.97"
-                                       << "0.56"
-                                       << ""
-                                       << "Attenzione" << range;
-    QTest::newRow("H-59.995") << "aggoriz"
-                              << "0.71"
-                              << "0.41"
-                              << "60.00"
-                              << ""
-                              << "";
-    QTest::newRow("O-40.002-refused") << "ostruz"
-                                      << "1.20"
-                                      << "1.43"
-                                      << ""
-                                      << "Attenzione" << range;
-    QTest::newRow("O-39.9994") << "ostruz"
-                               << "0.73"
-                               << "0.87"
-                               << "40.00"
-                               << ""
-                               << "";
-    QTest::newRow("V-45") << "aggvert"
-                          << "1.00"
-                          << "1.00"
-                          << "45.00"
-                          << ""
-                          << "";
-    QTest::newRow("V-60.0013-refused") << "aggvert"
-                                       << "0.97"
-                                       << "0.56"
-                                       << ""
-                                       << "Attenzione" << range;
-    QTest::newRow("V-far-fin") << "aggvert"
-                               << "1.00"
-                               << "850.00"
-                               << "0.07"
-                               << ""
-                               << "";
-    QTest::newRow("H-missing-leg") << "aggoriz"
-                                   << "1.00"
-                                   << ""
-                                   << ""
-                                   << "Attenzione"
-                                   << "Mancano degli inserimenti. Compila tutti i campi";
-    QTest::newRow("V-missing-leg") << "aggvert"
-                                   << ""
-                                   << "1.00"
-                                   << ""
-                                   << "Attenzione"
-                                   << "Mancano degli inserimenti. Compila tutti i campi";
-    QTest::newRow("O-lone-point") << "ostruz"
-                                  << "."
-                                  << "1.00"
-                                  << ""
-                                  << "Errore di Formato"
-                                  << "Inserire solo valori numerici validi.";
-    QTest::newRow("H-zero-adjacent") << "aggoriz"
-                                     << "1.00"
-                                     << "0"
-                                     << ""
-                                     << "Errore di Calcolo"
-                                     << "Il cateto adiacente non può essere zero.";
+    // clang-format off
+    QTest::newRow("H-45") << "aggoriz" << "1.00" << "1.00" << "45.00" << "" << "";
+    QTest::newRow("O-45-refused") << "ostruz" << "1.00" << "1.00" << "" << "Attenzione" << range;
+    QTest::newRow("H-56.31") << "aggoriz" << "3.00" << "2.00" << "56.31" << "" << "";
+    QTest::newRow("O-56.31-refused") << "ostruz" << "3.00" << "2.00" << "" << "Attenzione" << range;
+    QTest::newRow("O-33.69") << "ostruz" << "2.00" << "3.00" << "33.69" << "" << "";
+    QTest::newRow("H-60.0013-refused") << "aggoriz" << "0.97" << "0.56" << "" << "Attenzione" << range;
+    QTest::newRow("H-59.995") << "aggoriz" << "0.71" << "0.41" << "60.00" << "" << "";
+    QTest::newRow("O-40.002-refused") << "ostruz" << "1.20" << "1.43" << "" << "Attenzione" << range;
+    QTest::newRow("O-39.9994") << "ostruz" << "0.73" << "0.87" << "40.00" << "" << "";
+    QTest::newRow("V-45") << "aggvert" << "1.00" << "1.00" << "45.00" << "" << "";
+    QTest::newRow("V-60.0013-refused") << "aggvert" << "0.97" << "0.56" << "" << "Attenzione" << range;
+    QTest::newRow("V-far-fin") << "aggvert" << "1.00" << "850.00" << "0.07" << "" << "";
+    QTest::newRow("H-missing-leg") << "aggoriz" << "1.00" << "" << "" << "Attenzione" << "Mancano degli inserimenti. Compila tutti i campi";
+    QTest::newRow("V-missing-leg") << "aggvert" << "" << "1.00" << "" << "Attenzione" << "Mancano degli inserimenti. Compila tutti i campi";
+    QTest::newRow("O-lone-point") << "ostruz" << "." << "1.00" << "" << "Errore di Formato" << "Inserire solo valori numerici validi.";
+    QTest::newRow("H-zero-adjacent") << "aggoriz" << "1.00" << "0" << "" << "Errore di Calcolo" << "Il cateto adiacente non può essere zero.";
+    // clang-format on
 }
 
 // Driven with the dialog hidden, so no focus change runs a leg's own check.
@@ -346,6 +263,7 @@ void TestAngleDialogs::calcola()
     const auto dialog = makeDialog(kind);
     const Names n = names(kind);
 
+    m_watcher->expectBoxes(title.isEmpty() ? 0 : 1);
     fillAndCalculate(dialog.get(), kind, h, d, kind == u"aggvert" ? "EST" : "");
 
     QCOMPARE(child<QLineEdit>(dialog.get(), n.angle)->text(), angle);
@@ -373,18 +291,12 @@ void TestAngleDialogs::legFields_data()
     for (const char *kind : { "aggoriz", "ostruz", "aggvert" }) {
         for (const bool adjacent : { false, true }) {
             const QByteArray tag = QByteArray(kind) + (adjacent ? "-D" : "-H");
-            QTest::newRow(tag + "-comma") << kind << adjacent << "1,5"
-                                          << "1.5"
-                                          << "1.50";
-            QTest::newRow(tag + "-999.99") << kind << adjacent << "999.99"
-                                           << "999.99"
-                                           << "999.99";
-            QTest::newRow(tag + "-1000") << kind << adjacent << "1000"
-                                         << "100"
-                                         << "100.00";
-            QTest::newRow(tag + "-zero") << kind << adjacent << "0"
-                                         << "0"
-                                         << "!";
+            // clang-format off
+            QTest::newRow(tag + "-comma")  << kind << adjacent << "1,5"    << "1.5"    << "1.50";
+            QTest::newRow(tag + "-999.99") << kind << adjacent << "999.99" << "999.99" << "999.99";
+            QTest::newRow(tag + "-1000")   << kind << adjacent << "1000"   << "100"    << "100.00";
+            QTest::newRow(tag + "-zero")   << kind << adjacent << "0"      << "0"      << "!";
+            // clang-format on
         }
     }
 }
@@ -401,6 +313,7 @@ void TestAngleDialogs::legFields()
     auto *leg = child<QLineEdit>(dialog.get(), adjacent ? n.adjacent : n.opposite);
     auto *angle = child<QLineEdit>(dialog.get(), n.angle);
 
+    m_watcher->expectBoxes(checked == u"!" ? 1 : 0);
     angle->setText("45.00");
     QTest::keyClicks(leg, typed);
     QCOMPARE(leg->text(), shown);
@@ -424,9 +337,11 @@ void TestAngleDialogs::legFields()
 void TestAngleDialogs::guideAndPulisci_data()
 {
     QTest::addColumn<QString>("kind");
+    // clang-format off
     QTest::newRow("aggoriz") << "aggoriz";
-    QTest::newRow("ostruz") << "ostruz";
+    QTest::newRow("ostruz")  << "ostruz";
     QTest::newRow("aggvert") << "aggvert";
+    // clang-format on
 }
 
 void TestAngleDialogs::guideAndPulisci()
@@ -435,6 +350,7 @@ void TestAngleDialogs::guideAndPulisci()
     const auto dialog = makeDialog(kind);
     const Names n = names(kind);
 
+    m_watcher->expectBoxes(1);
     child<QPushButton>(dialog.get(), n.guida)->click();
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().kind, QString("information"));
@@ -468,6 +384,7 @@ void TestAngleDialogs::finSides()
     QCOMPARE(sides->currentText(), QString("Seleziona"));
 
     // The side is asked for before the legs.
+    m_watcher->expectBoxes(1);
     dialog.findChild<QPushButton *>("pushButton_CALCOLAAngoloAGGvert")->click();
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().title, QString("Attenzione"));
@@ -502,38 +419,15 @@ void TestAngleDialogs::accepted_data()
     QTest::addColumn<QString>("note");
     QTest::addColumn<bool>("legFocused"); // the opposite leg keeps the focus to the end
     // MI lies in L6; the glazed surface faces south.
-    QTest::newRow("aggoriz") << "aggoriz"
-                             << "1.00"
-                             << "1.00"
-                             << ""
-                             << "45.00" << 4 << 20 << "Checkbox aggoriz spuntata.\n"
-                             << false;
-    QTest::newRow("ostruz") << "ostruz"
-                            << "2.00"
-                            << "3.00"
-                            << ""
-                            << "33.69" << 6 << 15 << "Checkbox ostruzione spuntata.\n"
-                            << false;
-    QTest::newRow("aggvert") << "aggvert"
-                             << "1.00"
-                             << "1.00"
-                             << "EST"
-                             << "45.00" << 4 << 27 << "checkBox_aggvert spuntata\n"
-                             << false;
+    // clang-format off
+    QTest::newRow("aggoriz")             << "aggoriz" << "1.00" << "1.00" << ""    << "45.00" << 4 << 20 << "Checkbox aggoriz spuntata.\n"    << false;
+    QTest::newRow("ostruz")              << "ostruz"  << "2.00" << "3.00" << ""    << "33.69" << 6 << 15 << "Checkbox ostruzione spuntata.\n" << false;
+    QTest::newRow("aggvert")             << "aggvert" << "1.00" << "1.00" << "EST" << "45.00" << 4 << 27 << "checkBox_aggvert spuntata\n"     << false;
     // Closing the dialog takes the focus from the leg, whose final check empties
     // the dialog's angle field: the angle handed back is the one accepted.
-    QTest::newRow("aggoriz-leg-focused") << "aggoriz"
-                                         << "1.00"
-                                         << "1.00"
-                                         << ""
-                                         << "45.00" << 4 << 20 << "Checkbox aggoriz spuntata.\n"
-                                         << true;
-    QTest::newRow("aggvert-leg-focused") << "aggvert"
-                                         << "1.00"
-                                         << "1.00"
-                                         << "EST"
-                                         << "45.00" << 4 << 27 << "checkBox_aggvert spuntata\n"
-                                         << true;
+    QTest::newRow("aggoriz-leg-focused") << "aggoriz" << "1.00" << "1.00" << ""    << "45.00" << 4 << 20 << "Checkbox aggoriz spuntata.\n"    << true;
+    QTest::newRow("aggvert-leg-focused") << "aggvert" << "1.00" << "1.00" << "EST" << "45.00" << 4 << 27 << "checkBox_aggvert spuntata\n"     << true;
+    // clang-format on
 }
 
 void TestAngleDialogs::accepted()
@@ -601,13 +495,12 @@ void TestAngleDialogs::leftWithoutAngle_data()
         for (const char *way : { "escape", "close", "salva-empty", "salva-after-edit" })
             QTest::newRow(QByteArray(kind) + "-" + way) << kind << way;
     }
-    QTest::newRow("aggvert-no-side") << "aggvert"
-                                     << "no-side";
-    QTest::newRow("aggvert-north-glass") << "aggvert"
-                                         << "north-glass";
+    // clang-format off
+    QTest::newRow("aggvert-no-side")     << "aggvert" << "no-side";
+    QTest::newRow("aggvert-north-glass") << "aggvert" << "north-glass";
     // An empty exposure text is the fin exposure field's own initial text.
-    QTest::newRow("aggvert-empty-glass") << "aggvert"
-                                         << "empty-glass";
+    QTest::newRow("aggvert-empty-glass") << "aggvert" << "empty-glass";
+    // clang-format on
 }
 
 // The box is unticked once the dialog is gone, and its untick branch puts the
@@ -670,6 +563,8 @@ void TestAngleDialogs::leftWithoutAngle()
             dialogGoneAtUntick = opened.isNull();
     });
 
+    const bool sideAsked = way == u"no-side" || way == u"north-glass" || way == u"empty-glass";
+    m_watcher->expectBoxes(sideAsked ? 1 : 0);
     StdoutCapture out;
     checkBox->setChecked(true);
     QVERIFY(opened.isNull());
@@ -693,7 +588,7 @@ void TestAngleDialogs::leftWithoutAngle()
         : "checkBox_aggvert spuntata\nDialogo annullato, pianifico setChecked(False)\n"
           "Checkbox aggvert non spuntata.\n";
     QCOMPARE(out.text(), expected);
-    if (way == u"no-side" || way == u"north-glass" || way == u"empty-glass") {
+    if (sideAsked) {
         QCOMPARE(m_watcher->boxes().size(), 1);
         QCOMPARE(m_watcher->boxes().first().text,
             QString("Devi selezionare l'esposizione dell'aggetto verticale."));

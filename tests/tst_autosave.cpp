@@ -116,6 +116,7 @@ void TestAutosave::killedProgramsJobComesBack()
     QVERIFY(QFile::exists(childCopy));
 
     m_watcher->setBoxAnswer(QMessageBox::Yes);
+    m_watcher->expectBoxes(1);
     m_window->offerRecovery();
     QCOMPARE(m_watcher->seen().size(), 1);
     QCOMPARE(m_watcher->seen().at(0).kind, QStringLiteral("question"));
@@ -155,12 +156,14 @@ void TestAutosave::copyFollowsTheJob_data()
     QTest::addColumn<int>("answer"); // to "Salvare le modifiche alla pratica?"
     QTest::addColumn<bool>("kept");
 
-    QTest::newRow("salva") << "salva" << 0 << false;
-    QTest::newRow("nuova-discard") << "nuova" << int(QMessageBox::No) << false;
-    QTest::newRow("nuova-cancel") << "nuova" << int(QMessageBox::Cancel) << true;
-    QTest::newRow("close-discard") << "close" << int(QMessageBox::No) << false;
-    QTest::newRow("close-save") << "close" << int(QMessageBox::Yes) << false;
-    QTest::newRow("close-cancel") << "close" << int(QMessageBox::Cancel) << true;
+    // clang-format off
+    QTest::newRow("salva")         << "salva" << 0                        << false;
+    QTest::newRow("nuova-discard") << "nuova" << int(QMessageBox::No)     << false;
+    QTest::newRow("nuova-cancel")  << "nuova" << int(QMessageBox::Cancel) << true;
+    QTest::newRow("close-discard") << "close" << int(QMessageBox::No)     << false;
+    QTest::newRow("close-save")    << "close" << int(QMessageBox::Yes)    << false;
+    QTest::newRow("close-cancel")  << "close" << int(QMessageBox::Cancel) << true;
+    // clang-format on
 }
 
 void TestAutosave::copyFollowsTheJob()
@@ -181,6 +184,7 @@ void TestAutosave::copyFollowsTheJob()
     QVERIFY(std::get<Pratica>(copy) == job->pratica());
 
     m_watcher->setBoxAnswer(answer);
+    m_watcher->expectBoxes(answer ? 1 : 0);
     if (action == "salva")
         job->findChild<QPushButton *>("pushButton_salva")->click();
     else if (action == "nuova")
@@ -199,9 +203,11 @@ void TestAutosave::startupAnswers_data()
     QTest::addColumn<int>("boxes");
     QTest::addColumn<bool>("kept");
 
-    QTest::newRow("piu-tardi") << QList<int> { QMessageBox::Cancel } << 1 << true;
+    // clang-format off
+    QTest::newRow("piu-tardi")    << QList<int> { QMessageBox::Cancel }               << 1 << true;
     QTest::newRow("no-confirmed") << QList<int> { QMessageBox::No, QMessageBox::Yes } << 2 << false;
-    QTest::newRow("no-withdrawn") << QList<int> { QMessageBox::No, QMessageBox::No } << 2 << true;
+    QTest::newRow("no-withdrawn") << QList<int> { QMessageBox::No, QMessageBox::No }  << 2 << true;
+    // clang-format on
 }
 
 void TestAutosave::startupAnswers()
@@ -214,6 +220,7 @@ void TestAutosave::startupAnswers()
     const QStringList before = copies();
     QCOMPARE(before.size(), 1);
     m_watcher->setBoxAnswers(answers);
+    m_watcher->expectBoxes(boxes);
     m_window->offerRecovery();
     QCOMPARE(m_watcher->boxes().size(), boxes);
     QVERIFY(m_watcher->boxes().at(0).text.contains("(Bianchi Lucia, "));
@@ -223,6 +230,7 @@ void TestAutosave::startupAnswers()
     // Kept means offered again at the next start.
     m_watcher->clear();
     m_watcher->setBoxAnswer(QMessageBox::Cancel);
+    m_watcher->expectBoxes(kept ? 1 : 0);
     m_window->offerRecovery();
     QCOMPARE(m_watcher->boxes().size(), kept ? 1 : 0);
 }
@@ -231,8 +239,10 @@ void TestAutosave::startupWithoutUsableCopy_data()
 {
     QTest::addColumn<QByteArray>("bytes"); // empty: no copy at all
 
-    QTest::newRow("none") << QByteArray();
+    // clang-format off
+    QTest::newRow("none")    << QByteArray();
     QTest::newRow("damaged") << QByteArray("{\"formato\": \"brisola-pratica\", \"versione\": 1");
+    // clang-format on
 }
 
 void TestAutosave::startupWithoutUsableCopy()
@@ -246,6 +256,7 @@ void TestAutosave::startupWithoutUsableCopy()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    m_watcher->expectBoxes(bytes.isEmpty() ? 0 : 1);
     m_window->offerRecovery();
     if (bytes.isEmpty()) {
         QVERIFY(m_watcher->seen().isEmpty());

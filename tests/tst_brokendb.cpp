@@ -112,8 +112,10 @@ void TestBrokenDb::variants_data()
     QVERIFY(tables.size() > 20);
 
     QRandomGenerator random(1215u);
-    QTest::newRow("not-a-database") << QString() << true;
-    QTest::newRow("empty-file") << QString("DROP TABLE IF EXISTS x;") << false;
+    // clang-format off
+    QTest::newRow("not-a-database") << QString()                          << true;
+    QTest::newRow("empty-file")     << QString("DROP TABLE IF EXISTS x;") << false;
+    // clang-format on
     for (int i = 0; i < 70; ++i) {
         const TableShape &t = tables.at(random.bounded(tables.size()));
         const QString column = t.columns.at(random.bounded(t.columns.size()));
@@ -176,12 +178,14 @@ void TestBrokenDb::variants()
     const QByteArray before = fileHash(file);
 
     ModalWatcher watcher;
+    watcher.expectBoxesTitled(kListTitles | kConnectionTitles);
     Widget w;
     QString bad = unexpected(watcher.boxes(), kListTitles);
     QVERIFY2(bad.isEmpty(), qPrintable(bad));
 
     // The latitude of a province.
     watcher.clear();
+    watcher.expectBoxesTitled(kLatitudeTitles | kConnectionTitles);
     auto *prov = w.findChild<QComboBox *>("comboBox_Prov");
     prov->setCurrentIndex(qMin(prov->count() - 1, 40));
     bad = unexpected(watcher.boxes(), kLatitudeTitles);
@@ -194,6 +198,7 @@ void TestBrokenDb::variants()
     w.findChild<QLineEdit *>("lineEdit_SUP")->setText("2.00");
     w.findChild<QLineEdit *>("lineEdit_gtotmain")->setText("0.35");
     watcher.clear();
+    watcher.expectBoxesTitled(kCalcolaTitles | kConnectionTitles);
     w.findChild<QPushButton *>("pushButton_CALCOLAMAIN")->click();
     bad = unexpected(watcher.boxes(), kCalcolaTitles);
     QVERIFY2(bad.isEmpty(), qPrintable(bad));
@@ -208,6 +213,7 @@ void TestBrokenDb::variants()
     // The factor lookup of each kind of element, from an angle written into its field.
     auto *si = w.findChild<QRadioButton *>("radioButton_SIPRESENAAGGOSTR");
     if (si->isEnabled()) {
+        watcher.expectBoxesTitled(kFactorTitles | kConnectionTitles);
         si->setChecked(true);
         watcher.clear();
         w.findChild<QLineEdit *>("lineEdit_angcaratt_aggoriz_main")->setText("33.00");
@@ -233,10 +239,11 @@ void TestBrokenDb::variants()
     });
     for (const char *opener :
         { "pushButton_schermvert", "pushButton_scherminclin", "pushButton_schermorizz" }) {
-        watcher.clear();
-        w.findChild<QPushButton *>(opener)->click();
         QSet<QString> allowed = kScreenTitles;
         allowed.unite(kListTitles);
+        watcher.expectBoxesTitled(allowed | kConnectionTitles);
+        watcher.clear();
+        w.findChild<QPushButton *>(opener)->click();
         bad = unexpected(watcher.boxes(), allowed);
         QVERIFY2(bad.isEmpty(), qPrintable(QString(opener) + ": " + bad));
     }

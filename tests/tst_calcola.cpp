@@ -6,7 +6,6 @@
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -204,55 +203,23 @@ void TestCalcola::results_data()
     QTest::addColumn<QString>("primary");
     // Horizontal plane: ΔQ = F_W·g·0.964·A·H·0.277778·F_ob·(1 − F_sh,fin) with
     // F_sh,fin = 0.75, 0.5, 1: 6.69445 + 26.7778 + 0 = 33.4722 kWh; times 1.95/3.
-    QTest::newRow("horizontal") << "P-ORIZZONTALE" << QStringList() << ""
-                                << "33.47"
-                                << "21.76";
+    // clang-format off
+    QTest::newRow("horizontal") << "P-ORIZZONTALE" << QStringList() << "" << "33.47" << "21.76";
     // June F_ob = 0.50 · min(0.80, 0.90) = 0.4.
-    QTest::newRow("smaller-of-fin-and-obstruction")
-        << "P-ORIZZONTALE"
-        << QStringList { "lineEdit_GiugnoFobH=0.50", "lineEdit_GiugnoFobV=0.80",
-               "lineEdit_GiugnoFobO=0.90" }
-        << ""
-        << "29.46"
-        << "19.15";
-    QTest::newRow("eer-1.99") << "P-ORIZZONTALE" << QStringList { "lineEdit_EER=1.99" } << ""
-                              << "33.47"
-                              << "17.66";
-    QTest::newRow("eer-2") << "P-ORIZZONTALE" << QStringList { "lineEdit_EER=2.00" } << ""
-                           << "33.47"
-                           << "32.64";
-    QTest::newRow("comma-and-blanks")
-        << "P-ORIZZONTALE" << QStringList { "lineEdit_SUP= 2,00 " } << ""
-        << "33.47"
-        << "21.76";
-    QTest::newRow("gtot-equals-g")
-        << "P-ORIZZONTALE" << QStringList { "lineEdit_gtotmain=0.50" } << ""
-        << "0.00"
-        << "0.00";
-    QTest::newRow("gtot-above-g") << "P-ORIZZONTALE" << QStringList { "lineEdit_gtotmain=0.60" }
-                                  << ""
-                                  << "-13.39"
-                                  << "-8.70";
-    QTest::newRow("text-cells") << "P-ORIZZONTALE" << QStringList()
-                                << "UPDATE TABFsh SET PORIZZ = ' 0.5 ' WHERE rowid = 3;"
-                                   "UPDATE RadsolarePORIZZ SET GIU = 100 WHERE rowid = 1;"
-                                << "33.47"
-                                << "21.76";
+    QTest::newRow("smaller-of-fin-and-obstruction") << "P-ORIZZONTALE" << QStringList { "lineEdit_GiugnoFobH=0.50", "lineEdit_GiugnoFobV=0.80", "lineEdit_GiugnoFobO=0.90" } << "" << "29.46" << "19.15";
+    QTest::newRow("eer-1.99") << "P-ORIZZONTALE" << QStringList { "lineEdit_EER=1.99" } << "" << "33.47" << "17.66";
+    QTest::newRow("eer-2") << "P-ORIZZONTALE" << QStringList { "lineEdit_EER=2.00" } << "" << "33.47" << "32.64";
+    QTest::newRow("comma-and-blanks") << "P-ORIZZONTALE" << QStringList { "lineEdit_SUP= 2,00 " } << "" << "33.47" << "21.76";
+    QTest::newRow("gtot-equals-g") << "P-ORIZZONTALE" << QStringList { "lineEdit_gtotmain=0.50" } << "" << "0.00" << "0.00";
+    QTest::newRow("gtot-above-g") << "P-ORIZZONTALE" << QStringList { "lineEdit_gtotmain=0.60" } << "" << "-13.39" << "-8.70";
+    QTest::newRow("text-cells") << "P-ORIZZONTALE" << QStringList() << "UPDATE TABFsh SET PORIZZ = ' 0.5 ' WHERE rowid = 3;UPDATE RadsolarePORIZZ SET GIU = 100 WHERE rowid = 1;" << "33.47" << "21.76";
     // An index on the column must not reorder the rows.
-    QTest::newRow("indexed-column")
-        << "P-ORIZZONTALE" << QStringList() << "CREATE INDEX fsh_porizz ON TABFsh (PORIZZ);"
-        << "33.47"
-        << "21.76";
-    QTest::newRow("horizontal-facing-south")
-        << "SUD" << QStringList { "lineEdit_angolosupinclinata=0.00", "lineEdit_gtotmain=0.25" }
-        << ""
-        << "0.00"
-        << "0.00";
+    QTest::newRow("indexed-column") << "P-ORIZZONTALE" << QStringList() << "CREATE INDEX fsh_porizz ON TABFsh (PORIZZ);" << "33.47" << "21.76";
+    QTest::newRow("horizontal-facing-south") << "SUD" << QStringList { "lineEdit_angolosupinclinata=0.00", "lineEdit_gtotmain=0.25" } << "" << "0.00" << "0.00";
     // Vertical south: R_m from the beam ratio of a surface at latitude φ − 90°
     // (worked out with the sunset angle behind the wall), half sky, half ground.
-    QTest::newRow("vertical-south") << "SUD" << QStringList() << ""
-                                    << "26.19"
-                                    << "17.02";
+    QTest::newRow("vertical-south") << "SUD" << QStringList() << "" << "26.19" << "17.02";
+    // clang-format on
 }
 
 void TestCalcola::results()
@@ -288,133 +255,37 @@ void TestCalcola::failures_data()
     QTest::addColumn<bool>("salvaStays");
     const QString hz = "P-ORIZZONTALE";
     const QString none;
-    QTest::newRow("missing-field")
-        << hz << QStringList { "lineEdit_EER=" } << none << "information"
-        << "Selezioni obbligatorie"
-        << "Compila tutti i campi, manca qualche selezione o inserimento" << true;
-    QTest::newRow("si-without-element") << "SUD" << QStringList { "SI" } << none << "information"
-                                        << "Selezioni obbligatorie"
-                                        << "Non hai inserito l'aggetto e/o l'ostruzione" << true;
-    QTest::newRow("no-database") << hz << QStringList() << "REMOVE"
-                                 << "warning"
-                                 << "Attenzione"
-                                 << "Il database 'data.sqlite' non esiste." << true;
-    QTest::newRow("no-latitude")
-        << hz << QStringList() << "DELETE FROM TABLATITUDINE WHERE Sigla = 'MI';"
-        << "warning"
-        << "Errore Dati"
-        << "Nessuna 'Latarrotondata' trovata per Sigla='MI' in TABLATITUDINE." << true;
-    QTest::newRow("null-latitude")
-        << hz << QStringList()
-        << "UPDATE TABLATITUDINE SET Latarrotondata = NULL WHERE Sigla = 'MI';"
-        << "warning"
-        << "Errore Dati"
-        << "Nessuna 'Latarrotondata' trovata per Sigla='MI' in TABLATITUDINE." << true;
-    QTest::newRow("text-latitude")
-        << hz << QStringList()
-        << "UPDATE TABLATITUDINE SET Latarrotondata = 'nord' WHERE Sigla = 'MI';"
-        << "critical"
-        << "Errore Dati"
-        << kDataError + "TABLATITUDINE, Latarrotondata di 'MI': 'nord' non è un numero" << false;
-    QTest::newRow("latitude-query")
-        << hz << QStringList() << "DROP TABLE TABLATITUDINE;"
-        << "critical"
-        << "Errore Database"
-        << "Si è verificato un errore SQLite:\nno such table: TABLATITUDINE" << false;
-    QTest::newRow("no-triple-table")
-        << hz << QStringList() << "DROP TABLE TABFWVETROTRIPLO;"
-        << "critical"
-        << "Errore Database"
-        << "Si è verificato un errore SQLite:\nno such table: TABFWVETROTRIPLO" << false;
-    QTest::newRow("field-text") << hz << QStringList { "lineEdit_EER=tre" } << none << "critical"
-                                << "Errore Dati" << kDataError + "EER: 'tre' non è un numero"
-                                << false;
+    // clang-format off
+    QTest::newRow("missing-field") << hz << QStringList { "lineEdit_EER=" } << none << "information" << "Selezioni obbligatorie" << "Compila tutti i campi, manca qualche selezione o inserimento" << true;
+    QTest::newRow("si-without-element") << "SUD" << QStringList { "SI" } << none << "information" << "Selezioni obbligatorie" << "Non hai inserito l'aggetto e/o l'ostruzione" << true;
+    QTest::newRow("no-database") << hz << QStringList() << "REMOVE" << "warning" << "Attenzione" << "Il database 'data.sqlite' non esiste." << true;
+    QTest::newRow("no-latitude") << hz << QStringList() << "DELETE FROM TABLATITUDINE WHERE Sigla = 'MI';" << "warning" << "Errore Dati" << "Nessuna 'Latarrotondata' trovata per Sigla='MI' in TABLATITUDINE." << true;
+    QTest::newRow("null-latitude") << hz << QStringList() << "UPDATE TABLATITUDINE SET Latarrotondata = NULL WHERE Sigla = 'MI';" << "warning" << "Errore Dati" << "Nessuna 'Latarrotondata' trovata per Sigla='MI' in TABLATITUDINE." << true;
+    QTest::newRow("text-latitude") << hz << QStringList() << "UPDATE TABLATITUDINE SET Latarrotondata = 'nord' WHERE Sigla = 'MI';" << "critical" << "Errore Dati" << kDataError + "TABLATITUDINE, Latarrotondata di 'MI': 'nord' non è un numero" << false;
+    QTest::newRow("latitude-query") << hz << QStringList() << "DROP TABLE TABLATITUDINE;" << "critical" << "Errore Database" << "Si è verificato un errore SQLite:\nno such table: TABLATITUDINE" << false;
+    QTest::newRow("no-triple-table") << hz << QStringList() << "DROP TABLE TABFWVETROTRIPLO;" << "critical" << "Errore Database" << "Si è verificato un errore SQLite:\nno such table: TABFWVETROTRIPLO" << false;
+    QTest::newRow("field-text") << hz << QStringList { "lineEdit_EER=tre" } << none << "critical" << "Errore Dati" << kDataError + "EER: 'tre' non è un numero" << false;
     // The factors are read after the tables, so a broken table wins.
-    QTest::newRow("factor-text-after-tables")
-        << hz << QStringList { "lineEdit_LuglioFobO=x" } << "DROP TABLE AngOrarioMedioMensile;"
-        << "critical"
-        << "Errore Database"
-        << "Si è verificato un errore SQLite:\nno such table: AngOrarioMedioMensile" << false;
-    QTest::newRow("factor-text") << hz << QStringList { "lineEdit_LuglioFobO=x" } << none
-                                 << "critical"
-                                 << "Errore Dati" << kDataError + "Luglio FobO: 'x' non è un numero"
-                                 << false;
-    QTest::newRow("fsh-text") << hz << QStringList()
-                              << "UPDATE TABFsh SET PORIZZ = 'metà' WHERE rowid = 3;"
-                              << "critical"
-                              << "Errore Dati"
-                              << kDataError
-            + "TABFsh, riga 2, colonna PORIZZ: 'metà' non è un numero"
-                              << false;
-    QTest::newRow("fsh-short") << hz << QStringList() << "DELETE FROM TABFsh WHERE rowid >= 4;"
-                               << "critical"
-                               << "Errore Indice"
-                               << kIndexError + "TABFsh: la riga 3 non esiste (righe lette: 3)"
-                               << false;
-    QTest::newRow("fw-null") << hz << QStringList()
-                             << "UPDATE TABFWVETROSINGOLO SET PORIZZ = NULL WHERE rowid = 5;"
-                             << "critical"
-                             << "Errore Dati"
-                             << kDataError
-            + "TABFWVETROSINGOLO, riga 4, colonna PORIZZ: 'NULL' non è un numero"
-                             << false;
-    QTest::newRow("g-zero") << hz << QStringList()
-                            << "UPDATE TABVETROPARAM SET g = 0 WHERE rowid = 1;"
-                            << "critical"
-                            << "Errore Calcolo" << kZero << false;
-    QTest::newRow("fsh-one-gtot-zero")
-        << hz << QStringList { "lineEdit_gtotmain=0.00" } << none << "critical"
-        << "Errore Calcolo" << kZero << false;
+    QTest::newRow("factor-text-after-tables") << hz << QStringList { "lineEdit_LuglioFobO=x" } << "DROP TABLE AngOrarioMedioMensile;" << "critical" << "Errore Database" << "Si è verificato un errore SQLite:\nno such table: AngOrarioMedioMensile" << false;
+    QTest::newRow("factor-text") << hz << QStringList { "lineEdit_LuglioFobO=x" } << none << "critical" << "Errore Dati" << kDataError + "Luglio FobO: 'x' non è un numero" << false;
+    QTest::newRow("fsh-text") << hz << QStringList() << "UPDATE TABFsh SET PORIZZ = 'metà' WHERE rowid = 3;" << "critical" << "Errore Dati" << kDataError + "TABFsh, riga 2, colonna PORIZZ: 'metà' non è un numero" << false;
+    QTest::newRow("fsh-short") << hz << QStringList() << "DELETE FROM TABFsh WHERE rowid >= 4;" << "critical" << "Errore Indice" << kIndexError + "TABFsh: la riga 3 non esiste (righe lette: 3)" << false;
+    QTest::newRow("fw-null") << hz << QStringList() << "UPDATE TABFWVETROSINGOLO SET PORIZZ = NULL WHERE rowid = 5;" << "critical" << "Errore Dati" << kDataError + "TABFWVETROSINGOLO, riga 4, colonna PORIZZ: 'NULL' non è un numero" << false;
+    QTest::newRow("g-zero") << hz << QStringList() << "UPDATE TABVETROPARAM SET g = 0 WHERE rowid = 1;" << "critical" << "Errore Calcolo" << kZero << false;
+    QTest::newRow("fsh-one-gtot-zero") << hz << QStringList { "lineEdit_gtotmain=0.00" } << none << "critical" << "Errore Calcolo" << kZero << false;
     // An infinite stored real is no number; an overflow of the arithmetic is
     // an unexpected failure rather than "inf" on screen.
-    QTest::newRow("infinite-irradiation")
-        << hz << QStringList() << "UPDATE RadsolarePORIZZ SET GIU = 9e999 WHERE rowid = 1;"
-        << "critical"
-        << "Errore Dati"
-        << kDataError + "RadsolarePORIZZ, riga 0, colonna GIU: 'inf' non è un numero" << false;
-    QTest::newRow("overflow")
-        << hz << QStringList { "lineEdit_SUP=1" + QString(300, u'0') }
-        << "UPDATE RadsolarePORIZZ SET GIU = 1e10 WHERE rowid = 1;"
-        << "critical"
-        << "Errore Inatteso"
-        << "Si è verificato un errore:\nrisultato non finito nel calcolo di apporto solare (Giugno)"
-        << false;
-    QTest::newRow("unknown-glass")
-        << hz << QStringList { "glass=Vetro speciale" }
-        << "INSERT INTO TABVETROPARAM VALUES (1, 0.4), (1, 0.4);"
-        << "critical"
-        << "Errore Dati" << kDataError + "nessuna tabella F_W per il tipo di vetro 'Vetro speciale'"
-        << false;
-    QTest::newRow("glass-row-missing")
-        << hz << QStringList { "glass=Vetro speciale" } << none << "critical"
-        << "Errore Indice" << kIndexError + "TABVETROPARAM: la riga 5 non esiste (righe lette: 4)"
-        << false;
+    QTest::newRow("infinite-irradiation") << hz << QStringList() << "UPDATE RadsolarePORIZZ SET GIU = 9e999 WHERE rowid = 1;" << "critical" << "Errore Dati" << kDataError + "RadsolarePORIZZ, riga 0, colonna GIU: 'inf' non è un numero" << false;
+    QTest::newRow("overflow") << hz << QStringList { "lineEdit_SUP=1" + QString(300, u'0') } << "UPDATE RadsolarePORIZZ SET GIU = 1e10 WHERE rowid = 1;" << "critical" << "Errore Inatteso" << "Si è verificato un errore:\nrisultato non finito nel calcolo di apporto solare (Giugno)" << false;
+    QTest::newRow("unknown-glass") << hz << QStringList { "glass=Vetro speciale" } << "INSERT INTO TABVETROPARAM VALUES (1, 0.4), (1, 0.4);" << "critical" << "Errore Dati" << kDataError + "nessuna tabella F_W per il tipo di vetro 'Vetro speciale'" << false;
+    QTest::newRow("glass-row-missing") << hz << QStringList { "glass=Vetro speciale" } << none << "critical" << "Errore Indice" << kIndexError + "TABVETROPARAM: la riga 5 non esiste (righe lette: 4)" << false;
     // An empty glass list has position -1: the last row of TABVETROPARAM.
-    QTest::newRow("empty-glass-list")
-        << hz << QStringList { "glass=" } << none << "critical"
-        << "Errore Dati" << kDataError + "nessuna tabella F_W per il tipo di vetro ''" << false;
-    QTest::newRow("empty-glass-list-no-rows")
-        << hz << QStringList { "glass=" } << "DELETE FROM TABVETROPARAM;"
-        << "critical"
-        << "Errore Indice" << kIndexError + "TABVETROPARAM: la riga -1 non esiste (righe lette: 0)"
-        << false;
-    QTest::newRow("declinations-short")
-        << "SUD" << QStringList() << "DELETE FROM Declinazionemediamensile WHERE rowid > 7;"
-        << "critical"
-        << "Errore Indice"
-        << kIndexError + "Declinazionemediamensile: la riga 7 non esiste (righe lette: 7)" << false;
-    QTest::newRow("wrong-band")
-        << "SUD" << QStringList()
-        << "UPDATE TABLATITUDINE SET Latarrotondata = 44.0 WHERE Sigla = 'MI';"
-        << "critical"
-        << "Errore Calcolo" << kZero << false;
-    QTest::newRow("diffuse-text") << "SUD" << QStringList()
-                                  << "UPDATE RapportoProspetto6 SET AGO = 'n.d.' WHERE rowid = 1;"
-                                  << "critical"
-                                  << "Errore Dati"
-                                  << kDataError
-            + "RapportoProspetto6, riga 0, colonna AGO: 'n.d.' non è un numero"
-                                  << false;
+    QTest::newRow("empty-glass-list") << hz << QStringList { "glass=" } << none << "critical" << "Errore Dati" << kDataError + "nessuna tabella F_W per il tipo di vetro ''" << false;
+    QTest::newRow("empty-glass-list-no-rows") << hz << QStringList { "glass=" } << "DELETE FROM TABVETROPARAM;" << "critical" << "Errore Indice" << kIndexError + "TABVETROPARAM: la riga -1 non esiste (righe lette: 0)" << false;
+    QTest::newRow("declinations-short") << "SUD" << QStringList() << "DELETE FROM Declinazionemediamensile WHERE rowid > 7;" << "critical" << "Errore Indice" << kIndexError + "Declinazionemediamensile: la riga 7 non esiste (righe lette: 7)" << false;
+    QTest::newRow("wrong-band") << "SUD" << QStringList() << "UPDATE TABLATITUDINE SET Latarrotondata = 44.0 WHERE Sigla = 'MI';" << "critical" << "Errore Calcolo" << kZero << false;
+    QTest::newRow("diffuse-text") << "SUD" << QStringList() << "UPDATE RapportoProspetto6 SET AGO = 'n.d.' WHERE rowid = 1;" << "critical" << "Errore Dati" << kDataError + "RapportoProspetto6, riga 0, colonna AGO: 'n.d.' non è un numero" << false;
+    // clang-format on
 }
 
 void TestCalcola::failures()
@@ -439,6 +310,7 @@ void TestCalcola::failures()
     get<QLineEdit>("lineEdit_Risparmio")->setText("99.99");
     m_window->SRisparmioAPPTERMKWHTOT = "88.88";
     m_watcher->clear();
+    m_watcher->expectBoxes(1);
 
     calcola();
 
@@ -457,6 +329,7 @@ void TestCalcola::zeroEerKeepsThermalSaving()
     fill("P-ORIZZONTALE");
     get<QLineEdit>("lineEdit_EER")->setText("0");
     m_watcher->clear();
+    m_watcher->expectBoxes(1);
     calcola();
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().front().title, QString("Errore Calcolo"));
@@ -515,6 +388,7 @@ void TestCalcola::reportWritten()
     const QString path = m_home.filePath("Documents/mio_report"); // typed without extension
     answerSaveDialogWith(path);
     m_watcher->clear();
+    m_watcher->expectBoxes(1);
     StdoutCapture out;
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     salva();
@@ -535,17 +409,19 @@ void TestCalcola::reportWritten()
 
     QFile written(path + ".txt");
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QStringList lines = QString::fromUtf8(written.readAll()).split('\n');
+    QList<QByteArray> lines = written.readAll().split('\n');
     QCOMPARE(lines.size(), 44); // 43 lines, each ended
     const QRegularExpressionMatch stamp
         = QRegularExpression("^Data: (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)$")
-              .match(lines.at(40));
-    QVERIFY2(stamp.hasMatch(), qPrintable(lines.at(40)));
+              .match(QString::fromLatin1(lines.at(40)));
+    QVERIFY2(stamp.hasMatch(), lines.at(40).constData());
     const QDateTime read = QDateTime::fromString(stamp.captured(1), "dd/MM/yyyy HH:mm:ss");
     const QDateTime at(read.date(), read.time(), QTimeZone("Europe/Rome"));
     QVERIFY(at >= before && at <= after);
     lines[40] = "Data: 01/02/2024 10:20:30";
-    QCOMPARE(lines.join('\n'), readAll(QFINDTESTDATA("data/savingsreport_full.txt")));
+    QFile expected(QFINDTESTDATA("data/savingsreport_full.txt"));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(lines.join('\n'), expected.readAll()); // byte for byte
 
     // Saving changes nothing in the window.
     QVERIFY(get<QPushButton>("pushButton_SALVAMAIN")->isEnabled());
@@ -575,6 +451,7 @@ void TestCalcola::reportReplacesAfterConfirmation()
     m_watcher->setBoxAnswer(QMessageBox::Yes);
     answerSaveDialogWith(path);
     m_watcher->clear();
+    m_watcher->expectBoxes(2);
     salva();
     const auto boxes = m_watcher->boxes();
     QCOMPARE(boxes.size(), 2);
@@ -590,8 +467,10 @@ void TestCalcola::reportReplacesAfterConfirmation()
 void TestCalcola::reportErrors_data()
 {
     QTest::addColumn<QString>("target");
+    // clang-format off
     QTest::newRow("missing-folder") << "manca/report.txt";
-    QTest::newRow("write-fails") << "esistente.txt";
+    QTest::newRow("write-fails")    << "esistente.txt";
+    // clang-format on
 }
 
 void TestCalcola::reportErrors()
@@ -605,6 +484,7 @@ void TestCalcola::reportErrors()
     m_watcher->setBoxAnswer(QMessageBox::Yes);
     answerSaveDialogWith(path);
     m_watcher->clear();
+    m_watcher->expectBoxes(QFile::exists(path) ? 2 : 1); // the replace question, then the failure
 
     // Files may not grow past a few bytes while the report is written, so the
     // write fails part way, after the old file would have been emptied.

@@ -98,173 +98,81 @@ void TestCheckdb::brokenCopyIsReported_data()
     QTest::addColumn<QString>("column");
 
     // Structure.
-    QTest::newRow("table dropped")
-        << QByteArray("DROP TABLE TABOSTRLUG") << "TABOSTRLUG" << -1 << "";
-    QTest::newRow("view instead of table")
-        << QByteArray("ALTER TABLE TABFsh RENAME TO old; CREATE VIEW TABFsh AS SELECT * FROM old")
-        << "TABFsh" << -1 << "";
-    QTest::newRow("column dropped")
-        << QByteArray("ALTER TABLE TABFsh DROP COLUMN EST") << "TABFsh" << -1 << "EST";
-    QTest::newRow("column with blanks renamed")
-        << QByteArray("ALTER TABLE Tipo_vetro RENAME COLUMN [Tipo di vetro] TO Tipo_di_vetro")
-        << "Tipo_vetro" << -1 << "Tipo di vetro";
+    // clang-format off
+    QTest::newRow("table dropped") << QByteArray("DROP TABLE TABOSTRLUG") << "TABOSTRLUG" << -1 << "";
+    QTest::newRow("view instead of table") << QByteArray("ALTER TABLE TABFsh RENAME TO old; CREATE VIEW TABFsh AS SELECT * FROM old") << "TABFsh" << -1 << "";
+    QTest::newRow("column dropped") << QByteArray("ALTER TABLE TABFsh DROP COLUMN EST") << "TABFsh" << -1 << "EST";
+    QTest::newRow("column with blanks renamed") << QByteArray("ALTER TABLE Tipo_vetro RENAME COLUMN [Tipo di vetro] TO Tipo_di_vetro") << "Tipo_vetro" << -1 << "Tipo di vetro";
+    // clang-format on
 
     // Pick lists.
-    QTest::newRow("placeholder not last") << QByteArray("INSERT INTO Colore VALUES ('grigio')")
-                                          << "Colore" << 5 << "Coloreschermatura";
-    QTest::newRow("province placeholder missing")
-        << QByteArray("DELETE FROM Provincie WHERE PROV = 'Seleziona'") << "Provincie" << 106
-        << "PROV";
-    QTest::newRow("exposure text changed") << QByteArray(
-        "UPDATE Esposizione SET Esposizione = 'SUD EST' WHERE Esposizione = 'SUD-EST'")
-                                           << "Esposizione" << -1 << "Esposizione";
-    QTest::newRow("position apostrophe-like typo")
-        << QByteArray("UPDATE Posizione_scherm SET Posizione = 'Veneziana interna con alette a 45'"
-                      " WHERE rowid = 4")
-        << "Posizione_scherm" << -1 << "Posizione";
-    QTest::newRow("province entry null")
-        << QByteArray("UPDATE Provincie SET PROV = NULL WHERE rowid = 3") << "Provincie" << 2
-        << "PROV";
-    QTest::newRow("province entry empty text")
-        << QByteArray("UPDATE Provincie SET PROV = '' WHERE rowid = 106") << "Provincie" << 105
-        << "PROV";
-    QTest::newRow("exposure outside the screen factors")
-        << QByteArray("DELETE FROM Esposizione WHERE rowid = 7;"
-                      "INSERT INTO Esposizione VALUES ('NORD'), ('Seleziona')")
-        << "Esposizione" << 6 << "Esposizione";
-    QTest::newRow("inclined opacity without factor")
-        << QByteArray("DELETE FROM Opacitainclinate WHERE rowid = 3;"
-                      "INSERT INTO Opacitainclinate VALUES ('Molto trasparente'), ('Seleziona')")
-        << "Opacitainclinate" << 2 << "Opacitainclinate";
-    QTest::newRow("position without formula")
-        << QByteArray("UPDATE Posizione_scherm SET Posizione = NULL WHERE rowid = 2")
-        << "Posizione_scherm" << 1 << "Posizione";
-    QTest::newRow("glass types swapped") << QByteArray(
-        "UPDATE Tipo_vetro SET [Tipo di vetro] = 'Vetro doppio chiaro' WHERE rowid = 1;"
-        "UPDATE Tipo_vetro SET [Tipo di vetro] = 'Vetro singolo chiaro' WHERE rowid = 2")
-                                         << "Tipo_vetro" << 0 << "Tipo di vetro";
+    // clang-format off
+    QTest::newRow("placeholder not last") << QByteArray("INSERT INTO Colore VALUES ('grigio')") << "Colore" << 5 << "Coloreschermatura";
+    QTest::newRow("province placeholder missing") << QByteArray("DELETE FROM Provincie WHERE PROV = 'Seleziona'") << "Provincie" << 106 << "PROV";
+    QTest::newRow("exposure text changed") << QByteArray("UPDATE Esposizione SET Esposizione = 'SUD EST' WHERE Esposizione = 'SUD-EST'") << "Esposizione" << -1 << "Esposizione";
+    QTest::newRow("position apostrophe-like typo") << QByteArray("UPDATE Posizione_scherm SET Posizione = 'Veneziana interna con alette a 45' WHERE rowid = 4") << "Posizione_scherm" << -1 << "Posizione";
+    QTest::newRow("province entry null") << QByteArray("UPDATE Provincie SET PROV = NULL WHERE rowid = 3") << "Provincie" << 2 << "PROV";
+    QTest::newRow("province entry empty text") << QByteArray("UPDATE Provincie SET PROV = '' WHERE rowid = 106") << "Provincie" << 105 << "PROV";
+    QTest::newRow("exposure outside the screen factors") << QByteArray("DELETE FROM Esposizione WHERE rowid = 7;INSERT INTO Esposizione VALUES ('NORD'), ('Seleziona')") << "Esposizione" << 6 << "Esposizione";
+    QTest::newRow("inclined opacity without factor") << QByteArray("DELETE FROM Opacitainclinate WHERE rowid = 3;INSERT INTO Opacitainclinate VALUES ('Molto trasparente'), ('Seleziona')") << "Opacitainclinate" << 2 << "Opacitainclinate";
+    QTest::newRow("position without formula") << QByteArray("UPDATE Posizione_scherm SET Posizione = NULL WHERE rowid = 2") << "Posizione_scherm" << 1 << "Posizione";
+    QTest::newRow("glass types swapped") << QByteArray("UPDATE Tipo_vetro SET [Tipo di vetro] = 'Vetro doppio chiaro' WHERE rowid = 1;UPDATE Tipo_vetro SET [Tipo di vetro] = 'Vetro singolo chiaro' WHERE rowid = 2") << "Tipo_vetro" << 0 << "Tipo di vetro";
+    // clang-format on
 
     // Links between tables.
-    QTest::newRow("latitude row missing")
-        << QByteArray("DELETE FROM TABLATITUDINE WHERE Sigla = 'MI'") << "TABLATITUDINE" << -1
-        << "Sigla";
-    QTest::newRow("latitude null")
-        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = NULL WHERE Sigla = 'RM'")
-        << "TABLATITUDINE" << 79 << "Latarrotondata";
-    QTest::newRow("placeholder latitude text")
-        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 'n.d.' WHERE Sigla = 'Seleziona'")
-        << "TABLATITUDINE" << 107 << "Latarrotondata";
-    QTest::newRow("irradiation one row short") << QByteArray(
-        "DELETE FROM RadsolarePORIZZ WHERE rowid = (SELECT max(rowid) FROM RadsolarePORIZZ)")
-                                               << "RadsolarePORIZZ" << -1 << "";
-    QTest::newRow("diffuse ratio one row short")
-        << QByteArray("DELETE FROM RapportoProspetto6 WHERE rowid = 50") << "RapportoProspetto6"
-        << -1 << "";
+    // clang-format off
+    QTest::newRow("latitude row missing") << QByteArray("DELETE FROM TABLATITUDINE WHERE Sigla = 'MI'") << "TABLATITUDINE" << -1 << "Sigla";
+    QTest::newRow("latitude null") << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = NULL WHERE Sigla = 'RM'") << "TABLATITUDINE" << 79 << "Latarrotondata";
+    QTest::newRow("placeholder latitude text") << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 'n.d.' WHERE Sigla = 'Seleziona'") << "TABLATITUDINE" << 107 << "Latarrotondata";
+    QTest::newRow("irradiation one row short") << QByteArray("DELETE FROM RadsolarePORIZZ WHERE rowid = (SELECT max(rowid) FROM RadsolarePORIZZ)") << "RadsolarePORIZZ" << -1 << "";
+    QTest::newRow("diffuse ratio one row short") << QByteArray("DELETE FROM RapportoProspetto6 WHERE rowid = 50") << "RapportoProspetto6" << -1 << "";
     // No calculation of the saving has an F_W table for a fifth glass type, with or
     // without a parameter row for it.
-    QTest::newRow("fifth glass type without parameters")
-        << QByteArray("DELETE FROM Tipo_vetro WHERE rowid = 5;"
-                      "INSERT INTO Tipo_vetro VALUES ('Vetro stratificato'), ('Seleziona')")
-        << "Tipo_vetro" << 4 << "Tipo di vetro";
-    QTest::newRow("fifth glass type with parameters")
-        << QByteArray("DELETE FROM Tipo_vetro WHERE rowid = 5;"
-                      "INSERT INTO Tipo_vetro VALUES ('Vetro stratificato'), ('Seleziona');"
-                      "INSERT INTO TABVETROPARAM VALUES (1.1, 0.45)")
-        << "Tipo_vetro" << 4 << "Tipo di vetro";
+    QTest::newRow("fifth glass type without parameters") << QByteArray("DELETE FROM Tipo_vetro WHERE rowid = 5;INSERT INTO Tipo_vetro VALUES ('Vetro stratificato'), ('Seleziona')") << "Tipo_vetro" << 4 << "Tipo di vetro";
+    QTest::newRow("fifth glass type with parameters") << QByteArray("DELETE FROM Tipo_vetro WHERE rowid = 5;INSERT INTO Tipo_vetro VALUES ('Vetro stratificato'), ('Seleziona');INSERT INTO TABVETROPARAM VALUES (1.1, 0.45)") << "Tipo_vetro" << 4 << "Tipo di vetro";
     // The screen dialogs read TABVETROPARAM and the pick lists without ORDER BY: an
     // index that covers the read changes the order of the rows they take by position.
-    QTest::newRow("glass parameters in index order")
-        << QByteArray("CREATE INDEX gOrder ON TABVETROPARAM (g)") << "TABVETROPARAM" << -1 << "";
-    QTest::newRow("glass types in index order")
-        << QByteArray("ALTER TABLE Tipo_vetro ADD COLUMN Nota TEXT;"
-                      "CREATE INDEX typeOrder ON Tipo_vetro ([Tipo di vetro])")
-        << "Tipo_vetro" << -1 << "";
-    QTest::newRow("glass parameters short")
-        << QByteArray("DELETE FROM TABVETROPARAM WHERE rowid = 4") << "TABVETROPARAM" << -1 << "";
-    QTest::newRow("declination seven rows")
-        << QByteArray("DELETE FROM Declinazionemediamensile WHERE rowid > 7")
-        << "Declinazionemediamensile" << -1 << "";
-    QTest::newRow("fsh four rows")
-        << QByteArray("DELETE FROM TABFsh WHERE rowid > 4") << "TABFsh" << -1 << "";
-    QTest::newRow("fw triple four rows")
-        << QByteArray("DELETE FROM TABFWVETROTRIPLO WHERE rowid IN (3, 6)") << "TABFWVETROTRIPLO"
-        << -1 << "";
-    QTest::newRow("obstruction seven rows")
-        << QByteArray("DELETE FROM TABOSTRAGO WHERE rowid = 8") << "TABOSTRAGO" << -1 << "";
+    QTest::newRow("glass parameters in index order") << QByteArray("CREATE INDEX gOrder ON TABVETROPARAM (g)") << "TABVETROPARAM" << -1 << "";
+    QTest::newRow("glass types in index order") << QByteArray("ALTER TABLE Tipo_vetro ADD COLUMN Nota TEXT;CREATE INDEX typeOrder ON Tipo_vetro ([Tipo di vetro])") << "Tipo_vetro" << -1 << "";
+    QTest::newRow("glass parameters short") << QByteArray("DELETE FROM TABVETROPARAM WHERE rowid = 4") << "TABVETROPARAM" << -1 << "";
+    QTest::newRow("declination seven rows") << QByteArray("DELETE FROM Declinazionemediamensile WHERE rowid > 7") << "Declinazionemediamensile" << -1 << "";
+    QTest::newRow("fsh four rows") << QByteArray("DELETE FROM TABFsh WHERE rowid > 4") << "TABFsh" << -1 << "";
+    QTest::newRow("fw triple four rows") << QByteArray("DELETE FROM TABFWVETROTRIPLO WHERE rowid IN (3, 6)") << "TABFWVETROTRIPLO" << -1 << "";
+    QTest::newRow("obstruction seven rows") << QByteArray("DELETE FROM TABOSTRAGO WHERE rowid = 8") << "TABOSTRAGO" << -1 << "";
+    // clang-format on
 
     // Cells read as numbers.
-    QTest::newRow("decimal comma")
-        << QByteArray("UPDATE RadsolarePORIZZ SET LUG = '700,5' WHERE rowid = 3")
-        << "RadsolarePORIZZ" << 2 << "LUG";
-    QTest::newRow("zero irradiation")
-        << QByteArray("UPDATE RadsolarePORIZZ SET GIU = 0 WHERE rowid = 1") << "RadsolarePORIZZ"
-        << 0 << "GIU";
-    QTest::newRow("diffuse ratio above one")
-        << QByteArray("UPDATE RapportoProspetto6 SET AGO = 1.5 WHERE rowid = 107")
-        << "RapportoProspetto6" << 106 << "AGO";
-    QTest::newRow("g as word") << QByteArray("UPDATE TABVETROPARAM SET g = 'abc' WHERE rowid = 3")
-                               << "TABVETROPARAM" << 2 << "g";
-    QTest::newRow("Ug zero") << QByteArray("UPDATE TABVETROPARAM SET Ug = 0 WHERE rowid = 1")
-                             << "TABVETROPARAM" << 0 << "Ug";
-    QTest::newRow("declination of July null") << QByteArray(
-        "UPDATE Declinazionemediamensile SET Declinazionemediamensile = NULL WHERE rowid = 7")
-                                              << "Declinazionemediamensile" << 6
-                                              << "Declinazionemediamensile";
-    QTest::newRow("hour angle empty text")
-        << QByteArray("UPDATE AngOrarioMedioMensile SET colonna11 = '' WHERE rowid = 8")
-        << "AngOrarioMedioMensile" << 7 << "colonna11";
-    QTest::newRow("fsh August negative")
-        << QByteArray("UPDATE TABFsh SET SOI = -0.1 WHERE rowid = 5") << "TABFsh" << 4 << "SOI";
-    QTest::newRow("fw horizontal blob")
-        << QByteArray("UPDATE TABFWTUTTIVETRIDOPPI SET PORIZZ = x'00' WHERE rowid = 3")
-        << "TABFWTUTTIVETRIDOPPI" << 2 << "PORIZZ";
-    QTest::newRow("fin factor above one")
-        << QByteArray("UPDATE TABAGGVERTGIU SET L3NE_NO = 1.2 WHERE rowid = 4") << "TABAGGVERTGIU"
-        << 3 << "L3NE_NO";
-    QTest::newRow("overhang last class text")
-        << QByteArray("UPDATE TABAGGORIZZAGO SET L6N = '0.7x' WHERE rowid = 6") << "TABAGGORIZZAGO"
-        << 5 << "L6N";
-    QTest::newRow("obstruction infinite")
-        << QByteArray("UPDATE TABOSTRGIU SET L1S = 1e999 WHERE rowid = 1") << "TABOSTRGIU" << 0
-        << "L1S";
+    // clang-format off
+    QTest::newRow("decimal comma") << QByteArray("UPDATE RadsolarePORIZZ SET LUG = '700,5' WHERE rowid = 3") << "RadsolarePORIZZ" << 2 << "LUG";
+    QTest::newRow("zero irradiation") << QByteArray("UPDATE RadsolarePORIZZ SET GIU = 0 WHERE rowid = 1") << "RadsolarePORIZZ" << 0 << "GIU";
+    QTest::newRow("diffuse ratio above one") << QByteArray("UPDATE RapportoProspetto6 SET AGO = 1.5 WHERE rowid = 107") << "RapportoProspetto6" << 106 << "AGO";
+    QTest::newRow("g as word") << QByteArray("UPDATE TABVETROPARAM SET g = 'abc' WHERE rowid = 3") << "TABVETROPARAM" << 2 << "g";
+    QTest::newRow("Ug zero") << QByteArray("UPDATE TABVETROPARAM SET Ug = 0 WHERE rowid = 1") << "TABVETROPARAM" << 0 << "Ug";
+    QTest::newRow("declination of July null") << QByteArray("UPDATE Declinazionemediamensile SET Declinazionemediamensile = NULL WHERE rowid = 7") << "Declinazionemediamensile" << 6 << "Declinazionemediamensile";
+    QTest::newRow("hour angle empty text") << QByteArray("UPDATE AngOrarioMedioMensile SET colonna11 = '' WHERE rowid = 8") << "AngOrarioMedioMensile" << 7 << "colonna11";
+    QTest::newRow("fsh August negative") << QByteArray("UPDATE TABFsh SET SOI = -0.1 WHERE rowid = 5") << "TABFsh" << 4 << "SOI";
+    QTest::newRow("fw horizontal blob") << QByteArray("UPDATE TABFWTUTTIVETRIDOPPI SET PORIZZ = x'00' WHERE rowid = 3") << "TABFWTUTTIVETRIDOPPI" << 2 << "PORIZZ";
+    QTest::newRow("fin factor above one") << QByteArray("UPDATE TABAGGVERTGIU SET L3NE_NO = 1.2 WHERE rowid = 4") << "TABAGGVERTGIU" << 3 << "L3NE_NO";
+    QTest::newRow("overhang last class text") << QByteArray("UPDATE TABAGGORIZZAGO SET L6N = '0.7x' WHERE rowid = 6") << "TABAGGORIZZAGO" << 5 << "L6N";
+    QTest::newRow("obstruction infinite") << QByteArray("UPDATE TABOSTRGIU SET L1S = 1e999 WHERE rowid = 1") << "TABOSTRGIU" << 0 << "L1S";
+    // clang-format on
 
     // Values no place, glass or sky can have.
-    QTest::newRow("latitude 1e308")
-        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 1e308 WHERE Sigla = 'RM'")
-        << "TABLATITUDINE" << 79 << "Latarrotondata";
-    QTest::newRow("latitude below the south pole")
-        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = -90.5 WHERE Sigla = 'RM'")
-        << "TABLATITUDINE" << 79 << "Latarrotondata";
-    QTest::newRow("shown latitude as number beyond the pole")
-        << QByteArray("UPDATE TABLATITUDINE SET Latitudine = 91 WHERE Sigla = 'RM'")
-        << "TABLATITUDINE" << 79 << "Latitudine";
-    QTest::newRow("g above one") << QByteArray("UPDATE TABVETROPARAM SET g = 1.2 WHERE rowid = 2")
-                                 << "TABVETROPARAM" << 1 << "g";
-    QTest::newRow("g negative") << QByteArray("UPDATE TABVETROPARAM SET g = -0.5 WHERE rowid = 4")
-                                << "TABVETROPARAM" << 3 << "g";
-    QTest::newRow("Ug negative") << QByteArray("UPDATE TABVETROPARAM SET Ug = -1.1 WHERE rowid = 2")
-                                 << "TABVETROPARAM" << 1 << "Ug";
-    QTest::newRow("Ug 1e308") << QByteArray("UPDATE TABVETROPARAM SET Ug = 1e308 WHERE rowid = 3")
-                              << "TABVETROPARAM" << 2 << "Ug";
-    QTest::newRow("irradiation negative")
-        << QByteArray("UPDATE RadsolarePORIZZ SET AGO = -726.7 WHERE rowid = 1")
-        << "RadsolarePORIZZ" << 0 << "AGO";
-    QTest::newRow("irradiation beyond the atmosphere")
-        << QByteArray("UPDATE RadsolarePORIZZ SET LUG = 1500.5 WHERE rowid = 2")
-        << "RadsolarePORIZZ" << 1 << "LUG";
-    QTest::newRow("diffuse ratio negative")
-        << QByteArray("UPDATE RapportoProspetto6 SET GIU = -0.2 WHERE rowid = 1")
-        << "RapportoProspetto6" << 0 << "GIU";
-    QTest::newRow("declination beyond the tropics")
-        << QByteArray("UPDATE Declinazionemediamensile SET Declinazionemediamensile = 40 "
-                      "WHERE rowid = 7")
-        << "Declinazionemediamensile" << 6 << "Declinazionemediamensile";
-    QTest::newRow("hour angle above 180")
-        << QByteArray("UPDATE AngOrarioMedioMensile SET colonna3 = 200 WHERE rowid = 6")
-        << "AngOrarioMedioMensile" << 5 << "colonna3";
-    QTest::newRow("overhang factor 1e308")
-        << QByteArray("UPDATE TABAGGORIZZLUG SET L2S = 1e308 WHERE rowid = 2") << "TABAGGORIZZLUG"
-        << 1 << "L2S";
+    // clang-format off
+    QTest::newRow("latitude 1e308") << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 1e308 WHERE Sigla = 'RM'") << "TABLATITUDINE" << 79 << "Latarrotondata";
+    QTest::newRow("latitude below the south pole") << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = -90.5 WHERE Sigla = 'RM'") << "TABLATITUDINE" << 79 << "Latarrotondata";
+    QTest::newRow("shown latitude as number beyond the pole") << QByteArray("UPDATE TABLATITUDINE SET Latitudine = 91 WHERE Sigla = 'RM'") << "TABLATITUDINE" << 79 << "Latitudine";
+    QTest::newRow("g above one") << QByteArray("UPDATE TABVETROPARAM SET g = 1.2 WHERE rowid = 2") << "TABVETROPARAM" << 1 << "g";
+    QTest::newRow("g negative") << QByteArray("UPDATE TABVETROPARAM SET g = -0.5 WHERE rowid = 4") << "TABVETROPARAM" << 3 << "g";
+    QTest::newRow("Ug negative") << QByteArray("UPDATE TABVETROPARAM SET Ug = -1.1 WHERE rowid = 2") << "TABVETROPARAM" << 1 << "Ug";
+    QTest::newRow("Ug 1e308") << QByteArray("UPDATE TABVETROPARAM SET Ug = 1e308 WHERE rowid = 3") << "TABVETROPARAM" << 2 << "Ug";
+    QTest::newRow("irradiation negative") << QByteArray("UPDATE RadsolarePORIZZ SET AGO = -726.7 WHERE rowid = 1") << "RadsolarePORIZZ" << 0 << "AGO";
+    QTest::newRow("irradiation beyond the atmosphere") << QByteArray("UPDATE RadsolarePORIZZ SET LUG = 1500.5 WHERE rowid = 2") << "RadsolarePORIZZ" << 1 << "LUG";
+    QTest::newRow("diffuse ratio negative") << QByteArray("UPDATE RapportoProspetto6 SET GIU = -0.2 WHERE rowid = 1") << "RapportoProspetto6" << 0 << "GIU";
+    QTest::newRow("declination beyond the tropics") << QByteArray("UPDATE Declinazionemediamensile SET Declinazionemediamensile = 40 WHERE rowid = 7") << "Declinazionemediamensile" << 6 << "Declinazionemediamensile";
+    QTest::newRow("hour angle above 180") << QByteArray("UPDATE AngOrarioMedioMensile SET colonna3 = 200 WHERE rowid = 6") << "AngOrarioMedioMensile" << 5 << "colonna3";
+    QTest::newRow("overhang factor 1e308") << QByteArray("UPDATE TABAGGORIZZLUG SET L2S = 1e308 WHERE rowid = 2") << "TABAGGORIZZLUG" << 1 << "L2S";
+    // clang-format on
 }
 
 void TestCheckdb::brokenCopyIsReported()
@@ -292,41 +200,22 @@ void TestCheckdb::acceptedVariations_data()
 {
     QTest::addColumn<QByteArray>("sql");
 
-    QTest::newRow("number as text with point and blanks")
-        << QByteArray("UPDATE RadsolarePORIZZ SET LUG = ' 700.5 ' WHERE rowid = 3");
-    QTest::newRow("integer factor")
-        << QByteArray("UPDATE TABOSTRLUG SET L2E_O = 1 WHERE rowid = 1");
-    QTest::newRow("integer latitude")
-        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 45 WHERE Sigla = 'MI'");
-    QTest::newRow("latitude text of a number")
-        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = '41.9' WHERE Sigla = 'RM'");
-    QTest::newRow("no placeholder latitude row")
-        << QByteArray("DELETE FROM TABLATITUDINE WHERE Sigla = 'Seleziona'");
-    QTest::newRow("exposures reordered") << QByteArray(
-        "DELETE FROM Esposizione;"
-        "INSERT INTO Esposizione VALUES ('P-ORIZZONTALE'), ('SUD-OVEST'), ('SUD-EST'),"
-        " ('OVEST'), ('EST'), ('SUD'), ('Seleziona')");
-    QTest::newRow("unread fsh row and column")
-        << QByteArray("UPDATE TABFsh SET SUDI = 'x' WHERE rowid = 1; UPDATE TABFsh SET EST = NULL");
-    QTest::newRow("unread declination rows")
-        << QByteArray("DELETE FROM Declinazionemediamensile WHERE rowid > 8");
-    QTest::newRow("extra opacity and colour")
-        << QByteArray("DELETE FROM Opacita WHERE rowid = 4; DELETE FROM Colore WHERE rowid = 5;"
-                      "INSERT INTO Opacita VALUES ('Semi-opaco'), ('Seleziona');"
-                      "INSERT INTO Colore VALUES ('grigio'), ('Seleziona')");
-    QTest::newRow("index in rowid order")
-        << QByteArray("CREATE INDEX latitudeKey ON TABLATITUDINE (Sigla);"
-                      "CREATE INDEX gUg ON TABVETROPARAM (Ug DESC, g)");
-    QTest::newRow("extra class rows")
-        << QByteArray("INSERT INTO TABAGGORIZZGIU (L1S) VALUES ('x')");
+    // clang-format off
+    QTest::newRow("number as text with point and blanks") << QByteArray("UPDATE RadsolarePORIZZ SET LUG = ' 700.5 ' WHERE rowid = 3");
+    QTest::newRow("integer factor") << QByteArray("UPDATE TABOSTRLUG SET L2E_O = 1 WHERE rowid = 1");
+    QTest::newRow("integer latitude") << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 45 WHERE Sigla = 'MI'");
+    QTest::newRow("latitude text of a number") << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = '41.9' WHERE Sigla = 'RM'");
+    QTest::newRow("no placeholder latitude row") << QByteArray("DELETE FROM TABLATITUDINE WHERE Sigla = 'Seleziona'");
+    QTest::newRow("exposures reordered") << QByteArray("DELETE FROM Esposizione;INSERT INTO Esposizione VALUES ('P-ORIZZONTALE'), ('SUD-OVEST'), ('SUD-EST'), ('OVEST'), ('EST'), ('SUD'), ('Seleziona')");
+    QTest::newRow("unread fsh row and column") << QByteArray("UPDATE TABFsh SET SUDI = 'x' WHERE rowid = 1; UPDATE TABFsh SET EST = NULL");
+    QTest::newRow("unread declination rows") << QByteArray("DELETE FROM Declinazionemediamensile WHERE rowid > 8");
+    QTest::newRow("extra opacity and colour") << QByteArray("DELETE FROM Opacita WHERE rowid = 4; DELETE FROM Colore WHERE rowid = 5;INSERT INTO Opacita VALUES ('Semi-opaco'), ('Seleziona');INSERT INTO Colore VALUES ('grigio'), ('Seleziona')");
+    QTest::newRow("index in rowid order") << QByteArray("CREATE INDEX latitudeKey ON TABLATITUDINE (Sigla);CREATE INDEX gUg ON TABVETROPARAM (Ug DESC, g)");
+    QTest::newRow("extra class rows") << QByteArray("INSERT INTO TABAGGORIZZGIU (L1S) VALUES ('x')");
     // The edges of what can exist are accepted.
-    QTest::newRow("latitudes at the poles")
-        << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 90, Latitudine = 90 "
-                      "WHERE Sigla = 'MI'; UPDATE TABLATITUDINE SET Latarrotondata = -90 "
-                      "WHERE Sigla = 'RM'");
-    QTest::newRow("irradiation and Ug at their limits")
-        << QByteArray("UPDATE RadsolarePORIZZ SET LUG = 1500 WHERE rowid = 2;"
-                      "UPDATE TABVETROPARAM SET Ug = 10, g = 1 WHERE rowid = 1");
+    QTest::newRow("latitudes at the poles") << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 90, Latitudine = 90 WHERE Sigla = 'MI'; UPDATE TABLATITUDINE SET Latarrotondata = -90 WHERE Sigla = 'RM'");
+    QTest::newRow("irradiation and Ug at their limits") << QByteArray("UPDATE RadsolarePORIZZ SET LUG = 1500 WHERE rowid = 2;UPDATE TABVETROPARAM SET Ug = 10, g = 1 WHERE rowid = 1");
+    // clang-format on
 }
 
 void TestCheckdb::acceptedVariations()
@@ -343,20 +232,12 @@ void TestCheckdb::impossibleValueMessages_data()
 {
     QTest::addColumn<QByteArray>("sql");
     QTest::addColumn<QString>("line");
-    QTest::newRow("latitude") << QByteArray(
-        "UPDATE TABLATITUDINE SET Latarrotondata = 1e308 WHERE Sigla = 'RM'")
-                              << "TABLATITUDINE, riga 79, colonna Latarrotondata: latitudine "
-                                 "fuori dall'intervallo −90…90 gradi (1e+308)";
-    QTest::newRow("irradiation")
-        << QByteArray("UPDATE RadsolarePORIZZ SET LUG = 2305.5 WHERE rowid = 2")
-        << "RadsolarePORIZZ, riga 1, colonna LUG: irradiazione mensile oltre quella che arriva "
-           "fuori dall'atmosfera (al massimo 1500 MJ/m²) (2305.5)";
-    QTest::newRow("Ug") << QByteArray("UPDATE TABVETROPARAM SET Ug = 58 WHERE rowid = 1")
-                        << "TABVETROPARAM, riga 0, colonna Ug: trasmittanza di un vetro oltre "
-                           "il limite fisico (al massimo 10 W/(m²·K)) (58)";
-    QTest::newRow("g") << QByteArray("UPDATE TABVETROPARAM SET g = -0.9 WHERE rowid = 1")
-                       << "TABVETROPARAM, riga 0, colonna g: deve essere maggiore di 0 e al "
-                          "massimo 1 (-0.9)";
+    // clang-format off
+    QTest::newRow("latitude") << QByteArray("UPDATE TABLATITUDINE SET Latarrotondata = 1e308 WHERE Sigla = 'RM'") << "TABLATITUDINE, riga 79, colonna Latarrotondata: latitudine fuori dall'intervallo −90…90 gradi (1e+308)";
+    QTest::newRow("irradiation") << QByteArray("UPDATE RadsolarePORIZZ SET LUG = 2305.5 WHERE rowid = 2") << "RadsolarePORIZZ, riga 1, colonna LUG: irradiazione mensile oltre quella che arriva fuori dall'atmosfera (al massimo 1500 MJ/m²) (2305.5)";
+    QTest::newRow("Ug") << QByteArray("UPDATE TABVETROPARAM SET Ug = 58 WHERE rowid = 1") << "TABVETROPARAM, riga 0, colonna Ug: trasmittanza di un vetro oltre il limite fisico (al massimo 10 W/(m²·K)) (58)";
+    QTest::newRow("g") << QByteArray("UPDATE TABVETROPARAM SET g = -0.9 WHERE rowid = 1") << "TABVETROPARAM, riga 0, colonna g: deve essere maggiore di 0 e al massimo 1 (-0.9)";
+    // clang-format on
 }
 
 // The line the user reads names the place and the physical limit, in Italian.
@@ -391,9 +272,11 @@ void TestCheckdb::fileIsNotChanged()
 void TestCheckdb::unopenableFile_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("missing") << "missing";
+    // clang-format off
+    QTest::newRow("missing")        << "missing";
     QTest::newRow("not a database") << "text";
-    QTest::newRow("directory") << "directory";
+    QTest::newRow("directory")      << "directory";
+    // clang-format on
 }
 
 void TestCheckdb::unopenableFile()
@@ -421,17 +304,19 @@ void TestCheckdb::commandLineExitStatus_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("firstLine");
 
-    QTest::newRow("default") << QStringList { "DEFAULT" } << 0 << "Nessun problema";
-    QTest::newRow("broken") << QStringList { "BROKEN" } << 1 << "TABFsh, riga 2, colonna SUDI: ";
-    QTest::newRow("missing file") << QStringList { "MISSING" } << 2 << "";
-    QTest::newRow("no argument") << QStringList {} << 2 << "";
-    QTest::newRow("two arguments") << QStringList { "DEFAULT", "DEFAULT" } << 2 << "";
-    QTest::newRow("--help") << QStringList { "--help" } << 0 << "Uso: brisola-checkdb";
-    QTest::newRow("-h") << QStringList { "-h" } << 0 << "Uso: brisola-checkdb";
-    QTest::newRow("--version") << QStringList { "--version" } << 0 << "brisola-checkdb 3.";
-    QTest::newRow("-v") << QStringList { "-v" } << 0 << "brisola-checkdb 3.";
-    QTest::newRow("unknown option") << QStringList { "--nessuna" } << 2 << "";
-    QTest::newRow("help and a file") << QStringList { "--help", "DEFAULT" } << 2 << "";
+    // clang-format off
+    QTest::newRow("default")         << QStringList { "DEFAULT" }            << 0 << "Nessun problema";
+    QTest::newRow("broken")          << QStringList { "BROKEN" }             << 1 << "TABFsh, riga 2, colonna SUDI: ";
+    QTest::newRow("missing file")    << QStringList { "MISSING" }            << 2 << "";
+    QTest::newRow("no argument")     << QStringList {}                       << 2 << "";
+    QTest::newRow("two arguments")   << QStringList { "DEFAULT", "DEFAULT" } << 2 << "";
+    QTest::newRow("--help")          << QStringList { "--help" }             << 0 << "Uso: brisola-checkdb";
+    QTest::newRow("-h")              << QStringList { "-h" }                 << 0 << "Uso: brisola-checkdb";
+    QTest::newRow("--version")       << QStringList { "--version" }          << 0 << "brisola-checkdb 3.";
+    QTest::newRow("-v")              << QStringList { "-v" }                 << 0 << "brisola-checkdb 3.";
+    QTest::newRow("unknown option")  << QStringList { "--nessuna" }          << 2 << "";
+    QTest::newRow("help and a file") << QStringList { "--help", "DEFAULT" }  << 2 << "";
+    // clang-format on
 }
 
 void TestCheckdb::commandLineExitStatus()

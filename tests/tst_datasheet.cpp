@@ -53,24 +53,18 @@ void TestDatasheet::positions_data()
     // reference glazing g 0.59, Ug 1.2: "Interna" gives GM = 1/(1/1.2 + 1/30) = 15/13,
     // Alphaeb = 0.198, gtot = 0.59 × (1 − 0.59 × 0.577 − 0.198 × (15/13)/30)
     // = 0.384653…, the published 0.38 once shown with two decimals.
-    QTest::newRow("pub-esterna") << 0.59 << 1.2 << 0.225 << 0.577 << kPositions[0] << 0.1665
-                                 << "0.17";
-    QTest::newRow("pub-ven-esterna")
-        << 0.59 << 1.2 << 0.225 << 0.577 << kPositions[1] << 0.17568745588235293 << "0.18";
-    QTest::newRow("pub-interna") << 0.59 << 1.2 << 0.225 << 0.577 << kPositions[2]
-                                 << 0.38465322307692307 << "0.38";
-    QTest::newRow("pub-ven-interna")
-        << 0.59 << 1.2 << 0.225 << 0.577 << kPositions[3] << 0.4021980451346154 << "0.40";
-    QTest::newRow("pub-integrata")
-        << 0.59 << 1.2 << 0.225 << 0.577 << kPositions[4] << 0.20600608571428572 << "0.21";
-    QTest::newRow("pub-ven-integrata")
-        << 0.59 << 1.2 << 0.225 << 0.577 << kPositions[5] << 0.21460150492857144 << "0.21";
+    // clang-format off
+    QTest::newRow("pub-esterna")          << 0.59 << 1.2 << 0.225 << 0.577 << kPositions[0] << 0.1665              << "0.17";
+    QTest::newRow("pub-ven-esterna")      << 0.59 << 1.2 << 0.225 << 0.577 << kPositions[1] << 0.17568745588235293 << "0.18";
+    QTest::newRow("pub-interna")          << 0.59 << 1.2 << 0.225 << 0.577 << kPositions[2] << 0.38465322307692307 << "0.38";
+    QTest::newRow("pub-ven-interna")      << 0.59 << 1.2 << 0.225 << 0.577 << kPositions[3] << 0.4021980451346154  << "0.40";
+    QTest::newRow("pub-integrata")        << 0.59 << 1.2 << 0.225 << 0.577 << kPositions[4] << 0.20600608571428572 << "0.21";
+    QTest::newRow("pub-ven-integrata")    << 0.59 << 1.2 << 0.225 << 0.577 << kPositions[5] << 0.21460150492857144 << "0.21";
     // Single clear glass and an opaque white fabric: Teb 0 leaves only the
     // absorbed share in the external formula.
-    QTest::newRow("single-esterna")
-        << 0.85 << 5.7 << 0.0 << 0.7 << kPositions[0] << 0.06309963099630997 << "0.06";
-    QTest::newRow("single-ven-integrata")
-        << 0.85 << 5.7 << 0.0 << 0.7 << kPositions[5] << 0.33915732758620687 << "0.34";
+    QTest::newRow("single-esterna")       << 0.85 << 5.7 << 0.0   << 0.7   << kPositions[0] << 0.06309963099630997 << "0.06";
+    QTest::newRow("single-ven-integrata") << 0.85 << 5.7 << 0.0   << 0.7   << kPositions[5] << 0.33915732758620687 << "0.34";
+    // clang-format on
 }
 
 void TestDatasheet::positions()
@@ -96,20 +90,15 @@ void TestDatasheet::sameAsParallelDialog_data()
     QTest::addColumn<QString>("position");
     QTest::addColumn<QString>("shown");
     // The parallel dialog's cases on the glass row Ug 1.0, g 0.5.
-    QTest::newRow("esterna") << "Opaco"
-                             << "bianco" << kPositions[0] << "0.02";
-    QTest::newRow("interna") << "Trasparente medio"
-                             << "pastello" << kPositions[2] << "0.39";
-    QTest::newRow("integrata") << "Molto trasparente"
-                               << "nero" << kPositions[4] << "0.27";
-    QTest::newRow("ven-interna") << "Opaco"
-                                 << "bianco" << kPositions[3] << "0.36";
-    QTest::newRow("ven-integrata") << "Trasparente medio"
-                                   << "pastello" << kPositions[5] << "0.17";
-    QTest::newRow("integrata-tie") << "Trasparente medio"
-                                   << "pastello" << kPositions[4] << "0.18";
-    QTest::newRow("ven-esterna") << "Molto trasparente"
-                                 << "scuro" << kPositions[1] << "0.21";
+    // clang-format off
+    QTest::newRow("esterna")       << "Opaco"             << "bianco"   << kPositions[0] << "0.02";
+    QTest::newRow("interna")       << "Trasparente medio" << "pastello" << kPositions[2] << "0.39";
+    QTest::newRow("integrata")     << "Molto trasparente" << "nero"     << kPositions[4] << "0.27";
+    QTest::newRow("ven-interna")   << "Opaco"             << "bianco"   << kPositions[3] << "0.36";
+    QTest::newRow("ven-integrata") << "Trasparente medio" << "pastello" << kPositions[5] << "0.17";
+    QTest::newRow("integrata-tie") << "Trasparente medio" << "pastello" << kPositions[4] << "0.18";
+    QTest::newRow("ven-esterna")   << "Molto trasparente" << "scuro"    << kPositions[1] << "0.21";
+    // clang-format on
 }
 
 // The tables' Teb and Roeb typed as datasheet values give the very double of
@@ -141,34 +130,25 @@ void TestDatasheet::refusals_data()
     QTest::addColumn<int>("fault");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const QString in = kPositions[2];
-    QTest::newRow("g-zero") << 0.0 << 1.2 << 0.2 << 0.5 << in << int(DatasheetFault::GOutOfRange);
-    QTest::newRow("g-above-1") << 1.01 << 1.2 << 0.2 << 0.5 << in
-                               << int(DatasheetFault::GOutOfRange);
-    QTest::newRow("g-nan") << nan << 1.2 << 0.2 << 0.5 << in << int(DatasheetFault::GOutOfRange);
-    QTest::newRow("g-1") << 1.0 << 1.2 << 0.2 << 0.5 << in << int(DatasheetFault::None);
-    QTest::newRow("ug-zero") << 0.5 << 0.0 << 0.2 << 0.5 << in
-                             << int(DatasheetFault::UgNotPositive);
-    QTest::newRow("ug-negative") << 0.5 << -30.0 << 0.2 << 0.5 << in
-                                 << int(DatasheetFault::UgNotPositive);
-    QTest::newRow("teb-negative") << 0.5 << 1.2 << -0.001 << 0.5 << in
-                                  << int(DatasheetFault::TebOutOfRange);
-    QTest::newRow("teb-above-1") << 0.5 << 1.2 << 1.001 << 0.0 << in
-                                 << int(DatasheetFault::TebOutOfRange);
-    QTest::newRow("roeb-negative")
-        << 0.5 << 1.2 << 0.2 << -0.001 << in << int(DatasheetFault::RoebOutOfRange);
-    QTest::newRow("roeb-above-1") << 0.5 << 1.2 << 0.0 << 1.001 << in
-                                  << int(DatasheetFault::RoebOutOfRange);
-    QTest::newRow("sum-above-1") << 0.5 << 1.2 << 0.5 << 0.501 << in
-                                 << int(DatasheetFault::TebPlusRoebAboveOne);
-    QTest::newRow("sum-1") << 0.5 << 1.2 << 0.5 << 0.5 << in << int(DatasheetFault::None);
-    QTest::newRow("teb-1") << 0.5 << 1.2 << 1.0 << 0.0 << in << int(DatasheetFault::None);
-    QTest::newRow("other-position")
-        << 0.5 << 1.2 << 0.2 << 0.5 << "Sopra il vetro" << int(DatasheetFault::NoMethod);
-    QTest::newRow("seleziona") << 0.5 << 1.2 << 0.2 << 0.5 << "Seleziona"
-                               << int(DatasheetFault::NoMethod);
+    // clang-format off
+    QTest::newRow("g-zero")            << 0.0  << 1.2   << 0.2    << 0.5    << in               << int(DatasheetFault::GOutOfRange);
+    QTest::newRow("g-above-1")         << 1.01 << 1.2   << 0.2    << 0.5    << in               << int(DatasheetFault::GOutOfRange);
+    QTest::newRow("g-nan")             << nan  << 1.2   << 0.2    << 0.5    << in               << int(DatasheetFault::GOutOfRange);
+    QTest::newRow("g-1")               << 1.0  << 1.2   << 0.2    << 0.5    << in               << int(DatasheetFault::None);
+    QTest::newRow("ug-zero")           << 0.5  << 0.0   << 0.2    << 0.5    << in               << int(DatasheetFault::UgNotPositive);
+    QTest::newRow("ug-negative")       << 0.5  << -30.0 << 0.2    << 0.5    << in               << int(DatasheetFault::UgNotPositive);
+    QTest::newRow("teb-negative")      << 0.5  << 1.2   << -0.001 << 0.5    << in               << int(DatasheetFault::TebOutOfRange);
+    QTest::newRow("teb-above-1")       << 0.5  << 1.2   << 1.001  << 0.0    << in               << int(DatasheetFault::TebOutOfRange);
+    QTest::newRow("roeb-negative")     << 0.5  << 1.2   << 0.2    << -0.001 << in               << int(DatasheetFault::RoebOutOfRange);
+    QTest::newRow("roeb-above-1")      << 0.5  << 1.2   << 0.0    << 1.001  << in               << int(DatasheetFault::RoebOutOfRange);
+    QTest::newRow("sum-above-1")       << 0.5  << 1.2   << 0.5    << 0.501  << in               << int(DatasheetFault::TebPlusRoebAboveOne);
+    QTest::newRow("sum-1")             << 0.5  << 1.2   << 0.5    << 0.5    << in               << int(DatasheetFault::None);
+    QTest::newRow("teb-1")             << 0.5  << 1.2   << 1.0    << 0.0    << in               << int(DatasheetFault::None);
+    QTest::newRow("other-position")    << 0.5  << 1.2   << 0.2    << 0.5    << "Sopra il vetro" << int(DatasheetFault::NoMethod);
+    QTest::newRow("seleziona")         << 0.5  << 1.2   << 0.2    << 0.5    << "Seleziona"      << int(DatasheetFault::NoMethod);
     // The inputs are checked before the position.
-    QTest::newRow("g-before-position")
-        << 0.0 << 1.2 << 0.2 << 0.5 << "Seleziona" << int(DatasheetFault::GOutOfRange);
+    QTest::newRow("g-before-position") << 0.0  << 1.2   << 0.2    << 0.5    << "Seleziona"      << int(DatasheetFault::GOutOfRange);
+    // clang-format on
 }
 
 void TestDatasheet::refusals()
@@ -194,16 +174,18 @@ void TestDatasheet::validity_data()
     QTest::addColumn<bool>("gOk");
     QTest::addColumn<bool>("tebOk");
     QTest::addColumn<bool>("roebOk");
-    QTest::newRow("inside") << 0.59 << 0.225 << 0.577 << true << true << true;
-    QTest::newRow("lower-bounds") << 0.15 << 0.0 << 0.1 << true << true << true;
-    QTest::newRow("upper-bounds") << 0.85 << 0.2 << 0.8 << true << true << true;
-    QTest::newRow("teb-upper-bound") << 0.59 << 0.5 << 0.3 << true << true << true;
-    QTest::newRow("teb-above") << 0.59 << 0.501 << 0.3 << true << false << true;
-    QTest::newRow("roeb-below") << 0.59 << 0.2 << 0.099 << true << true << false;
-    QTest::newRow("roeb-above") << 0.59 << 0.1 << 0.801 << true << true << false;
-    QTest::newRow("g-below") << 0.14 << 0.2 << 0.5 << false << true << true;
-    QTest::newRow("g-above") << 0.86 << 0.2 << 0.5 << false << true << true;
-    QTest::newRow("all-outside") << 0.9 << 0.6 << 0.05 << false << false << false;
+    // clang-format off
+    QTest::newRow("inside")          << 0.59 << 0.225 << 0.577 << true  << true  << true;
+    QTest::newRow("lower-bounds")    << 0.15 << 0.0   << 0.1   << true  << true  << true;
+    QTest::newRow("upper-bounds")    << 0.85 << 0.2   << 0.8   << true  << true  << true;
+    QTest::newRow("teb-upper-bound") << 0.59 << 0.5   << 0.3   << true  << true  << true;
+    QTest::newRow("teb-above")       << 0.59 << 0.501 << 0.3   << true  << false << true;
+    QTest::newRow("roeb-below")      << 0.59 << 0.2   << 0.099 << true  << true  << false;
+    QTest::newRow("roeb-above")      << 0.59 << 0.1   << 0.801 << true  << true  << false;
+    QTest::newRow("g-below")         << 0.14 << 0.2   << 0.5   << false << true  << true;
+    QTest::newRow("g-above")         << 0.86 << 0.2   << 0.5   << false << true  << true;
+    QTest::newRow("all-outside")     << 0.9  << 0.6   << 0.05  << false << false << false;
+    // clang-format on
 }
 
 // Outside the field of validity the value is still given, with the flags set.
@@ -228,7 +210,8 @@ void TestDatasheet::classes_data()
     QTest::addColumn<double>("gtot");
     QTest::addColumn<int>("expected");
     // Each lower bound belongs to its class.
-    QTest::newRow("1.00") << 1.0 << 0;
+    // clang-format off
+    QTest::newRow("1.00") << 1.0  << 0;
     QTest::newRow("0.50") << 0.50 << 0;
     QTest::newRow("0.49") << 0.49 << 1;
     QTest::newRow("0.35") << 0.35 << 1;
@@ -237,7 +220,8 @@ void TestDatasheet::classes_data()
     QTest::newRow("0.14") << 0.14 << 3;
     QTest::newRow("0.10") << 0.10 << 3;
     QTest::newRow("0.09") << 0.09 << 4;
-    QTest::newRow("0.00") << 0.0 << 4;
+    QTest::newRow("0.00") << 0.0  << 4;
+    // clang-format on
 }
 
 void TestDatasheet::classes()
@@ -252,12 +236,14 @@ void TestDatasheet::fixedDecimals_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("3-pad") << 0.5 << 3 << "0.500";
-    QTest::newRow("3-tie-even") << 0.0625 << 3 << "0.062";
-    QTest::newRow("3-tie-up") << 0.1875 << 3 << "0.188";
-    QTest::newRow("3-percent") << 0.225 << 3 << "0.225";
-    QTest::newRow("2-same-as-fixed2") << 0.375 << 2 << "0.38";
-    QTest::newRow("0") << 2.5 << 0 << "2";
+    // clang-format off
+    QTest::newRow("3-pad")            << 0.5    << 3 << "0.500";
+    QTest::newRow("3-tie-even")       << 0.0625 << 3 << "0.062";
+    QTest::newRow("3-tie-up")         << 0.1875 << 3 << "0.188";
+    QTest::newRow("3-percent")        << 0.225  << 3 << "0.225";
+    QTest::newRow("2-same-as-fixed2") << 0.375  << 2 << "0.38";
+    QTest::newRow("0")                << 2.5    << 0 << "2";
+    // clang-format on
 }
 
 void TestDatasheet::fixedDecimals()

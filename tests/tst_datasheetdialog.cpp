@@ -193,36 +193,16 @@ void TestDatasheetDialog::prefill_data()
     QTest::addColumn<QStringList>("boxes");
     const QString unreadable = "warning|Attenzione|Impossibile leggere g e Ug del tipo di vetro "
                                "dal database: inseriscili dalla scheda tecnica del vetro.";
-    QTest::newRow("doppio") << kDoppio << ""
-                            << "0.50"
-                            << "1.00" << QStringList();
-    QTest::newRow("singolo") << "Vetro singolo chiaro"
-                             << ""
-                             << "0.85"
-                             << "5.70" << QStringList();
-    QTest::newRow("none") << "Seleziona"
-                          << ""
-                          << ""
-                          << "" << QStringList();
+    // clang-format off
+    QTest::newRow("doppio") << kDoppio << "" << "0.50" << "1.00" << QStringList();
+    QTest::newRow("singolo") << "Vetro singolo chiaro" << "" << "0.85" << "5.70" << QStringList();
+    QTest::newRow("none") << "Seleziona" << "" << "" << "" << QStringList();
     // A stored value with more decimals is shown with two, tie to even.
-    QTest::newRow("rounded") << kDoppio << "UPDATE TABVETROPARAM SET g = 0.625 WHERE rowid = 2;"
-                             << "0.62"
-                             << "1.00" << QStringList();
-    QTest::newRow("row-missing") << "Triplo vetro con rivestimento a bassa emissività"
-                                 << "DELETE FROM TABVETROPARAM WHERE rowid = 4;"
-                                 << ""
-                                 << "" << QStringList { unreadable };
-    QTest::newRow("not-numeric") << kDoppio << "UPDATE TABVETROPARAM SET g = 'x' WHERE rowid = 1;"
-                                 << ""
-                                 << "" << QStringList { unreadable };
-    QTest::newRow("no-file") << kDoppio << "-"
-                             << ""
-                             << ""
-                             << QStringList {
-                                    "warning|Attenzione|Il database 'data.sqlite' non esiste.",
-                                    "warning|Attenzione|Il database 'data.sqlite' non esiste.",
-                                    "warning|Attenzione|Il database 'data.sqlite' non esiste.",
-                                };
+    QTest::newRow("rounded") << kDoppio << "UPDATE TABVETROPARAM SET g = 0.625 WHERE rowid = 2;" << "0.62" << "1.00" << QStringList();
+    QTest::newRow("row-missing") << "Triplo vetro con rivestimento a bassa emissività" << "DELETE FROM TABVETROPARAM WHERE rowid = 4;" << "" << "" << QStringList { unreadable };
+    QTest::newRow("not-numeric") << kDoppio << "UPDATE TABVETROPARAM SET g = 'x' WHERE rowid = 1;" << "" << "" << QStringList { unreadable };
+    QTest::newRow("no-file") << kDoppio << "-" << "" << "" << QStringList { "warning|Attenzione|Il database 'data.sqlite' non esiste.", "warning|Attenzione|Il database 'data.sqlite' non esiste.", "warning|Attenzione|Il database 'data.sqlite' non esiste." };
+    // clang-format on
 }
 
 // g and Ug come from the glass type's row of TABVETROPARAM, the row the
@@ -234,6 +214,7 @@ void TestDatasheetDialog::prefill()
     QFETCH(QString, g);
     QFETCH(QString, ug);
     QFETCH(QStringList, boxes);
+    m_watcher->expectBoxes(int(boxes.size()));
     if (sql == "-")
         QVERIFY(QFile::remove(m_dir->filePath("data.sqlite")));
     else if (!sql.isEmpty())
@@ -280,35 +261,21 @@ void TestDatasheetDialog::results_data()
     QTest::addColumn<QString>("expected"); // gtot|class|validity note
     const QString null;
     // The maker's published 0.38 for an internal fabric on the reference glazing.
-    QTest::newRow("published") << QStringList { null, null, "0,225", "0,577" } << kInterna
-                               << "0.38|Classe 1|";
-    QTest::newRow("esterna") << QStringList { null, null, "0.225", "0.577" } << "Esterna"
-                             << "0.17|Classe 2|";
-    QTest::newRow("ven-integrata")
-        << QStringList { null, null, "0.225", "0.577" } << "Veneziana integrata con alette a 45°"
-        << "0.21|Classe 2|";
+    // clang-format off
+    QTest::newRow("published") << QStringList { null, null, "0,225", "0,577" } << kInterna << "0.38|Classe 1|";
+    QTest::newRow("esterna") << QStringList { null, null, "0.225", "0.577" } << "Esterna" << "0.17|Classe 2|";
+    QTest::newRow("ven-integrata") << QStringList { null, null, "0.225", "0.577" } << "Veneziana integrata con alette a 45°" << "0.21|Classe 2|";
     // Typed glazing values take the place of the table's.
-    QTest::newRow("typed-glazing") << QStringList { "0,85", "5,7", "0", "0.7" } << "Esterna"
-                                   << "0.06|Classe 4|";
-    QTest::newRow("class-0") << QStringList { "0.85", "5.7", "0.5", "0.2" } << kInterna
-                             << "0.66|Classe 0|"; // 0.66478…
+    QTest::newRow("typed-glazing") << QStringList { "0,85", "5,7", "0", "0.7" } << "Esterna" << "0.06|Classe 4|";
+    // 0.66478…
+    QTest::newRow("class-0") << QStringList { "0.85", "5.7", "0.5", "0.2" } << kInterna << "0.66|Classe 0|";
     // Outside the field of validity the value is still given, with the note.
-    QTest::newRow("teb-outside")
-        << QStringList { null, null, "0.6", "0.3" } << kInterna
-        << "0.48|Classe 1|Attenzione: τe,B fuori dal campo di validità del metodo semplificato "
-           "(τe,B tra 0 e 0.5): il valore di gtot è solo indicativo.";
-    QTest::newRow("roeb-below")
-        << QStringList { null, null, "0.1", "0.05" } << "Esterna"
-        << "0.14|Classe 3|Attenzione: ρe,B fuori dal campo di validità del metodo semplificato "
-           "(ρe,B tra 0.1 e 0.8): il valore di gtot è solo indicativo.";
-    QTest::newRow("all-outside")
-        << QStringList { "0.9", null, "0.6", "0.05" } << kInterna
-        << "0.85|Classe 0|Attenzione: τe,B, ρe,B e g fuori dal campo di validità del metodo "
-           "semplificato (τe,B tra 0 e 0.5, ρe,B tra 0.1 e 0.8, g tra 0.15 e 0.85): il valore di "
-           "gtot è solo indicativo.";
+    QTest::newRow("teb-outside") << QStringList { null, null, "0.6", "0.3" } << kInterna << "0.48|Classe 1|Attenzione: τe,B fuori dal campo di validità del metodo semplificato (τe,B tra 0 e 0.5): il valore di gtot è solo indicativo.";
+    QTest::newRow("roeb-below") << QStringList { null, null, "0.1", "0.05" } << "Esterna" << "0.14|Classe 3|Attenzione: ρe,B fuori dal campo di validità del metodo semplificato (ρe,B tra 0.1 e 0.8): il valore di gtot è solo indicativo.";
+    QTest::newRow("all-outside") << QStringList { "0.9", null, "0.6", "0.05" } << kInterna << "0.85|Classe 0|Attenzione: τe,B, ρe,B e g fuori dal campo di validità del metodo semplificato (τe,B tra 0 e 0.5, ρe,B tra 0.1 e 0.8, g tra 0.15 e 0.85): il valore di gtot è solo indicativo.";
     // 0.14544… is shown as 0.15, and the class is that of the value shown.
-    QTest::newRow("bounds-inside")
-        << QStringList { "0.15", null, "0.5", "0.1" } << kInterna << "0.15|Classe 2|";
+    QTest::newRow("bounds-inside") << QStringList { "0.15", null, "0.5", "0.1" } << kInterna << "0.15|Classe 2|";
+    // clang-format on
 }
 
 void TestDatasheetDialog::results()
@@ -332,36 +299,19 @@ void TestDatasheetDialog::refusals_data()
     QTest::addColumn<QString>("box");
     const QString null;
     const QString missing = "information|Attenzione|Mancano alcuni dati: ";
-    QTest::newRow("no-g") << kBassaEmissivita << QStringList { "", null, null, null } << null
-                          << missing + "g del vetro.";
-    QTest::newRow("no-position") << kBassaEmissivita << QStringList() << "Seleziona"
-                                 << missing + "posizione della schermatura.";
-    QTest::newRow("no-glass-type")
-        << "Seleziona" << QStringList { null, null, "", null } << "Seleziona"
-        << missing + "g del vetro, Ug del vetro, τe,B, ρe,B, posizione della schermatura.";
-    QTest::newRow("sum-above-1")
-        << kBassaEmissivita << QStringList { null, null, "0.5", "0.501" } << null
-        << "warning|Dati non validi|La somma di τe,B e ρe,B non può superare 1: la schermatura non "
-           "può trasmettere e riflettere più energia solare di quella che riceve.";
-    QTest::newRow("no-method") << kBassaEmissivita << QStringList() << "Sopra il vetro"
-                               << "warning|Attenzione|Con le selezioni fatte non è possibile "
-                                  "calcolare il gtot: nessun metodo semplificato si applica alla "
-                                  "posizione della schermatura.";
+    // clang-format off
+    QTest::newRow("no-g") << kBassaEmissivita << QStringList { "", null, null, null } << null << missing + "g del vetro.";
+    QTest::newRow("no-position") << kBassaEmissivita << QStringList() << "Seleziona" << missing + "posizione della schermatura.";
+    QTest::newRow("no-glass-type") << "Seleziona" << QStringList { null, null, "", null } << "Seleziona" << missing + "g del vetro, Ug del vetro, τe,B, ρe,B, posizione della schermatura.";
+    QTest::newRow("sum-above-1") << kBassaEmissivita << QStringList { null, null, "0.5", "0.501" } << null << "warning|Dati non validi|La somma di τe,B e ρe,B non può superare 1: la schermatura non può trasmettere e riflettere più energia solare di quella che riceve.";
+    QTest::newRow("no-method") << kBassaEmissivita << QStringList() << "Sopra il vetro" << "warning|Attenzione|Con le selezioni fatte non è possibile calcolare il gtot: nessun metodo semplificato si applica alla posizione della schermatura.";
     // Values the field's own check refuses, reached with the focus still in it.
-    QTest::newRow("g-zero") << kBassaEmissivita << QStringList { "0", null, null, null } << null
-                            << "warning|Errore di inserimento|Il valore deve essere maggiore di 0 "
-                               "e al massimo 1";
-    QTest::newRow("g-above-1")
-        << kBassaEmissivita << QStringList { "1.5", null, null, null } << null
-        << "warning|Errore di inserimento|Il valore deve essere maggiore di 0 e al massimo 1";
-    QTest::newRow("ug-zero") << kBassaEmissivita << QStringList { null, "0", null, null } << null
-                             << "warning|Errore di inserimento|Il valore deve essere maggiore di "
-                                "0 e al massimo 10";
-    QTest::newRow("teb-above-1")
-        << kBassaEmissivita << QStringList { null, null, "1.5", null } << null
-        << "warning|Errore di inserimento|Il valore deve essere compreso tra 0 e 1";
-    QTest::newRow("lone-point") << kBassaEmissivita << QStringList { null, null, null, "." } << null
-                                << "warning|Errore di inserimento|Inserisci solo numeri decimali.";
+    QTest::newRow("g-zero") << kBassaEmissivita << QStringList { "0", null, null, null } << null << "warning|Errore di inserimento|Il valore deve essere maggiore di 0 e al massimo 1";
+    QTest::newRow("g-above-1") << kBassaEmissivita << QStringList { "1.5", null, null, null } << null << "warning|Errore di inserimento|Il valore deve essere maggiore di 0 e al massimo 1";
+    QTest::newRow("ug-zero") << kBassaEmissivita << QStringList { null, "0", null, null } << null << "warning|Errore di inserimento|Il valore deve essere maggiore di 0 e al massimo 10";
+    QTest::newRow("teb-above-1") << kBassaEmissivita << QStringList { null, null, "1.5", null } << null << "warning|Errore di inserimento|Il valore deve essere compreso tra 0 e 1";
+    QTest::newRow("lone-point") << kBassaEmissivita << QStringList { null, null, null, "." } << null << "warning|Errore di inserimento|Inserisci solo numeri decimali.";
+    // clang-format on
 }
 
 // A refused "CALCOLA" shows one box and leaves no result, and nothing to report.
@@ -385,6 +335,7 @@ void TestDatasheetDialog::refusals()
     if (!position.isNull())
         child<QComboBox>(dialog.get(), "comboBox_posizione")->setCurrentText(position);
     m_watcher->clear();
+    m_watcher->expectBoxes(1);
     child<QPushButton>(dialog.get(), "pushButton_CALCOLA")->click();
     QCOMPARE(boxLines(*m_watcher), QStringList { box });
     QCOMPARE(resultLine(dialog.get()), QString("||"));
@@ -396,30 +347,16 @@ void TestDatasheetDialog::fieldDecimals_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("g-comma") << "lineEdit_g"
-                             << "0,5"
-                             << "0.50";
-    QTest::newRow("g-third-decimal") << "lineEdit_g"
-                                     << "0.595"
-                                     << "0.59";
-    QTest::newRow("ug-leading-point") << "lineEdit_Ug"
-                                      << ".8"
-                                      << "0.80";
-    QTest::newRow("teb-percent") << "lineEdit_Teb"
-                                 << "0,225"
-                                 << "0.225";
-    QTest::newRow("teb-pad") << "lineEdit_Teb"
-                             << ".2"
-                             << "0.200";
-    QTest::newRow("roeb-fourth-decimal") << "lineEdit_Roeb"
-                                         << "0.5775"
-                                         << "0.577";
-    QTest::newRow("roeb-zero") << "lineEdit_Roeb"
-                               << "0"
-                               << "0.000";
-    QTest::newRow("roeb-one") << "lineEdit_Roeb"
-                              << "1"
-                              << "1.000";
+    // clang-format off
+    QTest::newRow("g-comma")             << "lineEdit_g"    << "0,5"    << "0.50";
+    QTest::newRow("g-third-decimal")     << "lineEdit_g"    << "0.595"  << "0.59";
+    QTest::newRow("ug-leading-point")    << "lineEdit_Ug"   << ".8"     << "0.80";
+    QTest::newRow("teb-percent")         << "lineEdit_Teb"  << "0,225"  << "0.225";
+    QTest::newRow("teb-pad")             << "lineEdit_Teb"  << ".2"     << "0.200";
+    QTest::newRow("roeb-fourth-decimal") << "lineEdit_Roeb" << "0.5775" << "0.577";
+    QTest::newRow("roeb-zero")           << "lineEdit_Roeb" << "0"      << "0.000";
+    QTest::newRow("roeb-one")            << "lineEdit_Roeb" << "1"      << "1.000";
+    // clang-format on
 }
 
 // The validator lets through the field's decimals and no more; leaving the field
@@ -653,6 +590,7 @@ void TestDatasheetDialog::report()
         files->selectFile(path);
         static_cast<QDialog *>(files)->accept();
     });
+    m_watcher->expectBoxes(1);
     child<QPushButton>(dialog.get(), "pushButton_REPORT")->click();
 
     QCOMPARE(caption, QString("Salva Report"));

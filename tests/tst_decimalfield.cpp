@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 
 using brisola::test::ModalWatcher;
 using brisola::test::WorkDir;
@@ -91,111 +90,33 @@ void TestDecimalField::finalCheck_data()
     const QString gtot = "Il valore deve essere compreso tra 0 e 0.7";
     const QString tilt = "Il valore deve essere compreso tra 15 e 75";
 
-    QTest::newRow("sup-empty") << "lineEdit_SUP"
-                               << ""
-                               << ""
-                               << ""
-                               << "";
-    QTest::newRow("sup-zero") << "lineEdit_SUP"
-                              << "0"
-                              << "" << insert << sup;
-    QTest::newRow("sup-100") << "lineEdit_SUP"
-                             << "100"
-                             << "100.00"
-                             << ""
-                             << "";
-    QTest::newRow("sup-150") << "lineEdit_SUP"
-                             << "150"
-                             << "" << insert << sup;
-    QTest::newRow("sup-point") << "lineEdit_SUP"
-                               << "."
-                               << "" << insert << notNumber;
-    QTest::newRow("sup-leading-point") << "lineEdit_SUP"
-                                       << ".5"
-                                       << "0.50"
-                                       << ""
-                                       << "";
-    QTest::newRow("sup-plus") << "lineEdit_SUP"
-                              << "+5"
-                              << "5.00"
-                              << ""
-                              << "";
-    QTest::newRow("sup-lone-plus") << "lineEdit_SUP"
-                                   << "+"
-                                   << "" << insert << notNumber;
-    QTest::newRow("sup-2.5") << "lineEdit_SUP"
-                             << "2.5"
-                             << "2.50"
-                             << ""
-                             << "";
-    QTest::newRow("sup-third-decimal") << "lineEdit_SUP"
-                                       << "1.234"
-                                       << "1.23"
-                                       << ""
-                                       << "";
-    QTest::newRow("sup-letters") << "lineEdit_SUP"
-                                 << "a1b"
-                                 << "1.00"
-                                 << ""
-                                 << "";
-    QTest::newRow("sup-minus") << "lineEdit_SUP"
-                               << "-3"
-                               << "3.00"
-                               << ""
-                               << "";
-    QTest::newRow("eer-0.6") << "lineEdit_EER"
-                             << "0.6"
-                             << "0.60"
-                             << ""
-                             << "";
-    QTest::newRow("eer-8") << "lineEdit_EER"
-                           << "8"
-                           << "8.00"
-                           << ""
-                           << "";
-    QTest::newRow("eer-0.59") << "lineEdit_EER"
-                              << "0.59"
-                              << "" << insert << eer;
-    QTest::newRow("eer-8.5") << "lineEdit_EER"
-                             << "8.5"
-                             << "" << insert << eer;
-    QTest::newRow("gtot-0") << "lineEdit_gtotmain"
-                            << "0"
-                            << ""
-                            << "Errore di inserimento gtot" << gtot;
-    QTest::newRow("gtot-0.71") << "lineEdit_gtotmain"
-                               << "0.71"
-                               << ""
-                               << "Errore di inserimento gtot" << gtot;
-    QTest::newRow("gtot-point") << "lineEdit_gtotmain"
-                                << "."
-                                << ""
-                                << "Errore di inserimento gtot" << notNumber;
-    QTest::newRow("gtot-0.7") << "lineEdit_gtotmain"
-                              << "0.7"
-                              << "0.70"
-                              << ""
-                              << "";
-    QTest::newRow("gtot-9.99") << "lineEdit_gtotmain"
-                               << "9.99"
-                               << ""
-                               << "Errore di inserimento gtot" << gtot;
-    QTest::newRow("tilt-15") << "lineEdit_angolosupinclinata"
-                             << "15"
-                             << "15.00"
-                             << ""
-                             << "";
-    QTest::newRow("tilt-75") << "lineEdit_angolosupinclinata"
-                             << "75"
-                             << "75.00"
-                             << ""
-                             << "";
-    QTest::newRow("tilt-14.5") << "lineEdit_angolosupinclinata"
-                               << "14.5"
-                               << "" << insert << tilt;
-    QTest::newRow("tilt-90") << "lineEdit_angolosupinclinata"
-                             << "90"
-                             << "" << insert << tilt;
+    // clang-format off
+    QTest::newRow("sup-empty")         << "lineEdit_SUP"                << ""      << ""       << ""                           << "";
+    QTest::newRow("sup-zero")          << "lineEdit_SUP"                << "0"     << ""       << insert                       << sup;
+    QTest::newRow("sup-100")           << "lineEdit_SUP"                << "100"   << "100.00" << ""                           << "";
+    QTest::newRow("sup-150")           << "lineEdit_SUP"                << "150"   << ""       << insert                       << sup;
+    QTest::newRow("sup-point")         << "lineEdit_SUP"                << "."     << ""       << insert                       << notNumber;
+    QTest::newRow("sup-leading-point") << "lineEdit_SUP"                << ".5"    << "0.50"   << ""                           << "";
+    QTest::newRow("sup-plus")          << "lineEdit_SUP"                << "+5"    << "5.00"   << ""                           << "";
+    QTest::newRow("sup-lone-plus")     << "lineEdit_SUP"                << "+"     << ""       << insert                       << notNumber;
+    QTest::newRow("sup-2.5")           << "lineEdit_SUP"                << "2.5"   << "2.50"   << ""                           << "";
+    QTest::newRow("sup-third-decimal") << "lineEdit_SUP"                << "1.234" << "1.23"   << ""                           << "";
+    QTest::newRow("sup-letters")       << "lineEdit_SUP"                << "a1b"   << "1.00"   << ""                           << "";
+    QTest::newRow("sup-minus")         << "lineEdit_SUP"                << "-3"    << "3.00"   << ""                           << "";
+    QTest::newRow("eer-0.6")           << "lineEdit_EER"                << "0.6"   << "0.60"   << ""                           << "";
+    QTest::newRow("eer-8")             << "lineEdit_EER"                << "8"     << "8.00"   << ""                           << "";
+    QTest::newRow("eer-0.59")          << "lineEdit_EER"                << "0.59"  << ""       << insert                       << eer;
+    QTest::newRow("eer-8.5")           << "lineEdit_EER"                << "8.5"   << ""       << insert                       << eer;
+    QTest::newRow("gtot-0")            << "lineEdit_gtotmain"           << "0"     << ""       << "Errore di inserimento gtot" << gtot;
+    QTest::newRow("gtot-0.71")         << "lineEdit_gtotmain"           << "0.71"  << ""       << "Errore di inserimento gtot" << gtot;
+    QTest::newRow("gtot-point")        << "lineEdit_gtotmain"           << "."     << ""       << "Errore di inserimento gtot" << notNumber;
+    QTest::newRow("gtot-0.7")          << "lineEdit_gtotmain"           << "0.7"   << "0.70"   << ""                           << "";
+    QTest::newRow("gtot-9.99")         << "lineEdit_gtotmain"           << "9.99"  << ""       << "Errore di inserimento gtot" << gtot;
+    QTest::newRow("tilt-15")           << "lineEdit_angolosupinclinata" << "15"    << "15.00"  << ""                           << "";
+    QTest::newRow("tilt-75")           << "lineEdit_angolosupinclinata" << "75"    << "75.00"  << ""                           << "";
+    QTest::newRow("tilt-14.5")         << "lineEdit_angolosupinclinata" << "14.5"  << ""       << insert                       << tilt;
+    QTest::newRow("tilt-90")           << "lineEdit_angolosupinclinata" << "90"    << ""       << insert                       << tilt;
+    // clang-format on
 }
 
 void TestDecimalField::finalCheck()
@@ -211,6 +132,7 @@ void TestDecimalField::finalCheck()
     QTRY_VERIFY(edit->hasFocus());
     QTest::keyClicks(edit, typed);
     m_watcher->clear();
+    m_watcher->expectBoxes(title.isEmpty() ? 0 : 1);
     leave(edit);
 
     QCOMPARE(edit->text(), result);
@@ -265,6 +187,7 @@ void TestDecimalField::enterOnIntermediateText()
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(edit->text(), QString("150"));
     QVERIFY(m_watcher->boxes().isEmpty());
+    m_watcher->expectBoxes(1);
     leave(edit);
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().text,

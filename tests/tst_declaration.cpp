@@ -2,7 +2,6 @@
 #include "reports/declaration.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -117,23 +116,24 @@ void TestDeclaration::initTestCase()
 void TestDeclaration::pdfText_data()
 {
     QTest::addColumn<QString>("expected");
-    QTest::newRow("company") << "Tende Bianchi S.r.l.";
-    QTest::newRow("vat") << "P. IVA 01234567890";
+    // clang-format off
+    QTest::newRow("company")     << "Tende Bianchi S.r.l.";
+    QTest::newRow("vat")         << "P. IVA 01234567890";
     QTest::newRow("committente") << "Committente: Rossi Mario";
-    QTest::newRow("site") << "Indirizzo del cantiere: Via Roma 1, Perugia";
-    QTest::newRow("date") << "Data: 30/06/2024";
+    QTest::newRow("site")        << "Indirizzo del cantiere: Via Roma 1, Perugia";
+    QTest::newRow("date")        << "Data: 30/06/2024";
     // Each row starts on one line: number, description, ..., gtot, class (with
     // the mark below class 2) and saving.
-    QTest::newRow("row-1") << "^1 Soggiorno .* 0\\.12 3 10\\.19$";
-    QTest::newRow("row-2") << "^2 Cucina .* 0\\.40 1 ?\\* 2\\.68$";
-    QTest::newRow("finestra") << "finestra 1";
-    QTest::newRow("total") << "Totale: 12.87 kWh/anno";
-    QTest::newRow("class-note") << "richiedono di solito la classe 2 o migliore";
-    QTest::newRow("method") << "UNI/TS 11300-1, metodo mensile; mesi di giugno, luglio e agosto";
-    QTest::newRow("reference") << "/opt/brisola/data.sqlite (SHA-256 3fa4c2d19b07), il file "
-                                  "fornito con il programma";
-    QTest::newRow("program") << "Programma: Brisola 3.00";
-    QTest::newRow("signature") << "Il dichiarante (timbro e firma)";
+    QTest::newRow("row-1")       << "^1 Soggiorno .* 0\\.12 3 10\\.19$";
+    QTest::newRow("row-2")       << "^2 Cucina .* 0\\.40 1 ?\\* 2\\.68$";
+    QTest::newRow("finestra")    << "finestra 1";
+    QTest::newRow("total")       << "Totale: 12.87 kWh/anno";
+    QTest::newRow("class-note")  << "richiedono di solito la classe 2 o migliore";
+    QTest::newRow("method")      << "UNI/TS 11300-1, metodo mensile; mesi di giugno, luglio e agosto";
+    QTest::newRow("reference")   << "/opt/brisola/data.sqlite (SHA-256 3fa4c2d19b07), il file fornito con il programma";
+    QTest::newRow("program")     << "Programma: Brisola 3.00";
+    QTest::newRow("signature")   << "Il dichiarante (timbro e firma)";
+    // clang-format on
 }
 
 void TestDeclaration::pdfText()
@@ -149,10 +149,12 @@ void TestDeclaration::classNoteOnlyWhenNeeded_data()
 {
     QTest::addColumn<QString>("gtot");
     QTest::addColumn<bool>("note");
-    QTest::newRow("0.35") << "0.35" << true;
-    QTest::newRow("0.34") << "0.34" << false;
-    QTest::newRow("0.60") << "0.60" << true;
-    QTest::newRow("no-number") << "" << false;
+    // clang-format off
+    QTest::newRow("0.35")      << "0.35" << true;
+    QTest::newRow("0.34")      << "0.34" << false;
+    QTest::newRow("0.60")      << "0.60" << true;
+    QTest::newRow("no-number") << ""     << false;
+    // clang-format on
 }
 
 void TestDeclaration::classNoteOnlyWhenNeeded()

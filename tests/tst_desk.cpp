@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -267,8 +266,9 @@ void TestDesk::windowsFitScreens_data()
     for (const char *kind : { "main", "aggoriz", "aggvert", "ostruz", "schermvert", "schermincl",
              "schermoriz", "schedatecnica", "pratica" }) {
         for (const Screen &screen : kScreens)
-            QTest::newRow(qPrintable(QString("%1@%2").arg(kind, screen.tag)))
-                << QString(kind) << screen.room;
+            // clang-format off
+            QTest::newRow(qPrintable(QString("%1@%2").arg(kind, screen.tag))) << QString(kind) << screen.room;
+        // clang-format on
     }
 }
 
@@ -310,9 +310,11 @@ void TestDesk::mainFormShowsWholeWidth_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("scrollsDown"); // the vertical bar takes width too
-    QTest::newRow("opening") << QSize(891, 790) << false;
+    // clang-format off
+    QTest::newRow("opening")       << QSize(891, 790) << false;
     QTest::newRow("laptop-height") << QSize(891, 680) << false;
-    QTest::newRow("scrolls-down") << QSize(891, 420) << true;
+    QTest::newRow("scrolls-down")  << QSize(891, 420) << true;
+    // clang-format on
 }
 
 void TestDesk::mainFormShowsWholeWidth()
@@ -350,11 +352,13 @@ void TestDesk::firstShowShowsWholeForm_data()
 {
     QTest::addColumn<QSize>("designed"); // the window's size before it is shown
     QTest::addColumn<QSize>("form"); // the smallest size of its form
-    QTest::newRow("form-fits") << QSize(600, 400) << QSize(300, 100);
-    QTest::newRow("form-wider") << QSize(300, 200) << QSize(500, 100);
-    QTest::newRow("form-taller") << QSize(300, 200) << QSize(250, 450);
-    QTest::newRow("form-wider-than-screen") << QSize(300, 200) << QSize(5000, 100);
+    // clang-format off
+    QTest::newRow("form-fits")               << QSize(600, 400) << QSize(300, 100);
+    QTest::newRow("form-wider")              << QSize(300, 200) << QSize(500, 100);
+    QTest::newRow("form-taller")             << QSize(300, 200) << QSize(250, 450);
+    QTest::newRow("form-wider-than-screen")  << QSize(300, 200) << QSize(5000, 100);
     QTest::newRow("form-taller-than-screen") << QSize(300, 200) << QSize(250, 5000);
+    // clang-format on
 }
 
 void TestDesk::firstShowShowsWholeForm()
@@ -482,12 +486,14 @@ void TestDesk::copyButtonFollowsResult_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("copied");
-    QTest::newRow("two-decimals") << "69.78" << true << "69,78";
-    QTest::newRow("thousands") << "1234.56" << true << "1234,56";
-    QTest::newRow("zero") << "0.00" << true << "0,00";
-    QTest::newRow("negative") << "-3.10" << true << "-3,10";
-    QTest::newRow("empty") << "" << false << "";
-    QTest::newRow("not-a-figure") << "nan" << false << "";
+    // clang-format off
+    QTest::newRow("two-decimals") << "69.78"   << true  << "69,78";
+    QTest::newRow("thousands")    << "1234.56" << true  << "1234,56";
+    QTest::newRow("zero")         << "0.00"    << true  << "0,00";
+    QTest::newRow("negative")     << "-3.10"   << true  << "-3,10";
+    QTest::newRow("empty")        << ""        << false << "";
+    QTest::newRow("not-a-figure") << "nan"     << false << "";
+    // clang-format on
 }
 
 void TestDesk::copyButtonFollowsResult()
@@ -547,10 +553,12 @@ void TestDesk::resultReadable_data()
 {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<bool>("switchAfter");
-    QTest::newRow("light") << false << false;
-    QTest::newRow("dark") << true << false;
+    // clang-format off
+    QTest::newRow("light")           << false << false;
+    QTest::newRow("dark")            << true  << false;
     QTest::newRow("light-then-dark") << false << true;
-    QTest::newRow("dark-then-light") << true << true;
+    QTest::newRow("dark-then-light") << true  << true;
+    // clang-format on
 }
 
 void TestDesk::resultReadable()
@@ -643,18 +651,21 @@ void TestDesk::mainShortcuts()
     eer->setFocus();
 
     // Ctrl+Return: "CALCOLA", which on an empty form asks for the selections.
+    m_watcher->expectBoxes(1);
     QTest::keyClick(eer, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().title, QString("Selezioni obbligatorie"));
     m_watcher->clear();
     // The offscreen platform gives the window no activation back after a box.
     showActive(&w);
+    m_watcher->expectBoxes(1);
     QTest::keyClick(eer, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
     QCOMPARE(m_watcher->boxes().size(), 1);
     m_watcher->clear();
     showActive(&w);
 
     // F1: the note on overhangs and obstructions.
+    m_watcher->expectBoxes(1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().title, QString("Nota"));
@@ -665,6 +676,7 @@ void TestDesk::mainShortcuts()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(m_watcher->seen().isEmpty());
     w.findChild<QPushButton *>("pushButton_SALVAMAIN")->setEnabled(true);
+    m_watcher->setDialogHandler([](QDialog *dialog) { dialog->reject(); });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_watcher->seen().size(), 1);
     QCOMPARE(m_watcher->seen().first().kind, QString("QFileDialog"));
@@ -684,6 +696,7 @@ void TestDesk::returnPressesFocusedButton()
     showActive(&w);
     auto *calcola = w.findChild<QPushButton *>("pushButton_CALCOLAMAIN");
     calcola->setFocus();
+    m_watcher->expectBoxes(1);
     QTest::keyClick(calcola, Qt::Key_Return);
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().title, QString("Selezioni obbligatorie"));
@@ -691,6 +704,7 @@ void TestDesk::returnPressesFocusedButton()
 
     auto *help = w.findChild<QPushButton *>("pushButton_HELPMAINAGGETTIOSTR");
     help->setFocus();
+    m_watcher->expectBoxes(1);
     QTest::keyClick(help, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().title, QString("Nota"));
@@ -709,30 +723,14 @@ void TestDesk::dialogShortcuts_data()
     QTest::addColumn<QString>("result"); // the field "CALCOLA" writes
     QTest::addColumn<QString>("report"); // "REPORT" button, or none
     QTest::addColumn<QString>("guida"); // "GUIDA" button, or none
-    QTest::newRow("aggoriz") << "aggoriz"
-                             << "lineEdit_angcaratteritisco_Aggoriz"
-                             << ""
-                             << "pushButton_GuidaAggoriz";
-    QTest::newRow("aggvert") << "aggvert"
-                             << "lineEdit_angcaratteritisco_Aggvert"
-                             << ""
-                             << "pushButton_GuidaAggvert";
-    QTest::newRow("ostruz") << "ostruz"
-                            << "lineEdit_angcaratteritisco_Ostruzione"
-                            << ""
-                            << "pushButton_GuidaOstruzione";
-    QTest::newRow("schermvert") << "schermvert"
-                                << "lineEdit_gtotschermvert"
-                                << "pushButton_REPORTschervert"
-                                << "";
-    QTest::newRow("schermincl") << "schermincl"
-                                << "lineEdit_gtotschermincl"
-                                << "pushButton_REPORTscherincl"
-                                << "";
-    QTest::newRow("schermoriz") << "schermoriz"
-                                << "lineEdit_gtotschermoriz"
-                                << "pushButton_REPORTscheroriz"
-                                << "";
+    // clang-format off
+    QTest::newRow("aggoriz")    << "aggoriz"    << "lineEdit_angcaratteritisco_Aggoriz"    << ""                           << "pushButton_GuidaAggoriz";
+    QTest::newRow("aggvert")    << "aggvert"    << "lineEdit_angcaratteritisco_Aggvert"    << ""                           << "pushButton_GuidaAggvert";
+    QTest::newRow("ostruz")     << "ostruz"     << "lineEdit_angcaratteritisco_Ostruzione" << ""                           << "pushButton_GuidaOstruzione";
+    QTest::newRow("schermvert") << "schermvert" << "lineEdit_gtotschermvert"               << "pushButton_REPORTschervert" << "";
+    QTest::newRow("schermincl") << "schermincl" << "lineEdit_gtotschermincl"               << "pushButton_REPORTscherincl" << "";
+    QTest::newRow("schermoriz") << "schermoriz" << "lineEdit_gtotschermoriz"               << "pushButton_REPORTscheroriz" << "";
+    // clang-format on
 }
 
 void TestDesk::dialogShortcuts()
@@ -755,6 +753,7 @@ void TestDesk::dialogShortcuts()
     QVERIFY(calcola);
     QVERIFY(calcola->toolTip().endsWith(" (Ctrl+Invio)"));
     resultField->clear();
+    m_watcher->expectBoxes(1); // on an empty dialog, the missing entries
     calcola->click();
     const QList<ModalWatcher::Seen> byClick = m_watcher->seen();
     const QString clickResult = resultField->text();
@@ -763,6 +762,7 @@ void TestDesk::dialogShortcuts()
     resultField->clear();
     dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    m_watcher->expectBoxes(int(byClick.size()));
     QTest::keyClick(dialog.get(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(m_watcher->seen().size(), byClick.size());
     for (qsizetype i = 0; i < byClick.size(); ++i)
@@ -776,10 +776,12 @@ void TestDesk::dialogShortcuts()
     if (!guida.isEmpty()) {
         auto *button = dialog->findChild<QPushButton *>(guida);
         QCOMPARE(button->toolTip(), QString("Come misurare i cateti (F1)"));
+        m_watcher->expectBoxes(1);
         QTest::keyClick(dialog.get(), Qt::Key_F1);
         QCOMPARE(m_watcher->boxes().size(), 1);
         const QString byKey = m_watcher->boxes().first().text;
         m_watcher->clear();
+        m_watcher->expectBoxes(1);
         button->click();
         QCOMPARE(m_watcher->boxes().size(), 1);
         QCOMPARE(m_watcher->boxes().first().text, byKey);
@@ -797,6 +799,7 @@ void TestDesk::dialogShortcuts()
         QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(m_watcher->seen().isEmpty());
         button->setEnabled(true);
+        m_watcher->setDialogHandler([](QDialog *files) { files->reject(); });
         QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!m_watcher->seen().isEmpty());
         QCOMPARE(m_watcher->seen().last().kind, QString("QFileDialog"));
@@ -829,6 +832,7 @@ void TestDesk::shortcutChecksEditedFieldFirst()
     auto *sup = w.findChild<QLineEdit *>("lineEdit_SUP");
     sup->setFocus();
     QTest::keyClicks(sup, "150");
+    m_watcher->expectBoxes(1);
     QTest::keyClick(sup, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().text,
@@ -944,8 +948,9 @@ void TestDesk::accessibleNames_data()
         { "schermoriz", "lineEdit_gtotschermoriz", "gtot calcolato", "label_gtotschervert" },
     };
     for (const auto &[kind, field, name, label] : rows)
-        QTest::newRow(field) << QString(kind) << QString(field) << QString::fromUtf8(name)
-                             << QString(label);
+        // clang-format off
+        QTest::newRow(field) << QString(kind) << QString(field) << QString::fromUtf8(name) << QString(label);
+    // clang-format on
 }
 
 void TestDesk::accessibleNames()

@@ -97,14 +97,12 @@ void TestFormRules::exposureSetsTilt_data()
     QTest::addColumn<QString>("tilt");
     QTest::addColumn<bool>("tiltBoxEnabled");
     QTest::addColumn<bool>("siEnabled");
-    QTest::newRow("sud") << "SUD"
-                         << "90.00" << true << true;
-    QTest::newRow("est") << "EST"
-                         << "90.00" << true << true;
-    QTest::newRow("orizzontale") << "P-ORIZZONTALE"
-                                 << "0.00" << false << false;
-    QTest::newRow("seleziona") << "Seleziona"
-                               << "" << false << false;
+    // clang-format off
+    QTest::newRow("sud")         << "SUD"           << "90.00" << true  << true;
+    QTest::newRow("est")         << "EST"           << "90.00" << true  << true;
+    QTest::newRow("orizzontale") << "P-ORIZZONTALE" << "0.00"  << false << false;
+    QTest::newRow("seleziona")   << "Seleziona"     << ""      << false << false;
+    // clang-format on
 }
 
 void TestFormRules::exposureSetsTilt()
@@ -228,7 +226,9 @@ void TestFormRules::resultReset()
         get<QRadioButton>("radioButton_SIPRESENAAGGOSTR")->setChecked(true);
     if (cause == "box-untick")
         applyOverhangQuietly();
-    // Any dialog that opens is left without a value.
+    // Any dialog that opens is left without a value; the screen dialogs find no
+    // lists of their own in this reference file and say so for each read.
+    m_watcher->expectBoxes(cause == "screen-vert" ? 6 : cause.startsWith("screen") ? 2 : 0);
     m_watcher->setDialogHandler([](QDialog *dialog) { dialog->reject(); });
 
     auto *result = get<QLineEdit>("lineEdit_Risparmio");
@@ -279,6 +279,7 @@ void TestFormRules::resultReset()
 
 void TestFormRules::help()
 {
+    m_watcher->expectBoxes(1);
     get<QPushButton>("pushButton_HELPMAINAGGETTIOSTR")->click();
     QCOMPARE(m_watcher->boxes().size(), 1);
     const auto box = m_watcher->boxes().first();

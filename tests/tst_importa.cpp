@@ -140,91 +140,35 @@ void TestImporta::faultyTableWritesNothing_data()
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QString>("error"); // after "{file}, "
 
-    QTest::newRow("missing-column")
-        << QByteArray("Fattore;Mese;Valore [-]\nF_sh;GIU;0,5\n")
-        << "riga 1, colonna Esposizione: manca la colonna \"Esposizione\"";
-    QTest::newRow("text-in-number") << kFactorHeader + "F_sh;GIU;SUD;0,5\nF_sh;LUG;SUD;alto\n"
-                                    << "riga 3, colonna 4 (Valore [-]): \"alto\" non è un numero";
-    QTest::newRow("grouped-number")
-        << kFactorHeader + "F_sh;GIU;SUD;1.000,5\n"
-        << "riga 2, colonna 4 (Valore [-]): \"1.000,5\" non è un numero";
-    QTest::newRow("empty-cell") << kFactorHeader + "F_sh;GIU;SUD;\n"
-                                << "riga 2, colonna 4 (Valore [-]): cella vuota: serve un numero";
-    QTest::newRow("out-of-range") << kFactorHeader + "F_W vetro singolo;AGO;EST/OVEST;1,05\n"
-                                  << "riga 2, colonna 4 (Valore [-]): valore 1,05 fuori "
-                                     "dall'intervallo 0–1";
-    QTest::newRow("unit-missing") << QByteArray(
-        "Fattore;Mese;Esposizione;Valore\nF_sh;GIU;SUD;0,5\n")
-                                  << "riga 1, colonna 4 (Valore): manca l'unità di misura: "
-                                     "scrivere \"Valore [-]\"";
-    QTest::newRow("unknown-exposure") << kFactorHeader + "F_W vetri doppi;GIU;EST;0,5\n"
-                                      << "riga 2, colonna 3 (Esposizione): \"EST\" non è "
-                                         "un'esposizione di F_W vetri doppi (ammessi: SUD, "
-                                         "EST/OVEST, SUD-EST/SUD-OVEST, ORIZZONTALE)";
-    QTest::newRow("duplicate-cell") << kFactorHeader + "F_sh;GIU;SUD;0,5\nF_sh;giugno;sud;0,6\n"
-                                    << "riga 3: F_sh GIU SUD ripetuto (già alla riga 2)";
-    QTest::newRow("tab-separated") << QByteArray("Fattore\tMese\tEsposizione\tValore [-]\n")
-                                   << "riga 1: separatore non riconosciuto: le colonne vanno "
-                                      "separate da ';' (punto e virgola) o da ',' (virgola)";
-    QTest::newRow("comma-file-decimal-comma")
-        << QByteArray("Fattore,Mese,Esposizione,Valore [-]\nF_sh,GIU,SUD,0,5\n")
-        << "riga 2: la riga ha 5 colonne, l'intestazione ne ha 4 (numeri con la virgola decimale "
-           "in un file separato da virgole? usare ';' come separatore)";
-    QTest::newRow("latin1") << QByteArray("Elemento;Mese;Fascia;Esposizione;Angolo da [\xB0];"
-                                          "Angolo a [\xB0];Valore [-]\n")
-                            << "riga 1, colonna 5: il testo non è in codifica UTF-8: salvare il "
-                               "file come \"CSV UTF-8\"";
-    QTest::newRow("utf16") << QByteArray("\xFF\xFE"
-                                         "F\0a\0",
-        6) << "riga 1: il file è in codifica UTF-16: salvarlo come \"CSV UTF-8\"";
-    QTest::newRow("unclosed-quote") << kFactorHeader + "F_sh;GIU;SUD;\"0,5\n"
-                                    << "riga 2: virgolette aperte e non chiuse";
-    QTest::newRow("obstruction-north")
-        << kShadingHeader + "ostruzione;LUG;L3;NORD;5;10;0,9\n"
-        << "riga 2, colonna 4 (Esposizione): \"NORD\" non è un'esposizione per ostruzione "
-           "(ammessi: SUD, SUD-EST/SUD-OVEST, EST/OVEST)";
-    QTest::newRow("angle-class") << kShadingHeader + "aggetto orizzontale;GIU;L1;SUD;0;10;0,9\n"
-                                 << "riga 2, colonna 5 (Angolo da [°]): classe di angolo 0–10 non "
-                                    "prevista per aggetto orizzontale (classi: 0–15, 15–30, "
-                                    "30–37.5, 37.5–45, 45–52.5, 52.5–60)";
-    QTest::newRow("band") << kShadingHeader + "aggetto verticale;GIU;L7;SUD;0;15;0,9\n"
-                          << "riga 2, colonna 3 (Fascia): \"L7\" non è una fascia di latitudine "
-                             "(ammessi: L1, L2, L3, L4, L5, L6)";
-    QTest::newRow("unknown-template") << QByteArray("Regione;GIU\nLombardia;1\n")
-                                      << "riga 1, colonna 1 (Regione): intestazione non "
-                                         "riconosciuta: la prima colonna deve essere "
-                                         "\"Provincia\", \"Fattore\" o \"Elemento\", come nei "
-                                         "modelli";
+    // clang-format off
+    QTest::newRow("missing-column") << QByteArray("Fattore;Mese;Valore [-]\nF_sh;GIU;0,5\n") << "riga 1, colonna Esposizione: manca la colonna \"Esposizione\"";
+    QTest::newRow("text-in-number") << kFactorHeader + "F_sh;GIU;SUD;0,5\nF_sh;LUG;SUD;alto\n" << "riga 3, colonna 4 (Valore [-]): \"alto\" non è un numero";
+    QTest::newRow("grouped-number") << kFactorHeader + "F_sh;GIU;SUD;1.000,5\n" << "riga 2, colonna 4 (Valore [-]): \"1.000,5\" non è un numero";
+    QTest::newRow("empty-cell") << kFactorHeader + "F_sh;GIU;SUD;\n" << "riga 2, colonna 4 (Valore [-]): cella vuota: serve un numero";
+    QTest::newRow("out-of-range") << kFactorHeader + "F_W vetro singolo;AGO;EST/OVEST;1,05\n" << "riga 2, colonna 4 (Valore [-]): valore 1,05 fuori dall'intervallo 0–1";
+    QTest::newRow("unit-missing") << QByteArray("Fattore;Mese;Esposizione;Valore\nF_sh;GIU;SUD;0,5\n") << "riga 1, colonna 4 (Valore): manca l'unità di misura: scrivere \"Valore [-]\"";
+    QTest::newRow("unknown-exposure") << kFactorHeader + "F_W vetri doppi;GIU;EST;0,5\n" << "riga 2, colonna 3 (Esposizione): \"EST\" non è un'esposizione di F_W vetri doppi (ammessi: SUD, EST/OVEST, SUD-EST/SUD-OVEST, ORIZZONTALE)";
+    QTest::newRow("duplicate-cell") << kFactorHeader + "F_sh;GIU;SUD;0,5\nF_sh;giugno;sud;0,6\n" << "riga 3: F_sh GIU SUD ripetuto (già alla riga 2)";
+    QTest::newRow("tab-separated") << QByteArray("Fattore\tMese\tEsposizione\tValore [-]\n") << "riga 1: separatore non riconosciuto: le colonne vanno separate da ';' (punto e virgola) o da ',' (virgola)";
+    QTest::newRow("comma-file-decimal-comma") << QByteArray("Fattore,Mese,Esposizione,Valore [-]\nF_sh,GIU,SUD,0,5\n") << "riga 2: la riga ha 5 colonne, l'intestazione ne ha 4 (numeri con la virgola decimale in un file separato da virgole? usare ';' come separatore)";
+    QTest::newRow("latin1") << QByteArray("Elemento;Mese;Fascia;Esposizione;Angolo da [\xB0];Angolo a [\xB0];Valore [-]\n") << "riga 1, colonna 5: il testo non è in codifica UTF-8: salvare il file come \"CSV UTF-8\"";
+    QTest::newRow("utf16") << QByteArray("\xFF\xFE" "F\0a\0", 6) << "riga 1: il file è in codifica UTF-16: salvarlo come \"CSV UTF-8\"";
+    QTest::newRow("unclosed-quote") << kFactorHeader + "F_sh;GIU;SUD;\"0,5\n" << "riga 2: virgolette aperte e non chiuse";
+    QTest::newRow("obstruction-north") << kShadingHeader + "ostruzione;LUG;L3;NORD;5;10;0,9\n" << "riga 2, colonna 4 (Esposizione): \"NORD\" non è un'esposizione per ostruzione (ammessi: SUD, SUD-EST/SUD-OVEST, EST/OVEST)";
+    QTest::newRow("angle-class") << kShadingHeader + "aggetto orizzontale;GIU;L1;SUD;0;10;0,9\n" << "riga 2, colonna 5 (Angolo da [°]): classe di angolo 0–10 non prevista per aggetto orizzontale (classi: 0–15, 15–30, 30–37.5, 37.5–45, 45–52.5, 52.5–60)";
+    QTest::newRow("band") << kShadingHeader + "aggetto verticale;GIU;L7;SUD;0;15;0,9\n" << "riga 2, colonna 3 (Fascia): \"L7\" non è una fascia di latitudine (ammessi: L1, L2, L3, L4, L5, L6)";
+    QTest::newRow("unknown-template") << QByteArray("Regione;GIU\nLombardia;1\n") << "riga 1, colonna 1 (Regione): intestazione non riconosciuta: la prima colonna deve essere \"Provincia\", \"Fattore\" o \"Elemento\", come nei modelli";
+    // clang-format on
 
     const int miLine = 2 + 52; // MI is the 53rd province in alphabetical order
-    QTest::newRow("duplicate-province")
-        << irradiationTable(1.0, false, [](QStringList &rows) { rows.append(rows.at(52)); })
-        << QStringLiteral("riga %1, colonna 1 (Provincia): provincia MI ripetuta (già alla "
-                          "riga %2)")
-               .arg(2 + 107)
-               .arg(miLine);
-    QTest::newRow("missing-province") << irradiationTable(1.0, false, [](QStringList &rows) {
-        rows.removeIf([](const QString &r) { return r.startsWith("PA;"); });
-    }) << "colonna Provincia: ogni provincia deve comparire una volta; mancano: PA";
-    QTest::newRow("unknown-province")
-        << irradiationTable(
-               1.0, false, [](QStringList &rows) { rows[0].replace(0, 2, QStringLiteral("ZZ")); })
-        << "riga 2, colonna 1 (Provincia): \"ZZ\" non è una provincia del file di riferimento "
-           "(ammessi: "
-            + QStringLiteral("AG, AL");
-    QTest::newRow("daily-under-monthly-unit") << irradiationTable(
-        1.0 / 30, false) << "riga 2, colonna 2 (Irradiazione GIU [MJ/m²]): valore ";
-    QTest::newRow("wrong-unit")
-        << irradiationTable(1.0, false, [](QStringList &) {})
-               .replace("Irradiazione LUG [MJ/m²]", "Irradiazione LUG [kWh/m²]")
-        << "riga 1, colonna 3 (Irradiazione LUG [kWh/m²]): unità di misura \"kWh/m²\" non "
-           "ammessa: scrivere \"Irradiazione LUG [MJ/m²]\"";
-    QTest::newRow("diffuse-ratio-out-of-range") << irradiationTable(
-        1.0, false, [](QStringList &rows) {
-            QStringList cells = rows[3].split(u';');
-            cells[5] = QStringLiteral("1,2");
-            rows[3] = cells.join(u';');
-        }) << "riga 5, colonna 6 (Diffusa/globale LUG [-]): valore 1,2 fuori dall'intervallo 0–1";
+    // clang-format off
+    QTest::newRow("duplicate-province") << irradiationTable(1.0, false, [](QStringList &rows) { rows.append(rows.at(52)); }) << QStringLiteral("riga %1, colonna 1 (Provincia): provincia MI ripetuta (già alla riga %2)") .arg(2 + 107) .arg(miLine);
+    QTest::newRow("missing-province") << irradiationTable(1.0, false, [](QStringList &rows) { rows.removeIf([](const QString &r) { return r.startsWith("PA;"); }); }) << "colonna Provincia: ogni provincia deve comparire una volta; mancano: PA";
+    QTest::newRow("unknown-province") << irradiationTable(1.0, false, [](QStringList &rows) { rows[0].replace(0, 2, QStringLiteral("ZZ")); }) << "riga 2, colonna 1 (Provincia): \"ZZ\" non è una provincia del file di riferimento (ammessi: " + QStringLiteral("AG, AL");
+    QTest::newRow("daily-under-monthly-unit") << irradiationTable(1.0 / 30, false) << "riga 2, colonna 2 (Irradiazione GIU [MJ/m²]): valore ";
+    QTest::newRow("wrong-unit") << irradiationTable(1.0, false, [](QStringList &) {}) .replace("Irradiazione LUG [MJ/m²]", "Irradiazione LUG [kWh/m²]") << "riga 1, colonna 3 (Irradiazione LUG [kWh/m²]): unità di misura \"kWh/m²\" non ammessa: scrivere \"Irradiazione LUG [MJ/m²]\"";
+    QTest::newRow("diffuse-ratio-out-of-range") << irradiationTable(1.0, false, [](QStringList &rows) { QStringList cells = rows[3].split(u';'); cells[5] = QStringLiteral("1,2"); rows[3] = cells.join(u';'); }) << "riga 5, colonna 6 (Diffusa/globale LUG [-]): valore 1,2 fuori dall'intervallo 0–1";
+    // clang-format on
 }
 
 void TestImporta::faultyTableWritesNothing()
@@ -257,16 +201,13 @@ void TestImporta::faultyTableWritesNothing()
 void TestImporta::acceptedForms_data()
 {
     QTest::addColumn<QByteArray>("csv");
+    // clang-format off
     QTest::newRow("semicolon-decimal-comma") << kFactorHeader + "F_sh;GIU;SUD;0,5\n";
-    QTest::newRow("comma-decimal-point")
-        << QByteArray("Fattore,Mese,Esposizione,Valore [-]\nF_sh,GIU,SUD,0.5\n");
-    QTest::newRow("comma-quoted-decimal-comma")
-        << QByteArray("Fattore,Mese,Esposizione,Valore [-]\n\"F_sh\",GIU,SUD,\"0,5\"\n");
-    QTest::newRow("bom-crlf-blank-lines") << QByteArray("\xEF\xBB\xBF")
-            + QByteArray(kFactorHeader).replace("\n", "\r\n")
-            + "F_sh; giugno ; Sud ; 0,50 \r\n;;;\r\n\r\n";
-    QTest::newRow("columns-reordered")
-        << QByteArray("Fattore;Esposizione;Mese;VALORE [ - ]\nF_sh;SUD;GIU;.5\n");
+    QTest::newRow("comma-decimal-point") << QByteArray("Fattore,Mese,Esposizione,Valore [-]\nF_sh,GIU,SUD,0.5\n");
+    QTest::newRow("comma-quoted-decimal-comma") << QByteArray("Fattore,Mese,Esposizione,Valore [-]\n\"F_sh\",GIU,SUD,\"0,5\"\n");
+    QTest::newRow("bom-crlf-blank-lines") << QByteArray("\xEF\xBB\xBF") + QByteArray(kFactorHeader).replace("\n", "\r\n") + "F_sh; giugno ; Sud ; 0,50 \r\n;;;\r\n\r\n";
+    QTest::newRow("columns-reordered") << QByteArray("Fattore;Esposizione;Mese;VALORE [ - ]\nF_sh;SUD;GIU;.5\n");
+    // clang-format on
 }
 
 void TestImporta::acceptedForms()
@@ -409,12 +350,13 @@ void TestImporta::calcolaFollowsImport_data()
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QString>("province");
     QTest::addColumn<double>("factor"); // expected result over the default one; 0: "0.00"
-    QTest::newRow("irradiation-scaled") << irradiationTable(1.4) << "PA" << 1.4;
-    QTest::newRow("irradiation-daily-means") << irradiationTable(1.0, true) << "PA" << 1.0;
-    QTest::newRow("irradiation-halved-lombardy") << irradiationTable(0.5) << "MI" << 0.5;
+    // clang-format off
+    QTest::newRow("irradiation-scaled")          << irradiationTable(1.4)                                              << "PA" << 1.4;
+    QTest::newRow("irradiation-daily-means")     << irradiationTable(1.0, true)                                        << "PA" << 1.0;
+    QTest::newRow("irradiation-halved-lombardy") << irradiationTable(0.5)                                              << "MI" << 0.5;
     // With the device never in use the shaded and bare glass let the same heat in.
-    QTest::newRow("fsh-zero") << kFactorHeader + "F_sh;GIU;SUD;0\nF_sh;LUG;SUD;0\nF_sh;AGO;SUD;0\n"
-                              << "MI" << 0.0;
+    QTest::newRow("fsh-zero")                    << kFactorHeader + "F_sh;GIU;SUD;0\nF_sh;LUG;SUD;0\nF_sh;AGO;SUD;0\n" << "MI" << 0.0;
+    // clang-format on
 }
 
 // The main window on the default file and on the imported one.
@@ -432,6 +374,7 @@ void TestImporta::calcolaFollowsImport()
         if (!file.open(QIODevice::ReadOnly) || !dir.installFile("data.sqlite", file.readAll()))
             return QString();
         brisola::test::ModalWatcher watcher;
+        watcher.expectBoxes(1); // a failure is part of the comparison
         Widget window;
         window.findChild<QComboBox *>("comboBox_Prov")->setCurrentText(province);
         window.findChild<QComboBox *>("comboBox_tipovetro")->setCurrentText("Vetro doppio chiaro");

@@ -55,27 +55,18 @@ void TestInputFuzz::fields_data()
     QTest::addColumn<double>("low");
     QTest::addColumn<bool>("lowStrict");
     QTest::addColumn<double>("high");
-    QTest::newRow("EER") << "main"
-                         << "lineEdit_EER" << 0.6 << false << 8.0;
-    QTest::newRow("SUP") << "main"
-                         << "lineEdit_SUP" << 0.0 << true << 100.0;
-    QTest::newRow("gtot") << "main"
-                          << "lineEdit_gtotmain" << 0.0 << true << 0.7;
-    QTest::newRow("tilt") << "main"
-                          << "lineEdit_angolosupinclinata" << 15.0 << false << 75.0;
-    QTest::newRow("overhang-H") << "aggoriz"
-                                << "lineEdit_catetoopposto_Aggoriz" << 0.0 << true << 1000.0;
-    QTest::newRow("overhang-D") << "aggoriz"
-                                << "lineEdit_catetoadiacente_Aggoriz" << 0.0 << true << 1000.0;
-    QTest::newRow("obstruction-H") << "ostruzione"
-                                   << "lineEdit_catetoopposto_Ostruzione" << 0.0 << true << 1000.0;
-    QTest::newRow("obstruction-D")
-        << "ostruzione"
-        << "lineEdit_catetoadiacente_Ostruzione" << 0.0 << true << 1000.0;
-    QTest::newRow("fin-H") << "aggvert"
-                           << "lineEdit_catetoopposto_Aggvert" << 0.0 << true << 1000.0;
-    QTest::newRow("fin-D") << "aggvert"
-                           << "lineEdit_catetoadiacente_Aggvert" << 0.0 << true << 1000.0;
+    // clang-format off
+    QTest::newRow("EER")           << "main"       << "lineEdit_EER"                        << 0.6  << false << 8.0;
+    QTest::newRow("SUP")           << "main"       << "lineEdit_SUP"                        << 0.0  << true  << 100.0;
+    QTest::newRow("gtot")          << "main"       << "lineEdit_gtotmain"                   << 0.0  << true  << 0.7;
+    QTest::newRow("tilt")          << "main"       << "lineEdit_angolosupinclinata"         << 15.0 << false << 75.0;
+    QTest::newRow("overhang-H")    << "aggoriz"    << "lineEdit_catetoopposto_Aggoriz"      << 0.0  << true  << 1000.0;
+    QTest::newRow("overhang-D")    << "aggoriz"    << "lineEdit_catetoadiacente_Aggoriz"    << 0.0  << true  << 1000.0;
+    QTest::newRow("obstruction-H") << "ostruzione" << "lineEdit_catetoopposto_Ostruzione"   << 0.0  << true  << 1000.0;
+    QTest::newRow("obstruction-D") << "ostruzione" << "lineEdit_catetoadiacente_Ostruzione" << 0.0  << true  << 1000.0;
+    QTest::newRow("fin-H")         << "aggvert"    << "lineEdit_catetoopposto_Aggvert"      << 0.0  << true  << 1000.0;
+    QTest::newRow("fin-D")         << "aggvert"    << "lineEdit_catetoadiacente_Aggvert"    << 0.0  << true  << 1000.0;
+    // clang-format on
 }
 
 void TestInputFuzz::fields()
@@ -121,6 +112,9 @@ void TestInputFuzz::fields()
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         edit->selectAll();
+        // Return may refuse the text, and in an angle dialog press its "CALCOLA".
+        watcher.expectBoxesTitled({ "Errore di inserimento", "Errore di inserimento gtot",
+            "Attenzione", "Errore di Formato", "Errore di Calcolo" });
         const int pieces = 1 + random.bounded(6);
         QString typed;
         for (int i = 0; i < pieces; ++i) {
@@ -136,6 +130,8 @@ void TestInputFuzz::fields()
         if (random.bounded(3) == 0)
             QTest::keyClick(edit, Qt::Key_Return);
         watcher.clear();
+        watcher.expectBoxesTitled({});
+        watcher.expectBoxes(1); // at most one, when the text is refused
         other->setFocus();
         QTRY_VERIFY(!edit->hasFocus());
 

@@ -9,6 +9,7 @@
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -141,36 +141,25 @@ void TestInstalled::commandLine_data()
 
     const QString app = kInstalledExe;
     const QString checkdb = kInstalledCheckdb;
+    // clang-format off
     QTest::newRow("--help") << app << QStringList { "--help" } << 0 << "Uso: brisola [opzioni]\n";
     QTest::newRow("-h") << app << QStringList { "-h" } << 0 << "Uso: brisola [opzioni]\n";
     QTest::newRow("--version") << app << QStringList { "--version" } << 0 << "brisola 3.0\n";
     QTest::newRow("-v") << app << QStringList { "-v" } << 0 << "brisola 3.0\n";
-    QTest::newRow("Qt option") << app << QStringList { "-platform", "xcb", "--version" } << 0
-                               << "brisola 3.0\n";
-    QTest::newRow("unknown long") << app << QStringList { "--nessuna" } << 2
-                                  << "brisola: opzione sconosciuta: --nessuna\n";
-    QTest::newRow("unknown short")
-        << app << QStringList { "-x" } << 2 << "brisola: opzione sconosciuta: -x\n";
-    QTest::newRow("unknown after help") << app << QStringList { "--help", "--nessuna" } << 2
-                                        << "brisola: opzione sconosciuta: --nessuna\n";
-    QTest::newRow("argument") << app << QStringList { "pippo" } << 2
-                              << "brisola: argomento non previsto: pippo\n";
-    QTest::newRow("single dash") << app << QStringList { "-nessuna" } << 2
-                                 << "brisola: opzione sconosciuta: -nessuna\n";
-    QTest::newRow("missing value")
-        << app << QStringList { "-style" } << 2 << "brisola: manca il valore dell’opzione -style\n";
-    QTest::newRow("value of a flag") << app << QStringList { "--version=2" } << 2
-                                     << "brisola: l’opzione --version non accetta un valore\n";
-    QTest::newRow("checkdb --help")
-        << checkdb << QStringList { "--help" } << 0 << "Uso: brisola-checkdb PERCORSO_DEL_FILE\n";
-    QTest::newRow("checkdb --version")
-        << checkdb << QStringList { "--version" } << 0 << "brisola-checkdb 3.0\n";
-    QTest::newRow("importa --help") << kInstalledImporta << QStringList { "--help" } << 0
-                                    << "Uso: brisola-importa ORIGINE DESTINAZIONE";
-    QTest::newRow("importa --version")
-        << kInstalledImporta << QStringList { "--version" } << 0 << "brisola-importa 3.0\n";
-    QTest::newRow("importa no tables")
-        << kInstalledImporta << QStringList { "a.sqlite" } << 2 << "Uso: brisola-importa";
+    QTest::newRow("Qt option") << app << QStringList { "-platform", "xcb", "--version" } << 0 << "brisola 3.0\n";
+    QTest::newRow("unknown long") << app << QStringList { "--nessuna" } << 2 << "brisola: opzione sconosciuta: --nessuna\n";
+    QTest::newRow("unknown short") << app << QStringList { "-x" } << 2 << "brisola: opzione sconosciuta: -x\n";
+    QTest::newRow("unknown after help") << app << QStringList { "--help", "--nessuna" } << 2 << "brisola: opzione sconosciuta: --nessuna\n";
+    QTest::newRow("argument") << app << QStringList { "pippo" } << 2 << "brisola: argomento non previsto: pippo\n";
+    QTest::newRow("single dash") << app << QStringList { "-nessuna" } << 2 << "brisola: opzione sconosciuta: -nessuna\n";
+    QTest::newRow("missing value") << app << QStringList { "-style" } << 2 << "brisola: manca il valore dell’opzione -style\n";
+    QTest::newRow("value of a flag") << app << QStringList { "--version=2" } << 2 << "brisola: l’opzione --version non accetta un valore\n";
+    QTest::newRow("checkdb --help") << checkdb << QStringList { "--help" } << 0 << "Uso: brisola-checkdb PERCORSO_DEL_FILE\n";
+    QTest::newRow("checkdb --version") << checkdb << QStringList { "--version" } << 0 << "brisola-checkdb 3.0\n";
+    QTest::newRow("importa --help") << kInstalledImporta << QStringList { "--help" } << 0 << "Uso: brisola-importa ORIGINE DESTINAZIONE";
+    QTest::newRow("importa --version") << kInstalledImporta << QStringList { "--version" } << 0 << "brisola-importa 3.0\n";
+    QTest::newRow("importa no tables") << kInstalledImporta << QStringList { "a.sqlite" } << 2 << "Uso: brisola-importa";
+    // clang-format on
 }
 
 void TestInstalled::commandLine()
@@ -202,23 +191,13 @@ void TestInstalled::referenceLookup_data()
     QTest::addColumn<QString>("expected"); // the line of --version; WORK and HOME stand for folders
 
     const QString app = kInstalledExe;
-    QTest::newRow("installed") << app << "" << true
-                               << "File dei dati di riferimento: " + kInstalledData
-            + " (nella cartella dei dati dell’applicazione)\n";
-    QTest::newRow("working dir wins") << app << "work" << true
-                                      << "File dei dati di riferimento: WORK/data.sqlite (nella "
-                                         "cartella di lavoro)\n";
-    QTest::newRow("user data first") << app << "home" << true
-                                     << "File dei dati di riferimento: HOME/brisola/data.sqlite "
-                                        "(nella cartella dei dati dell’applicazione)\n";
-    QTest::newRow("beside program") << QStringLiteral(BRISOLA_BUILD_EXE) << "" << false
-                                    << "File dei dati di riferimento: "
-            + QFileInfo(QStringLiteral(BRISOLA_BUILD_EXE)).absolutePath()
-            + "/data.sqlite (accanto al programma)\n";
-    QTest::newRow("nowhere") << app << "" << false
-                             << "File dei dati di riferimento: data.sqlite non trovato (cercato "
-                                "in: la cartella di lavoro, HOME/brisola, EMPTY/brisola, la "
-                                "cartella del programma)\n";
+    // clang-format off
+    QTest::newRow("installed") << app << "" << true << "File dei dati di riferimento: " + kInstalledData + " (nella cartella dei dati dell’applicazione)\n";
+    QTest::newRow("working dir wins") << app << "work" << true << "File dei dati di riferimento: WORK/data.sqlite (nella cartella di lavoro)\n";
+    QTest::newRow("user data first") << app << "home" << true << "File dei dati di riferimento: HOME/brisola/data.sqlite (nella cartella dei dati dell’applicazione)\n";
+    QTest::newRow("beside program") << QStringLiteral(BRISOLA_BUILD_EXE) << "" << false << "File dei dati di riferimento: " + QFileInfo(QStringLiteral(BRISOLA_BUILD_EXE)).absolutePath() + "/data.sqlite (accanto al programma)\n";
+    QTest::newRow("nowhere") << app << "" << false << "File dei dati di riferimento: data.sqlite non trovato (cercato in: la cartella di lavoro, HOME/brisola, EMPTY/brisola, la cartella del programma)\n";
+    // clang-format on
 }
 
 void TestInstalled::referenceLookup()
@@ -314,18 +293,14 @@ void TestInstalled::qtStringsItalian_data()
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("italian");
 
-    QTest::newRow("box yes") << "Yes"
-                             << "Sì";
-    QTest::newRow("save") << "Save"
-                          << "Salva";
-    QTest::newRow("cancel") << "Cancel"
-                            << "Annulla";
-    QTest::newRow("file name") << "File name:"
-                               << "Nome del file:";
-    QTest::newRow("copy") << "Copy"
-                          << "Copia";
-    QTest::newRow("paste") << "Paste"
-                           << "Incolla";
+    // clang-format off
+    QTest::newRow("box yes")   << "Yes"        << "Sì";
+    QTest::newRow("save")      << "Save"       << "Salva";
+    QTest::newRow("cancel")    << "Cancel"     << "Annulla";
+    QTest::newRow("file name") << "File name:" << "Nome del file:";
+    QTest::newRow("copy")      << "Copy"       << "Copia";
+    QTest::newRow("paste")     << "Paste"      << "Incolla";
+    // clang-format on
 }
 
 void TestInstalled::qtStringsItalian()

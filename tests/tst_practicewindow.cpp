@@ -24,8 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTableWidget>
 
 using brisola::app::PracticeWindow;
@@ -261,6 +259,7 @@ void TestPracticeWindow::editAndReplace()
     get<QPushButton>("pushButton_CALCOLAMAIN")->click();
     const QString saving = get<QLineEdit>("lineEdit_Risparmio")->text();
     m_watcher->setBoxAnswer(QMessageBox::Yes);
+    m_watcher->expectBoxes(1);
     add("Soggiorno", "3.00");
     QCOMPARE(m_proposed, QString("Soggiorno")); // the edited entry's description
     const auto boxes = m_watcher->boxes();
@@ -281,6 +280,7 @@ void TestPracticeWindow::editAndReplace()
     m_watcher->setBoxAnswer(QMessageBox::No);
     get<QLineEdit>("lineEdit_gtotmain")->setText("0.50");
     get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    m_watcher->expectBoxes(1);
     add("Cucina");
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(table->rowCount(), 2);
@@ -359,9 +359,11 @@ void TestPracticeWindow::unsavedChangesQuestion_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("entriesAfter");
     QTest::addColumn<bool>("fileWritten");
+    // clang-format off
     QTest::newRow("cancel") << int(QMessageBox::Cancel) << 1 << false;
-    QTest::newRow("no") << int(QMessageBox::No) << 0 << false;
-    QTest::newRow("yes") << int(QMessageBox::Yes) << 0 << true;
+    QTest::newRow("no")     << int(QMessageBox::No)     << 0 << false;
+    QTest::newRow("yes")    << int(QMessageBox::Yes)    << 0 << true;
+    // clang-format on
 }
 
 void TestPracticeWindow::unsavedChangesQuestion()
@@ -378,6 +380,7 @@ void TestPracticeWindow::unsavedChangesQuestion()
     const QString path = m_dir->filePath("scelta.brisola");
     m_watcher->setBoxAnswer(answer);
     answerFileDialog(path);
+    m_watcher->expectBoxes(1);
     job<QPushButton>("pushButton_nuova")->click();
 
     const auto boxes = m_watcher->boxes();
@@ -406,10 +409,12 @@ void TestPracticeWindow::closingAsksToo()
     fill("3.00", "0.25");
     add("A");
     m_watcher->setBoxAnswer(QMessageBox::Cancel);
+    m_watcher->expectBoxes(1);
     QVERIFY(!m_window->close());
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_watcher->boxes().size(), 1);
     m_watcher->setBoxAnswer(QMessageBox::No);
+    m_watcher->expectBoxes(1);
     QVERIFY(m_window->close());
     QVERIFY(!m_practice->isVisible());
 }
@@ -455,6 +460,7 @@ void TestPracticeWindow::saveAndOpen()
 
     // The PDF's proposed name follows the committente too.
     answerFileDialog(m_dir->filePath("pratiche/dichiarazione.pdf"));
+    m_watcher->expectBoxes(1);
     job<QPushButton>("pushButton_esportaPDF")->click();
     QCOMPARE(QFileInfo(m_proposedFile).fileName(), QString("Rossi_Mario_dichiarazione.pdf"));
     QVERIFY(QFile::exists(m_dir->filePath("pratiche/dichiarazione.pdf")));
@@ -476,6 +482,7 @@ void TestPracticeWindow::openBrokenFile()
     QVERIFY(
         m_dir->installFile("rotta.brisola", "{\"formato\": \"brisola-pratica\", \"versione\": 7}"));
     answerFileDialog(broken);
+    m_watcher->expectBoxes(1);
     job<QPushButton>("pushButton_apri")->click();
     const auto boxes = m_watcher->boxes();
     QCOMPARE(boxes.size(), 1);
@@ -520,6 +527,7 @@ void TestPracticeWindow::provenancePerEntry()
     get<QLineEdit>("lineEdit_gtotmain")->setText("0.25");
     get<QPushButton>("pushButton_CALCOLAMAIN")->click();
     m_watcher->setBoxAnswer(QMessageBox::Yes);
+    m_watcher->expectBoxes(1); // the replace question
     add("Palermo");
     QCOMPARE(table->rowCount(), 2);
     QVERIFY(!notes(1).contains(kEstimatedIrradiation));
@@ -529,6 +537,7 @@ void TestPracticeWindow::provenancePerEntry()
     get<QComboBox>("comboBox_Prov")->setCurrentText("PA");
     get<QLineEdit>("lineEdit_gtotmain")->setText("0.25");
     get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    m_watcher->expectBoxes(1); // the replace question
     add("Palermo");
     QVERIFY(notes(1).contains(kEstimatedIrradiation));
 
@@ -542,6 +551,7 @@ void TestPracticeWindow::provenancePerEntry()
 
     const QString pdf = m_dir->filePath("provenienza.pdf");
     answerFileDialog(pdf);
+    m_watcher->expectBoxes(1);
     job<QPushButton>("pushButton_esportaPDF")->click();
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains("Palermo"), qPrintable(text));
@@ -584,6 +594,7 @@ void TestPracticeWindow::datasheetPerEntry()
     get<QLineEdit>("lineEdit_EER")->setText("2.80");
     get<QPushButton>("pushButton_CALCOLAMAIN")->click();
     m_watcher->setBoxAnswer(QMessageBox::Yes);
+    m_watcher->expectBoxes(1); // the replace question
     add("Soggiorno");
     QCOMPARE(entries.size(), std::size_t(2));
     QCOMPARE(entries.at(0).eer, std::string("2.80"));
@@ -594,6 +605,7 @@ void TestPracticeWindow::datasheetPerEntry()
     job<QPushButton>("pushButton_modifica")->click();
     get<QLineEdit>("lineEdit_gtotmain")->setText("0.30");
     get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    m_watcher->expectBoxes(1); // the replace question
     add("Soggiorno");
     QVERIFY(!entries.at(0).scheda);
     // And an entry without a record does not inherit one from the dialog's last use.
@@ -611,12 +623,14 @@ void TestPracticeWindow::reportNamesFollowJob()
     const QString folder = QDir(elsewhere.filePath("relazioni")).absolutePath();
     fill("3.00", "0.25");
     answerFileDialog(folder + "/primo.txt");
+    m_watcher->expectBoxes(1);
     get<QPushButton>("pushButton_SALVAMAIN")->click();
     QVERIFY(QFile::exists(folder + "/primo.txt"));
     QCOMPARE(QFileInfo(m_proposedFile).fileName(), QString("report_Schermatura_N.txt"));
 
     QTest::keyClicks(job<QLineEdit>("lineEdit_committente"), "Rossi Mario");
     answerFileDialog(folder + "/secondo.txt");
+    m_watcher->expectBoxes(1);
     get<QPushButton>("pushButton_SALVAMAIN")->click();
     QCOMPARE(m_proposedFile, folder + "/Rossi_Mario_report_Schermatura_N.txt");
 
@@ -649,6 +663,7 @@ void TestPracticeWindow::reportNamesFollowJob()
     QVERIFY(m_practice->pratica().committente.empty());
     get<QPushButton>("pushButton_CALCOLAMAIN")->click(); // the datasheet dialog reset the result
     answerFileDialog(folder + "/terzo.txt");
+    m_watcher->expectBoxes(1);
     get<QPushButton>("pushButton_SALVAMAIN")->click();
     QVERIFY(QFile::exists(folder + "/terzo.txt"));
     QCOMPARE(m_proposedFile, folder + "/report_Schermatura_N.txt");
@@ -690,6 +705,7 @@ void TestPracticeWindow::companyData()
     add("Soggiorno");
     const QString pdf = m_dir->filePath("azienda.pdf");
     answerFileDialog(pdf);
+    m_watcher->expectBoxes(1);
     job<QPushButton>("pushButton_esportaPDF")->click();
     const QString text = pdfText(pdf);
     for (const QString &expected : { values.at(0), values.at(1), "P. IVA " + values.at(2),

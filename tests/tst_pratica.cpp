@@ -25,16 +25,18 @@ void TestPratica::gtotClassBounds_data()
     QTest::addColumn<bool>("belowIncentive");
     // Each bound belongs to the class above it (the better-performing side is
     // the lower gtot, so 0.35 is still class 1).
-    QTest::newRow("1.00") << 1.00 << 0 << true;
-    QTest::newRow("0.50") << 0.50 << 0 << true;
+    // clang-format off
+    QTest::newRow("1.00")   << 1.00   << 0 << true;
+    QTest::newRow("0.50")   << 0.50   << 0 << true;
     QTest::newRow("0.4999") << 0.4999 << 1 << true;
-    QTest::newRow("0.35") << 0.35 << 1 << true;
+    QTest::newRow("0.35")   << 0.35   << 1 << true;
     QTest::newRow("0.3499") << 0.3499 << 2 << false;
-    QTest::newRow("0.15") << 0.15 << 2 << false;
+    QTest::newRow("0.15")   << 0.15   << 2 << false;
     QTest::newRow("0.1499") << 0.1499 << 3 << false;
-    QTest::newRow("0.10") << 0.10 << 3 << false;
+    QTest::newRow("0.10")   << 0.10   << 3 << false;
     QTest::newRow("0.0999") << 0.0999 << 4 << false;
-    QTest::newRow("0.00") << 0.00 << 4 << false;
+    QTest::newRow("0.00")   << 0.00   << 4 << false;
+    // clang-format on
 }
 
 void TestPratica::gtotClassBounds()
@@ -51,14 +53,16 @@ void TestPratica::entryClassFromText_data()
     QTest::addColumn<QString>("gtot");
     QTest::addColumn<int>("expected"); // -1: no class
     // The form's texts land exactly on the bounds.
-    QTest::newRow("0.35") << "0.35" << 1;
-    QTest::newRow("0.34") << "0.34" << 2;
-    QTest::newRow("0.15") << "0.15" << 2;
-    QTest::newRow("0.10") << "0.10" << 3;
-    QTest::newRow("0.09") << "0.09" << 4;
-    QTest::newRow("0.50") << "0.50" << 0;
-    QTest::newRow("empty") << "" << -1;
-    QTest::newRow("text") << "abc" << -1;
+    // clang-format off
+    QTest::newRow("0.35")  << "0.35" << 1;
+    QTest::newRow("0.34")  << "0.34" << 2;
+    QTest::newRow("0.15")  << "0.15" << 2;
+    QTest::newRow("0.10")  << "0.10" << 3;
+    QTest::newRow("0.09")  << "0.09" << 4;
+    QTest::newRow("0.50")  << "0.50" << 0;
+    QTest::newRow("empty") << ""     << -1;
+    QTest::newRow("text")  << "abc"  << -1;
+    // clang-format on
 }
 
 void TestPratica::entryClassFromText()
@@ -74,14 +78,16 @@ void TestPratica::total_data()
 {
     QTest::addColumn<QList<double>>("savings");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << QList<double> {} << "0.00";
+    // clang-format off
+    QTest::newRow("empty")          << QList<double> {}                      << "0.00";
     // One entry shows the same text as the main window shows for it: the
     // double nearest to 2.675 is below the tie, yet the saving reads "2.68".
-    QTest::newRow("one-tie") << QList<double> { 2.675 } << "2.68";
+    QTest::newRow("one-tie")        << QList<double> { 2.675 }               << "2.68";
     // 0.1 + 0.2 is 0.30000000000000004; the total still reads 0.30.
-    QTest::newRow("binary-sum") << QList<double> { 0.1, 0.2 } << "0.30";
-    QTest::newRow("three") << QList<double> { 12.34, 5.66, 100.00 } << "118.00";
-    QTest::newRow("negative-entry") << QList<double> { 10.00, -2.50 } << "7.50";
+    QTest::newRow("binary-sum")     << QList<double> { 0.1, 0.2 }            << "0.30";
+    QTest::newRow("three")          << QList<double> { 12.34, 5.66, 100.00 } << "118.00";
+    QTest::newRow("negative-entry") << QList<double> { 10.00, -2.50 }        << "7.50";
+    // clang-format on
 }
 
 void TestPratica::total()

@@ -155,85 +155,30 @@ void TestPraticaFile::damagedFiles_data()
     QTest::addColumn<QString>("expected");
 
     const QByteArray valid = praticaToJson(sampleJob());
+    // clang-format off
     QTest::newRow("not-json") << QByteArray("Provincia: MI\n") << "non è in formato JSON";
     QTest::newRow("cut-short") << valid.left(valid.size() / 2) << "non è in formato JSON";
     QTest::newRow("empty") << QByteArray() << "non è in formato JSON";
     QTest::newRow("array") << QByteArray("[1, 2]") << "non è una pratica di Brisola";
-    QTest::newRow("other-format") << mutated([](QJsonObject &r) { r["formato"] = "altro"; })
-                                  << "non è una pratica di Brisola";
-    QTest::newRow("no-format") << mutated([](QJsonObject &r) { r.remove("formato"); })
-                               << "non è una pratica di Brisola";
-    QTest::newRow("newer") << mutated([](QJsonObject &r) { r["versione"] = 2; })
-                           << "versione più recente di Brisola (formato 2;";
-    QTest::newRow("version-text") << mutated([](QJsonObject &r) { r["versione"] = "1"; })
-                                  << "il campo \"versione\" non è un numero intero positivo.";
-    QTest::newRow("version-zero") << mutated([](QJsonObject &r) { r["versione"] = 0; })
-                                  << "il campo \"versione\" non è un numero intero positivo.";
-    QTest::newRow("no-committente") << mutated([](QJsonObject &r) { r.remove("committente"); })
-                                    << "manca il campo \"committente\".";
-    QTest::newRow("voci-object") << mutated([](QJsonObject &r) { r["voci"] = QJsonObject(); })
-                                 << "il campo \"voci\" non è un elenco.";
-    QTest::newRow("bad-date") << mutated([](QJsonObject &r) { r["data"] = "30/06/2024"; })
-                              << "il campo \"data\" ha il valore \"30/06/2024\", non ammesso";
-    QTest::newRow("entry-number") << mutated([](QJsonObject &r) { r["voci"] = QJsonArray { 5 }; })
-                                  << "la voce 1 non è un oggetto.";
-    QTest::newRow("no-gtot-2") << mutated([](QJsonObject &r) {
-        QJsonObject e = entryAt(r, 1);
-        e.remove("gtot");
-        setEntry(r, 1, e);
-    }) << "manca il campo \"gtot\" della voce 2.";
-    QTest::newRow("gtot-number") << mutated([](QJsonObject &r) {
-        QJsonObject e = entryAt(r, 0);
-        e["gtot"] = 0.12;
-        setEntry(r, 0, e);
-    }) << "il campo \"gtot\" della voce 1 non è un testo.";
-    QTest::newRow("flag-number") << mutated([](QJsonObject &r) {
-        QJsonObject e = entryAt(r, 0);
-        e["inclinata"] = 1;
-        setEntry(r, 0, e);
-    }) << "il campo \"inclinata\" della voce 1 non è vero o falso";
-    QTest::newRow("fob-8") << mutated([](QJsonObject &r) {
-        QJsonObject e = entryAt(r, 1);
-        QJsonArray fob = e["fob"].toArray();
-        fob.removeLast();
-        e["fob"] = fob;
-        setEntry(r, 1, e);
-    }) << "il campo \"fob\" della voce 2 non è un elenco di 9 testi.";
-    QTest::newRow("area-text") << mutated([](QJsonObject &r) {
-        QJsonObject e = entryAt(r, 0);
-        QJsonObject d = e["dispositivo"].toObject();
-        d["superficie"] = "2,75";
-        e["dispositivo"] = d;
-        setEntry(r, 0, e);
-    }) << "il campo \"dispositivo.superficie\" della voce 1 non è un numero.";
-    QTest::newRow("device-type") << mutated([](QJsonObject &r) {
-        QJsonObject e = entryAt(r, 1);
-        QJsonObject d = e["dispositivo"].toObject();
-        d["tipo"] = "esterno";
-        e["dispositivo"] = d;
-        setEntry(r, 1, e);
-    }) << "il campo \"dispositivo.tipo\" della voce 2 ha il valore \"esterno\", non ammesso";
-    QTest::newRow("no-cost") << mutated([](QJsonObject &r) {
-        QJsonObject e = entryAt(r, 0);
-        QJsonObject d = e["dispositivo"].toObject();
-        d.remove("costo");
-        e["dispositivo"] = d;
-        setEntry(r, 0, e);
-    }) << "manca il campo \"dispositivo.costo\" della voce 1.";
-    QTest::newRow("scheda-no-g") << mutated([](QJsonObject &r) {
-        QJsonObject e = entryAt(r, 0);
-        QJsonObject s = e["schedaTecnica"].toObject();
-        s.remove("g");
-        e["schedaTecnica"] = s;
-        setEntry(r, 0, e);
-    }) << "manca il campo \"schedaTecnica.g\" della voce 1.";
-    QTest::newRow("saving-null") << mutated([](QJsonObject &r) {
-        QJsonObject e = entryAt(r, 1);
-        QJsonObject s = e["risparmio"].toObject();
-        s["valore"] = QJsonValue::Null;
-        e["risparmio"] = s;
-        setEntry(r, 1, e);
-    }) << "il campo \"risparmio.valore\" della voce 2 non è un numero.";
+    QTest::newRow("other-format") << mutated([](QJsonObject &r) { r["formato"] = "altro"; }) << "non è una pratica di Brisola";
+    QTest::newRow("no-format") << mutated([](QJsonObject &r) { r.remove("formato"); }) << "non è una pratica di Brisola";
+    QTest::newRow("newer") << mutated([](QJsonObject &r) { r["versione"] = 2; }) << "versione più recente di Brisola (formato 2;";
+    QTest::newRow("version-text") << mutated([](QJsonObject &r) { r["versione"] = "1"; }) << "il campo \"versione\" non è un numero intero positivo.";
+    QTest::newRow("version-zero") << mutated([](QJsonObject &r) { r["versione"] = 0; }) << "il campo \"versione\" non è un numero intero positivo.";
+    QTest::newRow("no-committente") << mutated([](QJsonObject &r) { r.remove("committente"); }) << "manca il campo \"committente\".";
+    QTest::newRow("voci-object") << mutated([](QJsonObject &r) { r["voci"] = QJsonObject(); }) << "il campo \"voci\" non è un elenco.";
+    QTest::newRow("bad-date") << mutated([](QJsonObject &r) { r["data"] = "30/06/2024"; }) << "il campo \"data\" ha il valore \"30/06/2024\", non ammesso";
+    QTest::newRow("entry-number") << mutated([](QJsonObject &r) { r["voci"] = QJsonArray { 5 }; }) << "la voce 1 non è un oggetto.";
+    QTest::newRow("no-gtot-2") << mutated([](QJsonObject &r) { QJsonObject e = entryAt(r, 1); e.remove("gtot"); setEntry(r, 1, e); }) << "manca il campo \"gtot\" della voce 2.";
+    QTest::newRow("gtot-number") << mutated([](QJsonObject &r) { QJsonObject e = entryAt(r, 0); e["gtot"] = 0.12; setEntry(r, 0, e); }) << "il campo \"gtot\" della voce 1 non è un testo.";
+    QTest::newRow("flag-number") << mutated([](QJsonObject &r) { QJsonObject e = entryAt(r, 0); e["inclinata"] = 1; setEntry(r, 0, e); }) << "il campo \"inclinata\" della voce 1 non è vero o falso";
+    QTest::newRow("fob-8") << mutated([](QJsonObject &r) { QJsonObject e = entryAt(r, 1); QJsonArray fob = e["fob"].toArray(); fob.removeLast(); e["fob"] = fob; setEntry(r, 1, e); }) << "il campo \"fob\" della voce 2 non è un elenco di 9 testi.";
+    QTest::newRow("area-text") << mutated([](QJsonObject &r) { QJsonObject e = entryAt(r, 0); QJsonObject d = e["dispositivo"].toObject(); d["superficie"] = "2,75"; e["dispositivo"] = d; setEntry(r, 0, e); }) << "il campo \"dispositivo.superficie\" della voce 1 non è un numero.";
+    QTest::newRow("device-type") << mutated([](QJsonObject &r) { QJsonObject e = entryAt(r, 1); QJsonObject d = e["dispositivo"].toObject(); d["tipo"] = "esterno"; e["dispositivo"] = d; setEntry(r, 1, e); }) << "il campo \"dispositivo.tipo\" della voce 2 ha il valore \"esterno\", non ammesso";
+    QTest::newRow("no-cost") << mutated([](QJsonObject &r) { QJsonObject e = entryAt(r, 0); QJsonObject d = e["dispositivo"].toObject(); d.remove("costo"); e["dispositivo"] = d; setEntry(r, 0, e); }) << "manca il campo \"dispositivo.costo\" della voce 1.";
+    QTest::newRow("scheda-no-g") << mutated([](QJsonObject &r) { QJsonObject e = entryAt(r, 0); QJsonObject s = e["schedaTecnica"].toObject(); s.remove("g"); e["schedaTecnica"] = s; setEntry(r, 0, e); }) << "manca il campo \"schedaTecnica.g\" della voce 1.";
+    QTest::newRow("saving-null") << mutated([](QJsonObject &r) { QJsonObject e = entryAt(r, 1); QJsonObject s = e["risparmio"].toObject(); s["valore"] = QJsonValue::Null; e["risparmio"] = s; setEntry(r, 1, e); }) << "il campo \"risparmio.valore\" della voce 2 non è un numero.";
+    // clang-format on
 }
 
 void TestPraticaFile::damagedFiles()

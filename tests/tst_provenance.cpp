@@ -108,9 +108,11 @@ QString TestProvenance::copyWithout(const QString &name)
 void TestProvenance::agreesWithGeneratorLogs_data()
 {
     QTest::addColumn<QString>("log");
+    // clang-format off
     QTest::newRow("climate") << "derived_province_climate.csv";
     QTest::newRow("shading") << "derived_shading_factors.csv";
-    QTest::newRow("fsh") << "derived_fsh.csv";
+    QTest::newRow("fsh")     << "derived_fsh.csv";
+    // clang-format on
 }
 
 // Every status the generator logs for a cell is the status the file states for it.
@@ -222,56 +224,22 @@ void TestProvenance::calculationRestsOn_data()
 
     const QStringList climate = { "RadsolarePORIZZ", "RapportoProspetto6" };
     // Milano: latitude 45.47, hour-angle colonna9, shading band L6.
-    QTest::newRow("MI-south") << "MI"
-                              << "SUD" << -1.0 << -1.0 << ""
-                              << QStringList { "AngOrarioMedioMensile colonna9 5 stimato",
-                                     "AngOrarioMedioMensile colonna9 7 stimato" }
-                              << (climate + QStringList { "TABFsh", "TABFWTUTTIVETRIDOPPI" });
-    QTest::newRow("PA-south") << "PA"
-                              << "SUD" << -1.0 << -1.0 << ""
-                              << QStringList { "RadsolarePORIZZ GIU {P} stimato",
-                                     "RadsolarePORIZZ AGO {P} stimato",
-                                     "RapportoProspetto6 LUG {P} stimato" }
-                              << QStringList { "TABFsh" };
+    // clang-format off
+    QTest::newRow("MI-south") << "MI" << "SUD" << -1.0 << -1.0 << "" << QStringList { "AngOrarioMedioMensile colonna9 5 stimato", "AngOrarioMedioMensile colonna9 7 stimato" } << (climate + QStringList { "TABFsh", "TABFWTUTTIVETRIDOPPI" });
+    QTest::newRow("PA-south") << "PA" << "SUD" << -1.0 << -1.0 << "" << QStringList { "RadsolarePORIZZ GIU {P} stimato", "RadsolarePORIZZ AGO {P} stimato", "RapportoProspetto6 LUG {P} stimato" } << QStringList { "TABFsh" };
     // Roma's global irradiation is published, its diffuse ratio is not.
-    QTest::newRow("RM-south") << "RM"
-                              << "SUD" << -1.0 << -1.0 << ""
-                              << QStringList { "RapportoProspetto6 GIU {P} stimato" }
-                              << QStringList { "RadsolarePORIZZ" };
-    QTest::newRow("MI-south-east")
-        << "MI"
-        << "SUD-EST" << -1.0 << -1.0 << ""
-        << QStringList { "TABFsh SEI 2 interpolato", "TABFsh SEI 4 interpolato",
-               "TABFWTUTTIVETRIDOPPI SE_SO_I 3 interpolato" }
-        << climate;
+    QTest::newRow("RM-south") << "RM" << "SUD" << -1.0 << -1.0 << "" << QStringList { "RapportoProspetto6 GIU {P} stimato" } << QStringList { "RadsolarePORIZZ" };
+    QTest::newRow("MI-south-east") << "MI" << "SUD-EST" << -1.0 << -1.0 << "" << QStringList { "TABFsh SEI 2 interpolato", "TABFsh SEI 4 interpolato", "TABFWTUTTIVETRIDOPPI SE_SO_I 3 interpolato" } << climate;
     // The horizontal plane reads no diffuse ratio, declination or hour angle.
-    QTest::newRow("MI-horizontal")
-        << "MI"
-        << "P-ORIZZONTALE" << -1.0 << -1.0 << "" << QStringList { "TABFsh PORIZZ 3 stimato" }
-        << (climate
-               + QStringList {
-                   "AngOrarioMedioMensile", "Declinazionemediamensile", "TABFWTUTTIVETRIDOPPI" });
-    QTest::newRow("MI-overhang-30")
-        << "MI"
-        << "SUD" << 30.0 << -1.0 << ""
-        << QStringList { "TABAGGORIZZGIU L6S 2 interpolato", "TABAGGORIZZAGO L6S 2 interpolato" }
-        << climate;
+    QTest::newRow("MI-horizontal") << "MI" << "P-ORIZZONTALE" << -1.0 << -1.0 << "" << QStringList { "TABFsh PORIZZ 3 stimato" } << (climate + QStringList { "AngOrarioMedioMensile", "Declinazionemediamensile", "TABFWTUTTIVETRIDOPPI" });
+    QTest::newRow("MI-overhang-30") << "MI" << "SUD" << 30.0 << -1.0 << "" << QStringList { "TABAGGORIZZGIU L6S 2 interpolato", "TABAGGORIZZAGO L6S 2 interpolato" } << climate;
     // Palermo (38.12) lies in band L2, extrapolated from 44 and 46 N.
-    QTest::newRow("PA-overhang-30")
-        << "PA"
-        << "SUD" << 30.0 << -1.0 << "" << QStringList { "TABAGGORIZZLUG L2S 2 stimato" }
-        << QStringList();
-    QTest::newRow("PA-fin-east-side")
-        << "PA"
-        << "SUD" << -1.0 << 20.0 << "EST" << QStringList { "TABAGGVERTGIU L2E_O 1 stimato" }
-        << QStringList { "TABAGGORIZZGIU" };
+    QTest::newRow("PA-overhang-30") << "PA" << "SUD" << 30.0 << -1.0 << "" << QStringList { "TABAGGORIZZLUG L2S 2 stimato" } << QStringList();
+    QTest::newRow("PA-fin-east-side") << "PA" << "SUD" << -1.0 << 20.0 << "EST" << QStringList { "TABAGGVERTGIU L2E_O 1 stimato" } << QStringList { "TABAGGORIZZGIU" };
     // An angle of 0 and a fin side without a column read no table.
-    QTest::newRow("PA-angle-0") << "PA"
-                                << "SUD" << 0.0 << -1.0 << "" << QStringList()
-                                << QStringList { "TABAGGORIZZGIU", "TABAGGORIZZLUG" };
-    QTest::newRow("PA-fin-no-side")
-        << "PA"
-        << "SUD" << -1.0 << 20.0 << "Seleziona" << QStringList() << QStringList { "TABAGGVERTGIU" };
+    QTest::newRow("PA-angle-0") << "PA" << "SUD" << 0.0 << -1.0 << "" << QStringList() << QStringList { "TABAGGORIZZGIU", "TABAGGORIZZLUG" };
+    QTest::newRow("PA-fin-no-side") << "PA" << "SUD" << -1.0 << 20.0 << "Seleziona" << QStringList() << QStringList { "TABAGGVERTGIU" };
+    // clang-format on
 }
 
 void TestProvenance::calculationRestsOn()

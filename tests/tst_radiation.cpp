@@ -149,9 +149,11 @@ void TestRadiation::tiltedSouth_data()
     QTest::addColumn<double>("latitude");
     QTest::addColumn<double>("tilt");
     QTest::addColumn<double>("declination");
+    // clang-format off
     QTest::newRow("45-30-23") << 45.0 << 30.0 << 23.09;
     QTest::newRow("38-60-13") << 38.0 << 60.0 << 13.45;
-    QTest::newRow("46-75-0") << 46.0 << 75.0 << 0.0;
+    QTest::newRow("46-75-0")  << 46.0 << 75.0 << 0.0;
+    // clang-format on
 }
 
 void TestRadiation::tiltedSouth()
@@ -201,16 +203,18 @@ void TestRadiation::hourAngleBands_data()
 {
     QTest::addColumn<double>("latitude");
     QTest::addColumn<int>("column");
+    // clang-format off
     QTest::newRow("below-35") << 34.99 << 0;
-    QTest::newRow("35") << 35.0 << 0;
-    QTest::newRow("37.49") << 37.49 << 0;
-    QTest::newRow("37.5") << 37.5 << 1;
-    QTest::newRow("41.9") << 41.9 << 5;
-    QTest::newRow("45.5") << 45.5 << 9;
-    QTest::newRow("46.49") << 46.49 << 9;
-    QTest::newRow("46.5") << 46.5 << 10;
-    QTest::newRow("north") << 70.0 << 10;
+    QTest::newRow("35")       << 35.0  << 0;
+    QTest::newRow("37.49")    << 37.49 << 0;
+    QTest::newRow("37.5")     << 37.5  << 1;
+    QTest::newRow("41.9")     << 41.9  << 5;
+    QTest::newRow("45.5")     << 45.5  << 9;
+    QTest::newRow("46.49")    << 46.49 << 9;
+    QTest::newRow("46.5")     << 46.5  << 10;
+    QTest::newRow("north")    << 70.0  << 10;
     QTest::newRow("negative") << -10.0 << 0;
+    // clang-format on
 }
 
 void TestRadiation::hourAngleBands()
@@ -231,23 +235,15 @@ void TestRadiation::firstFailureReported_data()
     const int other = int(FailureKind::Other);
     // Declinations are read before the hour angles, the diffuse shares only
     // after the three beam ratios.
-    QTest::newRow("decl-short")
-        << "decl-short hour-null" << index
-        << "Declinazionemediamensile: la riga 7 non esiste (righe lette: 7)";
-    QTest::newRow("decl-null-before-short")
-        << "decl5-null decl-short" << conversion
-        << "Declinazionemediamensile, riga 5, colonna c1: 'NULL' non è un numero";
-    QTest::newRow("hour-null")
-        << "hour-null diffuse-null" << conversion
-        << "AngOrarioMedioMensile, riga 6, colonna c10: 'NULL' non è un numero";
-    QTest::newRow("hour-zero") << "hour-zero diffuse-null" << zero << "";
-    QTest::newRow("diffuse-null")
-        << "diffuse-null" << conversion
-        << "RapportoProspetto6, riga 0, colonna c2: 'NULL' non è un numero";
-    QTest::newRow("diffuse-missing")
-        << "diffuse-empty" << index << "RapportoProspetto6: la riga 0 non esiste (righe lette: 0)";
-    QTest::newRow("decl-infinite")
-        << "decl-inf" << other << "risultato non finito nel calcolo di R_b (Luglio)";
+    // clang-format off
+    QTest::newRow("decl-short")             << "decl-short hour-null"   << index      << "Declinazionemediamensile: la riga 7 non esiste (righe lette: 7)";
+    QTest::newRow("decl-null-before-short") << "decl5-null decl-short"  << conversion << "Declinazionemediamensile, riga 5, colonna c1: 'NULL' non è un numero";
+    QTest::newRow("hour-null")              << "hour-null diffuse-null" << conversion << "AngOrarioMedioMensile, riga 6, colonna c10: 'NULL' non è un numero";
+    QTest::newRow("hour-zero")              << "hour-zero diffuse-null" << zero       << "";
+    QTest::newRow("diffuse-null")           << "diffuse-null"           << conversion << "RapportoProspetto6, riga 0, colonna c2: 'NULL' non è un numero";
+    QTest::newRow("diffuse-missing")        << "diffuse-empty"          << index      << "RapportoProspetto6: la riga 0 non esiste (righe lette: 0)";
+    QTest::newRow("decl-infinite")          << "decl-inf"               << other      << "risultato non finito nel calcolo di R_b (Luglio)";
+    // clang-format on
 }
 
 void TestRadiation::firstFailureReported()

@@ -176,13 +176,13 @@ void TestRecovery::leftoverIsOfferedToOneProgramOnly()
 void TestRecovery::damagedCopyIsSetAside_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("not-json") << QByteArray("\x00\x01garbage", 9);
-    QTest::newRow("cut-short") << QByteArray(
-        "{\"formato\": \"brisola-pratica\", \"versione\": 1, \"comm");
-    QTest::newRow("foreign") << QByteArray("{\"formato\": \"altro\", \"versione\": 1}");
-    QTest::newRow("missing-field")
-        << QByteArray("{\"formato\": \"brisola-pratica\", \"versione\": 1}");
+    // clang-format off
+    QTest::newRow("empty")         << QByteArray();
+    QTest::newRow("not-json")      << QByteArray("\x00\x01garbage", 9);
+    QTest::newRow("cut-short")     << QByteArray("{\"formato\": \"brisola-pratica\", \"versione\": 1, \"comm");
+    QTest::newRow("foreign")       << QByteArray("{\"formato\": \"altro\", \"versione\": 1}");
+    QTest::newRow("missing-field") << QByteArray("{\"formato\": \"brisola-pratica\", \"versione\": 1}");
+    // clang-format on
 }
 
 void TestRecovery::damagedCopyIsSetAside()

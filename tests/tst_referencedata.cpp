@@ -77,34 +77,12 @@ void TestReferenceData::brokenFiles_data()
     const QString missing = "warning|Attenzione|Il database 'data.sqlite' non esiste.";
     QTest::newRow("missing") << "none" << QStringList(6, missing);
 
-    QTest::newRow("not-a-database")
-        << "garbage"
-        << QStringList {
-               "warning|Errore Query|Errore durante la lettura delle "
-               "province:\n'data.sqlite' non è un database SQLite",
-               "warning|Errore Query|Errore durante la lettura "
-               "dell’ultima provincia:\n'data.sqlite' non è un database SQLite",
-               "warning|Errore Query|Errore durante la lettura del "
-               "tipo di vetro:\n'data.sqlite' non è un database SQLite",
-               "warning|Errore Query|Errore durante la lettura "
-               "dell’ultimo tipo di vetro:\n'data.sqlite' non è un database SQLite",
-               "warning|Errore Query|Errore durante la lettura delle "
-               "esposizioni:\n'data.sqlite' non è un database SQLite",
-               "warning|Errore Query|Errore durante la lettura "
-               "dell’ultima esposizione:\n'data.sqlite' non è un database SQLite",
-           };
+    // clang-format off
+    QTest::newRow("not-a-database") << "garbage" << QStringList { "warning|Errore Query|Errore durante la lettura delle province:\n'data.sqlite' non è un database SQLite", "warning|Errore Query|Errore durante la lettura dell’ultima provincia:\n'data.sqlite' non è un database SQLite", "warning|Errore Query|Errore durante la lettura del tipo di vetro:\n'data.sqlite' non è un database SQLite", "warning|Errore Query|Errore durante la lettura dell’ultimo tipo di vetro:\n'data.sqlite' non è un database SQLite", "warning|Errore Query|Errore durante la lettura delle esposizioni:\n'data.sqlite' non è un database SQLite", "warning|Errore Query|Errore durante la lettura dell’ultima esposizione:\n'data.sqlite' non è un database SQLite" };
     // What is wrong follows the line break (tst_referencefile has every kind).
-    QTest::newRow("folder") << "folder"
-                            << QStringList(6,
-                                   "critical|Errore Database|Errore di connessione al "
-                                   "database:\n*");
-    QTest::newRow("missing-table") << "no-glass"
-                                   << QStringList {
-                                          "warning|Errore Query|Errore durante la lettura del tipo "
-                                          "di vetro:\nno such table: Tipo_vetro",
-                                          "warning|Errore Query|Errore durante la lettura "
-                                          "dell’ultimo tipo di vetro:\nno such table: Tipo_vetro",
-                                      };
+    QTest::newRow("folder") << "folder" << QStringList(6, "critical|Errore Database|Errore di connessione al database:\n*");
+    QTest::newRow("missing-table") << "no-glass" << QStringList { "warning|Errore Query|Errore durante la lettura del tipo di vetro:\nno such table: Tipo_vetro", "warning|Errore Query|Errore durante la lettura dell’ultimo tipo di vetro:\nno such table: Tipo_vetro" };
+    // clang-format on
 }
 
 void TestReferenceData::brokenFiles()
@@ -120,6 +98,7 @@ void TestReferenceData::brokenFiles()
         QVERIFY(dir.installDatabase(brisola::test::mainListsSql() + "DROP TABLE Tipo_vetro;"));
 
     ModalWatcher watcher;
+    watcher.expectBoxes(int(expected.size()));
     Widget w;
     QStringList seen = describe(watcher.seen());
     for (int i = 0; i < qMin(seen.size(), expected.size()); ++i) {
@@ -158,26 +137,17 @@ void TestReferenceData::latitude_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("sql"); // applied to the fixture first
-    QTest::newRow("real") << "MI"
-                          << "45.0" << QStringList() << "";
-    QTest::newRow("integer") << "RM"
-                             << "41" << QStringList() << "";
-    QTest::newRow("text") << "TO"
-                          << "45°04'" << QStringList() << "";
-    QTest::newRow("no-row") << "XX"
-                            << ""
-                            << QStringList { "information|Info|Nessuna latitudine trovata per XX" }
-                            << "";
+    // clang-format off
+    QTest::newRow("real") << "MI" << "45.0" << QStringList() << "";
+    QTest::newRow("integer") << "RM" << "41" << QStringList() << "";
+    QTest::newRow("text") << "TO" << "45°04'" << QStringList() << "";
+    QTest::newRow("no-row") << "XX" << "" << QStringList { "information|Info|Nessuna latitudine trovata per XX" } << "";
     // The placeholder is looked up like any code; its row holds an empty text.
-    QTest::newRow("placeholder") << "Seleziona"
-                                 << "" << QStringList() << "";
+    QTest::newRow("placeholder") << "Seleziona" << "" << QStringList() << "";
     // Reals stay in plain decimal notation, however large or small.
-    QTest::newRow("real-large") << "XX"
-                                << "1000000.0" << QStringList()
-                                << "INSERT INTO TABLATITUDINE VALUES ('XX', 1000000.0, 45);";
-    QTest::newRow("real-small") << "XX"
-                                << "0.0001" << QStringList()
-                                << "INSERT INTO TABLATITUDINE VALUES ('XX', 0.0001, 45);";
+    QTest::newRow("real-large") << "XX" << "1000000.0" << QStringList() << "INSERT INTO TABLATITUDINE VALUES ('XX', 1000000.0, 45);";
+    QTest::newRow("real-small") << "XX" << "0.0001" << QStringList() << "INSERT INTO TABLATITUDINE VALUES ('XX', 0.0001, 45);";
+    // clang-format on
 }
 
 void TestReferenceData::latitude()
@@ -197,6 +167,7 @@ void TestReferenceData::latitude()
         prov->setCurrentText("RM");
     latitude->setText("stale");
     watcher.clear();
+    watcher.expectBoxes(int(boxes.size()));
 
     StdoutCapture out;
     prov->setCurrentText(province);
@@ -217,6 +188,7 @@ void TestReferenceData::latitudeQueryError()
 
     QVERIFY(brisola::test::execSql(dir.filePath("data.sqlite"), "DROP TABLE TABLATITUDINE;"));
     StdoutCapture out;
+    watcher.expectBoxes(1);
     w.findChild<QComboBox *>("comboBox_Prov")->setCurrentText("RM");
     QCOMPARE(describe(watcher.seen()),
         QStringList { "critical|Errore|Errore nella query:\nno such table: TABLATITUDINE" });
@@ -227,6 +199,7 @@ void TestReferenceData::latitudeQueryError()
     QVERIFY(QFile::remove(dir.filePath("data.sqlite")));
     watcher.clear();
     StdoutCapture out2;
+    watcher.expectBoxes(1);
     w.findChild<QComboBox *>("comboBox_Prov")->setCurrentText("TO");
     QCOMPARE(describe(watcher.seen()),
         QStringList { "warning|Attenzione|Il database 'data.sqlite' non esiste." });
@@ -251,6 +224,7 @@ void TestReferenceData::sessionChecksTheFileAtEachRead()
     QVERIFY(watcher.seen().isEmpty());
 
     QVERIFY(QFile::remove(dir.filePath("data.sqlite")));
+    watcher.expectBoxes(2);
     QCOMPARE(brisola::widgets::readPickEntries(session, glass), QStringList());
     QCOMPARE(brisola::widgets::readLastPickEntry(session, glass), std::nullopt);
     QCOMPARE(describe(watcher.seen()),

@@ -156,56 +156,24 @@ void TestReferenceFile::badPaths_data()
 
     const QString connection = "critical|Errore Database|Errore di connessione al database:\n";
     const QString query = "warning|Errore Query|Lettura delle province:\n";
-    QTest::newRow("missing") << "none"
-                             << QStringList { "warning|Attenzione|Il database 'data.sqlite' "
-                                              "non esiste." };
-    QTest::newRow("dangling-link")
-        << "dangling-link"
-        << QStringList { "warning|Attenzione|Il database 'data.sqlite' non esiste." };
-    QTest::newRow("folder") << "folder"
-                            << QStringList { connection
-                                   + "'data.sqlite' non è un file: è una cartella" };
-    QTest::newRow("fifo") << "fifo"
-                          << QStringList { connection
-                                 + "'data.sqlite' non è un file: è una pipe con nome (FIFO)" };
-    QTest::newRow("socket") << "socket"
-                            << QStringList { connection
-                                   + "'data.sqlite' non è un file: è un socket" };
-    QTest::newRow("device") << "device"
-                            << QStringList { connection
-                                   + "'data.sqlite' non è un file: è un dispositivo" };
-    QTest::newRow("unreadable") << "unreadable"
-                                << QStringList { connection
-                                       + "'data.sqlite' non è leggibile: mancano i permessi di "
-                                         "lettura" };
-    QTest::newRow("text") << "text"
-                          << QStringList { query + "'data.sqlite' non è un database SQLite" };
-    QTest::newRow("truncated") << "truncated"
-                               << QStringList { query
-                                      + "'data.sqlite' è danneggiato: il database è troncato o "
-                                        "rovinato" };
-    QTest::newRow("wal-with-frames")
-        << "wal-frames"
-        << QStringList { connection
-               + "'data.sqlite' ha modifiche non ancora riportate nel file, in "
-                 "'data.sqlite-wal': un altro programma lo sta modificando o non lo ha chiuso "
-                 "correttamente. Chiudi quel programma (o apri il file una volta con sqlite3) "
-                 "e riprova." };
-    QTest::newRow("hot-journal")
-        << "hot-journal"
-        << QStringList { query
-               + "'data.sqlite' ha un journal rimasto da una scrittura interrotta "
-                 "('data.sqlite-journal'): il programma legge soltanto e non lo ripristina. "
-                 "Apri il file una volta con un programma che può scriverlo (per esempio "
-                 "sqlite3) e riprova." };
-    QTest::newRow("journal-fifo")
-        << "journal-fifo"
-        << QStringList { connection
-               + "'data.sqlite-journal' non è un file: è una pipe con nome (FIFO)" };
+    // clang-format off
+    QTest::newRow("missing") << "none" << QStringList { "warning|Attenzione|Il database 'data.sqlite' non esiste." };
+    QTest::newRow("dangling-link") << "dangling-link" << QStringList { "warning|Attenzione|Il database 'data.sqlite' non esiste." };
+    QTest::newRow("folder") << "folder" << QStringList { connection + "'data.sqlite' non è un file: è una cartella" };
+    QTest::newRow("fifo") << "fifo" << QStringList { connection + "'data.sqlite' non è un file: è una pipe con nome (FIFO)" };
+    QTest::newRow("socket") << "socket" << QStringList { connection + "'data.sqlite' non è un file: è un socket" };
+    QTest::newRow("device") << "device" << QStringList { connection + "'data.sqlite' non è un file: è un dispositivo" };
+    QTest::newRow("unreadable") << "unreadable" << QStringList { connection + "'data.sqlite' non è leggibile: mancano i permessi di lettura" };
+    QTest::newRow("text") << "text" << QStringList { query + "'data.sqlite' non è un database SQLite" };
+    QTest::newRow("truncated") << "truncated" << QStringList { query + "'data.sqlite' è danneggiato: il database è troncato o rovinato" };
+    QTest::newRow("wal-with-frames") << "wal-frames" << QStringList { connection + "'data.sqlite' ha modifiche non ancora riportate nel file, in 'data.sqlite-wal': un altro programma lo sta modificando o non lo ha chiuso correttamente. Chiudi quel programma (o apri il file una volta con sqlite3) e riprova." };
+    QTest::newRow("hot-journal") << "hot-journal" << QStringList { query + "'data.sqlite' ha un journal rimasto da una scrittura interrotta ('data.sqlite-journal'): il programma legge soltanto e non lo ripristina. Apri il file una volta con un programma che può scriverlo (per esempio sqlite3) e riprova." };
+    QTest::newRow("journal-fifo") << "journal-fifo" << QStringList { connection + "'data.sqlite-journal' non è un file: è una pipe con nome (FIFO)" };
     // Read in full; SQLite would otherwise leave -wal and -shm beside it.
     QTest::newRow("wal-without-frames") << "wal" << QStringList();
     QTest::newRow("wal-fifo") << "wal-fifo" << QStringList();
     QTest::newRow("link-to-file") << "link" << QStringList();
+    // clang-format on
 }
 
 void TestReferenceFile::badPaths()
@@ -255,6 +223,7 @@ void TestReferenceFile::badPaths()
     const QStringList before = folderEntries(dir.path());
 
     ModalWatcher watcher;
+    watcher.expectBoxes(int(expected.size()));
     const QStringList entries = brisola::widgets::readPickEntries(nullptr, kProvinces);
     QCOMPARE(describe(watcher.seen()), expected);
     QCOMPARE(entries.isEmpty(), !expected.isEmpty());
@@ -272,6 +241,7 @@ void TestReferenceFile::lockedFileWaitsFirst()
     QVERIFY(writer.exec("BEGIN EXCLUSIVE"));
 
     ModalWatcher watcher;
+    watcher.expectBoxes(1);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(brisola::widgets::readPickEntries(nullptr, kProvinces).isEmpty());
@@ -292,10 +262,11 @@ void TestReferenceFile::readOnlyFolder_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("wal-without-frames") << "wal" << 0 << "Nessun problema";
-    QTest::newRow("wal-with-frames") << "wal-frames" << 2 << "ha modifiche non ancora riportate";
-    QTest::newRow("hot-journal") << "hot-journal" << 2
-                                 << "ha un journal rimasto da una scrittura interrotta";
+    // clang-format off
+    QTest::newRow("wal-without-frames") << "wal"         << 0 << "Nessun problema";
+    QTest::newRow("wal-with-frames")    << "wal-frames"  << 2 << "ha modifiche non ancora riportate";
+    QTest::newRow("hot-journal")        << "hot-journal" << 2 << "ha un journal rimasto da una scrittura interrotta";
+    // clang-format on
 }
 
 // brisola-checkdb reads through the same class as the program, in a folder where

@@ -7,7 +7,6 @@
 #include "support/modalwatcher.h"
 #include "widgets/reportsave.h"
 
-#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -88,23 +87,16 @@ void TestSaveTargets::writerTargets_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("refusal"); // after "'{path}'"; empty when the save goes through
-    QTest::newRow("new-file") << "new"
-                              << "";
-    QTest::newRow("regular") << "regular"
-                             << "";
-    QTest::newRow("link-to-file") << "link"
-                                  << "";
-    QTest::newRow("folder") << "folder"
-                            << " non è un file ma è una cartella: non viene sostituito";
-    QTest::newRow("fifo") << "fifo"
-                          << " non è un file ma è una pipe con nome (FIFO): non viene sostituito";
-    QTest::newRow("device") << "device"
-                            << " non è un file ma è un dispositivo: non viene sostituito";
-    QTest::newRow("link-to-fifo")
-        << "link-fifo"
-        << " non è un file ma è una pipe con nome (FIFO): non viene sostituito";
-    QTest::newRow("dangling-link") << "dangling"
-                                   << " è un collegamento simbolico a un file che non esiste";
+    // clang-format off
+    QTest::newRow("new-file")      << "new"       << "";
+    QTest::newRow("regular")       << "regular"   << "";
+    QTest::newRow("link-to-file")  << "link"      << "";
+    QTest::newRow("folder")        << "folder"    << " non è un file ma è una cartella: non viene sostituito";
+    QTest::newRow("fifo")          << "fifo"      << " non è un file ma è una pipe con nome (FIFO): non viene sostituito";
+    QTest::newRow("device")        << "device"    << " non è un file ma è un dispositivo: non viene sostituito";
+    QTest::newRow("link-to-fifo")  << "link-fifo" << " non è un file ma è una pipe con nome (FIFO): non viene sostituito";
+    QTest::newRow("dangling-link") << "dangling"  << " è un collegamento simbolico a un file che non esiste";
+    // clang-format on
 }
 
 void TestSaveTargets::writerTargets()
@@ -190,37 +182,23 @@ void TestSaveTargets::dialogNames_data()
                             "byte): scegli un nome più corto";
     const QString reference = "' è il file dei dati di riferimento che il programma legge: "
                               "scegli un altro nome";
-    QTest::newRow("blanks") << "   "
-                            << "txt" << blanks;
-    QTest::newRow("blanks-no-suffix") << "   "
-                                      << "" << blanks;
-    QTest::newRow("tab-and-blanks") << " \t "
-                                    << "txt" << blanks;
-    QTest::newRow("blanks-and-suffix") << "  .txt"
-                                       << "txt" << blanks;
-    QTest::newRow("too-long") << QString(252, u'a') + ".txt"
-                              << "" << tooLong;
+    // clang-format off
+    QTest::newRow("blanks")              << "   "                       << "txt" << blanks;
+    QTest::newRow("blanks-no-suffix")    << "   "                       << ""    << blanks;
+    QTest::newRow("tab-and-blanks")      << " \t "                      << "txt" << blanks;
+    QTest::newRow("blanks-and-suffix")   << "  .txt"                    << "txt" << blanks;
+    QTest::newRow("too-long")            << QString(252, u'a') + ".txt" << ""    << tooLong;
     // 128 characters, 256 bytes: the limit counts bytes.
-    QTest::newRow("too-long-in-bytes") << QString(128, u'è') << "" << tooLong;
-    QTest::newRow("longest") << QString(251, u'a') + ".txt"
-                             << ""
-                             << "";
-    QTest::newRow("leading-blank") << " report.txt"
-                                   << "txt"
-                                   << "";
-    QTest::newRow("reference") << "{REF}/data.sqlite"
-                               << "" << reference;
-    QTest::newRow("reference-dotdot") << "{REF}/sub/../data.sqlite"
-                                      << "" << reference;
-    QTest::newRow("reference-link") << "link.sqlite"
-                                    << "" << reference;
-    QTest::newRow("reference-hard-link") << "{REF}/copy.sqlite"
-                                         << "" << reference;
-    QTest::newRow("reference-wal") << "{REF}/data.sqlite-wal"
-                                   << "" << reference;
-    QTest::newRow("other-sqlite") << "{REF}/other.sqlite"
-                                  << ""
-                                  << "";
+    QTest::newRow("too-long-in-bytes")   << QString(128, u'è')          << ""    << tooLong;
+    QTest::newRow("longest")             << QString(251, u'a') + ".txt" << ""    << "";
+    QTest::newRow("leading-blank")       << " report.txt"               << "txt" << "";
+    QTest::newRow("reference")           << "{REF}/data.sqlite"         << ""    << reference;
+    QTest::newRow("reference-dotdot")    << "{REF}/sub/../data.sqlite"  << ""    << reference;
+    QTest::newRow("reference-link")      << "link.sqlite"               << ""    << reference;
+    QTest::newRow("reference-hard-link") << "{REF}/copy.sqlite"         << ""    << reference;
+    QTest::newRow("reference-wal")       << "{REF}/data.sqlite-wal"     << ""    << reference;
+    QTest::newRow("other-sqlite")        << "{REF}/other.sqlite"        << ""    << "";
+    // clang-format on
 }
 
 void TestSaveTargets::dialogNames()
@@ -256,6 +234,7 @@ void TestSaveTargets::dialogNames()
     };
     m_watcher = std::make_unique<ModalWatcher>();
     m_watcher->setBoxAnswer(QMessageBox::Yes); // replace an existing file, if asked
+    m_watcher->expectBoxes(1); // the completion or the refusal
     answerSaveDialog(path);
     brisola::widgets::saveReport(nullptr, settings, [] { return kLines; });
 
@@ -293,6 +272,7 @@ void TestSaveTargets::dialogStateStaysInOwnFolder()
     WorkDir dir;
     m_watcher = std::make_unique<ModalWatcher>();
     answerSaveDialog(dir.filePath("stato.txt"));
+    m_watcher->expectBoxes(1);
     const brisola::widgets::ReportSaveSettings settings {
         QStringLiteral("Salva Report"),
         QStringLiteral("proposto.txt"),

@@ -72,29 +72,17 @@ void TestSavingsReport::columnRules_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("expected");
     const QString b(1, ' ');
-    QTest::newRow("long-exposure") << "exposure"
-                                   << "ESPOSIZIONE-CON-UN-NOME-PIU-LUNGO-DI-38" << 24
-                                   << "ESPOSIZIONE-CON-UN-NOME-PIU-LUNGO-DI-3890.00";
-    QTest::newRow("accented-exposure") << "exposure"
-                                       << "ÈST" << 24 << "ÈST" + b.repeated(35) + "90.00";
-    QTest::newRow("astral-exposure")
-        << "exposure"
-        << "S\U0001D11E" << 24 << "S\U0001D11E" + b.repeated(36) + "90.00";
-    QTest::newRow("long-factor") << "factor0"
-                                 << "0.123456" << 28
-                                 << "Giugno   FobH 0.123456 FobV 0.80   FobO 0.90";
-    QTest::newRow("empty-factor") << "factor1"
-                                  << "" << 28
-                                  << "Giugno   FobH 0.50   FobV" + b.repeated(8) + "FobO 0.90";
-    QTest::newRow("empty-angles") << "angles"
-                                  << "" << 31 << "Angolo" + b.repeated(32);
-    QTest::newRow("long-angle") << "overhang"
-                                << "123456789.0123" << 31
-                                << "Angolo        123456789.012330.50       12.00";
-    QTest::newRow("empty-fin-exposure") << "finExposure"
-                                        << "" << 32 << "ESP" + b.repeated(19);
-    QTest::newRow("thermal-kept") << "thermal"
-                                  << "-0.00" << 35 << "-0.00";
+    // clang-format off
+    QTest::newRow("long-exposure") << "exposure" << "ESPOSIZIONE-CON-UN-NOME-PIU-LUNGO-DI-38" << 24 << "ESPOSIZIONE-CON-UN-NOME-PIU-LUNGO-DI-3890.00";
+    QTest::newRow("accented-exposure") << "exposure" << "ÈST" << 24 << "ÈST" + b.repeated(35) + "90.00";
+    QTest::newRow("astral-exposure") << "exposure" << "S\U0001D11E" << 24 << "S\U0001D11E" + b.repeated(36) + "90.00";
+    QTest::newRow("long-factor") << "factor0" << "0.123456" << 28 << "Giugno   FobH 0.123456 FobV 0.80   FobO 0.90";
+    QTest::newRow("empty-factor") << "factor1" << "" << 28 << "Giugno   FobH 0.50   FobV" + b.repeated(8) + "FobO 0.90";
+    QTest::newRow("empty-angles") << "angles" << "" << 31 << "Angolo" + b.repeated(32);
+    QTest::newRow("long-angle") << "overhang" << "123456789.0123" << 31 << "Angolo        123456789.012330.50       12.00";
+    QTest::newRow("empty-fin-exposure") << "finExposure" << "" << 32 << "ESP" + b.repeated(19);
+    QTest::newRow("thermal-kept") << "thermal" << "-0.00" << 35 << "-0.00";
+    // clang-format on
 }
 
 void TestSavingsReport::columnRules()
@@ -136,8 +124,10 @@ void TestSavingsReport::writtenBytes()
 void TestSavingsReport::unwritablePaths_data()
 {
     QTest::addColumn<QString>("relative");
+    // clang-format off
     QTest::newRow("missing-folder") << "manca/report.txt";
-    QTest::newRow("folder") << "cartella";
+    QTest::newRow("folder")         << "cartella";
+    // clang-format on
 }
 
 void TestSavingsReport::unwritablePaths()

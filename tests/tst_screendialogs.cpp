@@ -183,18 +183,11 @@ void TestScreenDialogs::construction_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QStringList>("opacities");
-    QTest::newRow("vert") << int(Vert) << "Schermatura verticale o parallela" << QSize(576, 767)
-                          << "label_imageschermvert"
-                          << QStringList { "Opaco", "Trasparente medio", "Molto trasparente",
-                                 "Seleziona" };
-    QTest::newRow("incl") << int(Incl) << "Schermatura obliqua" << QSize(568, 577)
-                          << "label_imageschermincl"
-                          << QStringList { "Opaco", "Trasparente medio", "Semi-opaco",
-                                 "Seleziona" };
-    QTest::newRow("oriz") << int(Oriz) << "Schermatura orizzontale" << QSize(568, 577)
-                          << "label_imageschermincl"
-                          << QStringList { "Opaco", "Trasparente medio", "Semi-opaco",
-                                 "Seleziona" };
+    // clang-format off
+    QTest::newRow("vert") << int(Vert) << "Schermatura verticale o parallela" << QSize(576, 767) << "label_imageschermvert" << QStringList { "Opaco", "Trasparente medio", "Molto trasparente", "Seleziona" };
+    QTest::newRow("incl") << int(Incl) << "Schermatura obliqua" << QSize(568, 577) << "label_imageschermincl" << QStringList { "Opaco", "Trasparente medio", "Semi-opaco", "Seleziona" };
+    QTest::newRow("oriz") << int(Oriz) << "Schermatura orizzontale" << QSize(568, 577) << "label_imageschermincl" << QStringList { "Opaco", "Trasparente medio", "Semi-opaco", "Seleziona" };
+    // clang-format on
 }
 
 void TestScreenDialogs::construction()
@@ -249,6 +242,7 @@ void TestScreenDialogs::pickListErrors()
     QVERIFY(m_dir->installDatabase(QStringLiteral("CREATE TABLE TABVETROPARAM (Ug, g);")));
     QLineEdit target;
     {
+        m_watcher->expectBoxes(6);
         const auto dialog = makeDialog(Vert, &target, kDoppio);
         QCOMPARE(boxLines(*m_watcher),
             QStringList({
@@ -267,6 +261,7 @@ void TestScreenDialogs::pickListErrors()
     }
     for (int kind : { Incl, Oriz }) {
         m_watcher->clear();
+        m_watcher->expectBoxes(2);
         const auto dialog = makeDialog(kind, &target, kDoppio);
         QCOMPARE(boxLines(*m_watcher),
             QStringList({
@@ -280,6 +275,7 @@ void TestScreenDialogs::pickListErrors()
     QVERIFY(QFile::remove(m_dir->filePath("data.sqlite")));
     m_watcher->clear();
     {
+        m_watcher->expectBoxes(6);
         const auto dialog = makeDialog(Vert, &target, kDoppio);
         QCOMPARE(m_watcher->boxes().size(), 6);
         QCOMPARE(boxLine(m_watcher->boxes().last()),
@@ -292,30 +288,16 @@ void TestScreenDialogs::parallelResults_data()
     QTest::addColumn<QString>("glass");
     QTest::addColumn<QStringList>("selection");
     QTest::addColumn<QString>("expected");
+    // clang-format off
     QTest::newRow("esterna") << kDoppio << QStringList { "Opaco", "bianco", "Esterna" } << "0.02";
-    QTest::newRow("interna") << kDoppio
-                             << QStringList { "Trasparente medio", "pastello", "Interna" }
-                             << "0.39";
-    QTest::newRow("integrata") << kDoppio
-                               << QStringList { "Molto trasparente", "nero",
-                                      "Integrata tra due superfici vetrate" }
-                               << "0.27";
-    QTest::newRow("ven-interna") << kDoppio
-                                 << QStringList { "Opaco", "bianco",
-                                        "Veneziana interna con alette a 45°" }
-                                 << "0.36";
-    QTest::newRow("ven-integrata")
-        << kDoppio
-        << QStringList { "Trasparente medio", "pastello", "Veneziana integrata con alette a 45°" }
-        << "0.17";
-    QTest::newRow("integrata-tie")
-        << kDoppio
-        << QStringList { "Trasparente medio", "pastello", "Integrata tra due superfici vetrate" }
-        << "0.18";
+    QTest::newRow("interna") << kDoppio << QStringList { "Trasparente medio", "pastello", "Interna" } << "0.39";
+    QTest::newRow("integrata") << kDoppio << QStringList { "Molto trasparente", "nero", "Integrata tra due superfici vetrate" } << "0.27";
+    QTest::newRow("ven-interna") << kDoppio << QStringList { "Opaco", "bianco", "Veneziana interna con alette a 45°" } << "0.36";
+    QTest::newRow("ven-integrata") << kDoppio << QStringList { "Trasparente medio", "pastello", "Veneziana integrata con alette a 45°" } << "0.17";
+    QTest::newRow("integrata-tie") << kDoppio << QStringList { "Trasparente medio", "pastello", "Integrata tra due superfici vetrate" } << "0.18";
     // Row 2 is stored as the texts "2.0" and " 0.6 ": GM = 1.875, gtot = 0.441.
-    QTest::newRow("text-row") << "Vetro doppio chiaro con rivestimento a bassa emissività"
-                              << QStringList { "Trasparente medio", "pastello", "Interna" }
-                              << "0.44";
+    QTest::newRow("text-row") << "Vetro doppio chiaro con rivestimento a bassa emissività" << QStringList { "Trasparente medio", "pastello", "Interna" } << "0.44";
+    // clang-format on
 }
 
 void TestScreenDialogs::parallelResults()
@@ -336,34 +318,17 @@ void TestScreenDialogs::parallelFailures_data()
     QTest::addColumn<QString>("sql"); // applied after a first good result; "-" removes the file
     QTest::addColumn<QString>("glass");
     QTest::addColumn<QString>("box");
-    QTest::newRow("missing-file") << "-" << kDoppio
-                                  << "warning|Attenzione|Il database 'data.sqlite' non esiste.";
-    QTest::newRow("query") << "DROP TABLE TABVETROPARAM;" << kDoppio
-                           << "critical|Errore Query|Impossibile leggere i dati da TABVETROPARAM: "
-                              "no such table: TABVETROPARAM";
-    QTest::newRow("empty") << "DELETE FROM TABVETROPARAM;" << kDoppio
-                           << "critical|Errore Database|La tabella TABVETROPARAM è vuota. Nessun "
-                              "dato da caricare.";
+    // clang-format off
+    QTest::newRow("missing-file") << "-" << kDoppio << "warning|Attenzione|Il database 'data.sqlite' non esiste.";
+    QTest::newRow("query") << "DROP TABLE TABVETROPARAM;" << kDoppio << "critical|Errore Query|Impossibile leggere i dati da TABVETROPARAM: no such table: TABVETROPARAM";
+    QTest::newRow("empty") << "DELETE FROM TABVETROPARAM;" << kDoppio << "critical|Errore Database|La tabella TABVETROPARAM è vuota. Nessun dato da caricare.";
     // Every row is converted, not only the chosen one.
-    QTest::newRow("text-g") << "UPDATE TABVETROPARAM SET g = 'abc' WHERE rowid = 4;" << kDoppio
-                            << "critical|Errore Dati Database|Valore non numerico trovato in "
-                               "TABVETROPARAM:\nUg='0.8', g='abc'.\nImpossibile continuare.\n(il "
-                               "valore di g 'abc' non è un numero decimale con il punto)";
-    QTest::newRow("null-ug") << "UPDATE TABVETROPARAM SET Ug = NULL WHERE rowid = 1;" << kDoppio
-                             << "critical|Errore Dati Database|Valore non numerico trovato in "
-                                "TABVETROPARAM:\nUg='', g='0.85'.\nImpossibile continuare.\n(il "
-                                "valore di Ug è vuoto (NULL))";
-    QTest::newRow("unknown-glass") << ""
-                                   << "Vetro blindato"
-                                   << "warning|Errore Vetro|Tipo di vetro non riconosciuto o dati "
-                                      "non trovati nel database.";
-    QTest::newRow("row-missing") << "DELETE FROM TABVETROPARAM WHERE rowid = 4;"
-                                 << "Triplo vetro con rivestimento a bassa emissività"
-                                 << "warning|Errore Vetro|Tipo di vetro non riconosciuto o dati "
-                                    "non trovati nel database.";
-    QTest::newRow("ug-zero") << "UPDATE TABVETROPARAM SET Ug = 0 WHERE rowid = 2;" << kDoppio
-                             << "critical|Errore di Calcolo|Divisione per zero nel calcolo di GM. "
-                                "Controllare i valori di ug, G1, G2, G3, G4.";
+    QTest::newRow("text-g") << "UPDATE TABVETROPARAM SET g = 'abc' WHERE rowid = 4;" << kDoppio << "critical|Errore Dati Database|Valore non numerico trovato in TABVETROPARAM:\nUg='0.8', g='abc'.\nImpossibile continuare.\n(il valore di g 'abc' non è un numero decimale con il punto)";
+    QTest::newRow("null-ug") << "UPDATE TABVETROPARAM SET Ug = NULL WHERE rowid = 1;" << kDoppio << "critical|Errore Dati Database|Valore non numerico trovato in TABVETROPARAM:\nUg='', g='0.85'.\nImpossibile continuare.\n(il valore di Ug è vuoto (NULL))";
+    QTest::newRow("unknown-glass") << "" << "Vetro blindato" << "warning|Errore Vetro|Tipo di vetro non riconosciuto o dati non trovati nel database.";
+    QTest::newRow("row-missing") << "DELETE FROM TABVETROPARAM WHERE rowid = 4;" << "Triplo vetro con rivestimento a bassa emissività" << "warning|Errore Vetro|Tipo di vetro non riconosciuto o dati non trovati nel database.";
+    QTest::newRow("ug-zero") << "UPDATE TABVETROPARAM SET Ug = 0 WHERE rowid = 2;" << kDoppio << "critical|Errore di Calcolo|Divisione per zero nel calcolo di GM. Controllare i valori di ug, G1, G2, G3, G4.";
+    // clang-format on
 }
 
 // A press that stops leaves the shown result and "REPORT" as they were.
@@ -382,6 +347,7 @@ void TestScreenDialogs::parallelFailures()
     else if (!sql.isEmpty())
         QVERIFY(brisola::test::execSql(m_dir->filePath("data.sqlite"), sql));
     static_cast<InfoDialog_Schermvert *>(dialog.get())->setGlassType(glass);
+    m_watcher->expectBoxes(1);
     child<QPushButton>(dialog.get(), "pushButton_CALCOLAGTOTschervert")->click();
 
     QCOMPARE(boxLines(*m_watcher), QStringList { box });
@@ -394,42 +360,11 @@ void TestScreenDialogs::failureOrder_data()
     QTest::addColumn<int>("kind");
     // One box (or none) per step; each step mends the previous fault.
     QTest::addColumn<QStringList>("boxes");
-    QTest::newRow("vert") << int(Vert)
-                          << QStringList {
-                                 "critical|Errore Database|La tabella TABVETROPARAM è vuota. "
-                                 "Nessun dato da caricare.",
-                                 "critical|Errore Dati Database|Valore non numerico trovato in "
-                                 "TABVETROPARAM:\nUg='1.0', g='mezzo'.\nImpossibile "
-                                 "continuare.\n(il valore di g 'mezzo' non è un numero decimale "
-                                 "con il punto)",
-                                 "critical|Errore Dati Database|Valore non numerico trovato in "
-                                 "TABVETROPARAM:\nUg='1.0', g=''.\nImpossibile continuare.\n(il "
-                                 "valore di g è vuoto (NULL))",
-                                 "warning|Errore Vetro|Tipo di vetro non riconosciuto o dati non "
-                                 "trovati nel database.",
-                                 "information|Attenzione|Mancano alcune selezioni",
-                             };
-    QTest::newRow("incl") << int(Incl)
-                          << QStringList {
-                                 "warning|Errore Dati|Errore: indice 'sceltavetro' (4) non valido "
-                                 "per i dati Gsolov recuperati.",
-                                 "",
-                                 "",
-                                 "warning|Errore Dati|Errore: indice 'sceltavetro' (4) non valido "
-                                 "per i dati Gsolov recuperati.",
-                                 "information|Attenzione|Seleziona l'opacità della schermatura.",
-                             };
-    QTest::newRow("oriz") << int(Oriz)
-                          << QStringList {
-                                 "warning|Errore Dati|Tipo di vetro 'Vetro blindato' non trovato o "
-                                 "indice (sceltavetro=4) non valido per i dati del database.",
-                                 "critical|Errore Dati|Errore nella conversione di un valore 'g' "
-                                 "dal database.",
-                                 "",
-                                 "warning|Errore Dati|Tipo di vetro 'Vetro blindato' non trovato o "
-                                 "indice (sceltavetro=4) non valido per i dati del database.",
-                                 "information|Attenzione|Seleziona l'opacità della schermatura.",
-                             };
+    // clang-format off
+    QTest::newRow("vert") << int(Vert) << QStringList { "critical|Errore Database|La tabella TABVETROPARAM è vuota. Nessun dato da caricare.", "critical|Errore Dati Database|Valore non numerico trovato in TABVETROPARAM:\nUg='1.0', g='mezzo'.\nImpossibile continuare.\n(il valore di g 'mezzo' non è un numero decimale con il punto)", "critical|Errore Dati Database|Valore non numerico trovato in TABVETROPARAM:\nUg='1.0', g=''.\nImpossibile continuare.\n(il valore di g è vuoto (NULL))", "warning|Errore Vetro|Tipo di vetro non riconosciuto o dati non trovati nel database.", "information|Attenzione|Mancano alcune selezioni" };
+    QTest::newRow("incl") << int(Incl) << QStringList { "warning|Errore Dati|Errore: indice 'sceltavetro' (4) non valido per i dati Gsolov recuperati.", "", "", "warning|Errore Dati|Errore: indice 'sceltavetro' (4) non valido per i dati Gsolov recuperati.", "information|Attenzione|Seleziona l'opacità della schermatura." };
+    QTest::newRow("oriz") << int(Oriz) << QStringList { "warning|Errore Dati|Tipo di vetro 'Vetro blindato' non trovato o indice (sceltavetro=4) non valido per i dati del database.", "critical|Errore Dati|Errore nella conversione di un valore 'g' dal database.", "", "warning|Errore Dati|Tipo di vetro 'Vetro blindato' non trovato o indice (sceltavetro=4) non valido per i dati del database.", "information|Attenzione|Seleziona l'opacità della schermatura." };
+    // clang-format on
 }
 
 // The database and the glass row are checked before the selections.
@@ -463,6 +398,7 @@ void TestScreenDialogs::failureOrder()
         if (i == 4)
             setGlass(kDoppio);
         m_watcher->clear();
+        m_watcher->expectBoxes(boxes[i].isEmpty() ? 0 : 1);
         calc->click();
         QCOMPARE(
             boxLines(*m_watcher), boxes[i].isEmpty() ? QStringList() : QStringList { boxes[i] });
@@ -480,51 +416,25 @@ void TestScreenDialogs::tiltedResults_data()
     QTest::addColumn<QString>("extraSql");
     QTest::addColumn<QString>("expected");
     // g 0.5 unless said otherwise.
-    QTest::newRow("incl-opaco") << int(Incl) << kDoppio << "SUD"
-                                << "Opaco"
-                                << ""
-                                << "0.12";
-    QTest::newRow("incl-medio") << int(Incl) << kDoppio << "OVEST"
-                                << "Trasparente medio"
-                                << ""
-                                << "0.17";
-    QTest::newRow("oriz-opaco-sud") << int(Oriz) << kDoppio << "SUD"
-                                    << "Opaco"
-                                    << ""
-                                    << "0.23";
-    QTest::newRow("oriz-medio-sud") << int(Oriz) << kDoppio << "SUD"
-                                    << "Trasparente medio"
-                                    << ""
-                                    << "0.29";
-    QTest::newRow("oriz-medio-est") << int(Oriz) << kDoppio << "EST"
-                                    << "Trasparente medio"
-                                    << ""
-                                    << "0.35";
-    QTest::newRow("oriz-medio-sudovest") << int(Oriz) << kDoppio << "SUD-OVEST"
-                                         << "Trasparente medio"
-                                         << ""
-                                         << "0.32";
+    // clang-format off
+    QTest::newRow("incl-opaco") << int(Incl) << kDoppio << "SUD" << "Opaco" << "" << "0.12";
+    QTest::newRow("incl-medio") << int(Incl) << kDoppio << "OVEST" << "Trasparente medio" << "" << "0.17";
+    QTest::newRow("oriz-opaco-sud") << int(Oriz) << kDoppio << "SUD" << "Opaco" << "" << "0.23";
+    QTest::newRow("oriz-medio-sud") << int(Oriz) << kDoppio << "SUD" << "Trasparente medio" << "" << "0.29";
+    QTest::newRow("oriz-medio-est") << int(Oriz) << kDoppio << "EST" << "Trasparente medio" << "" << "0.35";
+    QTest::newRow("oriz-medio-sudovest") << int(Oriz) << kDoppio << "SUD-OVEST" << "Trasparente medio" << "" << "0.32";
     // g stored as the text " 0.6 ": 0.6 × 0.25 and 0.6 × 0.6.
-    QTest::newRow("incl-text-g") << int(Incl)
-                                 << "Vetro doppio chiaro con rivestimento a bassa emissività"
-                                 << "SUD"
-                                 << "Opaco"
-                                 << ""
-                                 << "0.15";
-    QTest::newRow("oriz-text-g") << int(Oriz)
-                                 << "Vetro doppio chiaro con rivestimento a bassa emissività"
-                                 << "EST"
-                                 << "Opaco"
-                                 << ""
-                                 << "0.36";
+    QTest::newRow("incl-text-g") << int(Incl) << "Vetro doppio chiaro con rivestimento a bassa emissività" << "SUD" << "Opaco" << "" << "0.15";
+    QTest::newRow("oriz-text-g") << int(Oriz) << "Vetro doppio chiaro con rivestimento a bassa emissività" << "EST" << "Opaco" << "" << "0.36";
+    // clang-format on
     // A glass type outside the four reads the fifth row when there is one.
     const QString fifth = "INSERT INTO TABVETROPARAM VALUES (3.0, 0.3);";
-    QTest::newRow("incl-fifth-row") << int(Incl) << "Vetro blindato"
-                                    << "SUD"
-                                    << "Opaco" << fifth << "0.07"; // 0.075 lies just below the tie
-    QTest::newRow("oriz-fifth-row") << int(Oriz) << "Vetro blindato"
-                                    << "SUD-EST"
-                                    << "Opaco" << fifth << "0.16"; // 0.1575
+    // 0.075 lies just below the tie
+    // clang-format off
+    QTest::newRow("incl-fifth-row") << int(Incl) << "Vetro blindato" << "SUD"     << "Opaco" << fifth << "0.07";
+    // 0.1575
+    QTest::newRow("oriz-fifth-row") << int(Oriz) << "Vetro blindato" << "SUD-EST" << "Opaco" << fifth << "0.16";
+    // clang-format on
 }
 
 void TestScreenDialogs::tiltedResults()
@@ -558,24 +468,21 @@ void TestScreenDialogs::noMethod_data()
                          "di riduzione si applica all'opacità scelta.";
     const QString oriz = "Con le selezioni fatte non è possibile calcolare il gtot: nessun fattore "
                          "di riduzione si applica all'opacità e all'esposizione scelte.";
-    QTest::newRow("vert-position")
-        << int(Vert) << "" << QStringList { "Opaco", "bianco", "Sopra il vetro" } << "" << position;
+    // clang-format off
+    QTest::newRow("vert-position") << int(Vert) << "" << QStringList { "Opaco", "bianco", "Sopra il vetro" } << "" << position;
     // Ug 0 does not matter where no formula divides.
-    QTest::newRow("vert-position-ug-zero")
-        << int(Vert) << "" << QStringList { "Opaco", "bianco", "Sopra il vetro" }
-        << "UPDATE TABVETROPARAM SET Ug = 0;" << position;
+    QTest::newRow("vert-position-ug-zero") << int(Vert) << "" << QStringList { "Opaco", "bianco", "Sopra il vetro" } << "UPDATE TABVETROPARAM SET Ug = 0;" << position;
+    // clang-format on
     const QString emptyLists
         = "DELETE FROM Opacita; DELETE FROM Colore; DELETE FROM Posizione_scherm;";
-    QTest::newRow("vert-empty-lists") << int(Vert) << "" << QStringList() << emptyLists << position;
-    QTest::newRow("incl-opacity") << int(Incl) << "SUD" << QStringList { "Semi-opaco" } << ""
-                                  << incl;
-    QTest::newRow("incl-empty-list")
-        << int(Incl) << "SUD" << QStringList() << "DELETE FROM Opacitainclinate;" << incl;
-    QTest::newRow("oriz-opacity") << int(Oriz) << "SUD" << QStringList { "Semi-opaco" } << ""
-                                  << oriz;
-    QTest::newRow("oriz-exposure") << int(Oriz) << "NORD" << QStringList { "Opaco" } << "" << oriz;
-    QTest::newRow("oriz-orizzontale")
-        << int(Oriz) << "P-ORIZZONTALE" << QStringList { "Trasparente medio" } << "" << oriz;
+    // clang-format off
+    QTest::newRow("vert-empty-lists") << int(Vert) << ""              << QStringList()                       << emptyLists                      << position;
+    QTest::newRow("incl-opacity")     << int(Incl) << "SUD"           << QStringList { "Semi-opaco" }        << ""                              << incl;
+    QTest::newRow("incl-empty-list")  << int(Incl) << "SUD"           << QStringList()                       << "DELETE FROM Opacitainclinate;" << incl;
+    QTest::newRow("oriz-opacity")     << int(Oriz) << "SUD"           << QStringList { "Semi-opaco" }        << ""                              << oriz;
+    QTest::newRow("oriz-exposure")    << int(Oriz) << "NORD"          << QStringList { "Opaco" }             << ""                              << oriz;
+    QTest::newRow("oriz-orizzontale") << int(Oriz) << "P-ORIZZONTALE" << QStringList { "Trasparente medio" } << ""                              << oriz;
+    // clang-format on
 }
 
 // Where no formula or factor applies, no number is shown or handed back.
@@ -591,6 +498,7 @@ void TestScreenDialogs::noMethod()
     QLineEdit target;
     target.setText("0.40");
     const auto dialog = makeDialog(kind, &target, kDoppio, exposure);
+    m_watcher->expectBoxes(1);
     calcola(dialog.get(), kind, selection);
     QCOMPARE(boxLines(*m_watcher), QStringList { "warning|Attenzione|" + text });
     QVERIFY(child<QLineEdit>(dialog.get(), names(kind).gtot)->text().isEmpty());
@@ -606,21 +514,14 @@ void TestScreenDialogs::changesClearResult_data()
     QTest::addColumn<QStringList>("selection");
     QTest::addColumn<QString>("sql"); // applied to the reference file before the dialog opens
     QTest::addColumn<QStringList>("afterPulisci");
-    QTest::newRow("vert") << int(Vert) << QStringList { "Opaco", "bianco", "Esterna" } << ""
-                          << QStringList { "Seleziona", "Seleziona", "Seleziona" };
-    QTest::newRow("incl") << int(Incl) << QStringList { "Opaco" } << ""
-                          << QStringList { "Seleziona" };
-    QTest::newRow("oriz") << int(Oriz) << QStringList { "Opaco" } << ""
-                          << QStringList { "Seleziona" };
+    // clang-format off
+    QTest::newRow("vert") << int(Vert) << QStringList { "Opaco", "bianco", "Esterna" } << "" << QStringList { "Seleziona", "Seleziona", "Seleziona" };
+    QTest::newRow("incl") << int(Incl) << QStringList { "Opaco" } << "" << QStringList { "Seleziona" };
+    QTest::newRow("oriz") << int(Oriz) << QStringList { "Opaco" } << "" << QStringList { "Seleziona" };
     // A list without the placeholder keeps its selection; the result is cleared all the same.
-    QTest::newRow("vert-no-placeholder")
-        << int(Vert) << QStringList { "Opaco", "bianco", "Esterna" }
-        << "DELETE FROM Colore WHERE Coloreschermatura = 'Seleziona';"
-        << QStringList { "Seleziona", "bianco", "Seleziona" };
-    QTest::newRow("oriz-no-placeholder")
-        << int(Oriz) << QStringList { "Opaco" }
-        << "DELETE FROM Opacitainclinate WHERE Opacitainclinate = 'Seleziona';"
-        << QStringList { "Opaco" };
+    QTest::newRow("vert-no-placeholder") << int(Vert) << QStringList { "Opaco", "bianco", "Esterna" } << "DELETE FROM Colore WHERE Coloreschermatura = 'Seleziona';" << QStringList { "Seleziona", "bianco", "Seleziona" };
+    QTest::newRow("oriz-no-placeholder") << int(Oriz) << QStringList { "Opaco" } << "DELETE FROM Opacitainclinate WHERE Opacitainclinate = 'Seleziona';" << QStringList { "Opaco" };
+    // clang-format on
 }
 
 // "REPORT" is enabled exactly from a good "CALCOLA" to the next change or "PULISCI".
@@ -658,11 +559,11 @@ void TestScreenDialogs::handBack_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("selection");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("vert") << int(Vert)
-                          << QStringList { "Opaco", "bianco", "Veneziana interna con alette a 45°" }
-                          << "0.36";
-    QTest::newRow("incl") << int(Incl) << QStringList { "Trasparente medio" } << "0.17";
-    QTest::newRow("oriz") << int(Oriz) << QStringList { "Opaco" } << "0.23";
+    // clang-format off
+    QTest::newRow("vert") << int(Vert) << QStringList { "Opaco", "bianco", "Veneziana interna con alette a 45°" } << "0.36";
+    QTest::newRow("incl") << int(Incl) << QStringList { "Trasparente medio" }                                     << "0.17";
+    QTest::newRow("oriz") << int(Oriz) << QStringList { "Opaco" }                                                 << "0.23";
+    // clang-format on
 }
 
 void TestScreenDialogs::handBack()
@@ -700,28 +601,16 @@ void TestScreenDialogs::openerRefusals_data()
     const QString oriz
         = "warning|Attenzione|Per poter utilizzare il pulsante Schermatura "
           "orizzontale bisogna inserire il tipo di vetro e un'opportuna esposizione.";
-    QTest::newRow("vert-no-glass") << "pushButton_schermvert"
-                                   << "Seleziona"
-                                   << "SUD"
-                                   << "" << vert;
-    QTest::newRow("incl-no-glass") << "pushButton_scherminclin"
-                                   << "Seleziona"
-                                   << "SUD"
-                                   << "" << incl;
-    QTest::newRow("incl-no-exposure") << "pushButton_scherminclin" << kDoppio << "Seleziona"
-                                      << "" << incl;
-    QTest::newRow("incl-orizzontale") << "pushButton_scherminclin" << kDoppio << "P-ORIZZONTALE"
-                                      << "" << incl;
-    QTest::newRow("incl-typed-tilt") << "pushButton_scherminclin" << kDoppio << "SUD"
-                                     << "30.00" << incl;
-    QTest::newRow("oriz-no-glass") << "pushButton_schermorizz"
-                                   << "Seleziona"
-                                   << "EST"
-                                   << "" << oriz;
-    QTest::newRow("oriz-orizzontale") << "pushButton_schermorizz" << kDoppio << "P-ORIZZONTALE"
-                                      << "" << oriz;
-    QTest::newRow("oriz-typed-tilt") << "pushButton_schermorizz" << kDoppio << "EST"
-                                     << "75.00" << oriz;
+    // clang-format off
+    QTest::newRow("vert-no-glass")    << "pushButton_schermvert"   << "Seleziona" << "SUD"           << ""      << vert;
+    QTest::newRow("incl-no-glass")    << "pushButton_scherminclin" << "Seleziona" << "SUD"           << ""      << incl;
+    QTest::newRow("incl-no-exposure") << "pushButton_scherminclin" << kDoppio     << "Seleziona"     << ""      << incl;
+    QTest::newRow("incl-orizzontale") << "pushButton_scherminclin" << kDoppio     << "P-ORIZZONTALE" << ""      << incl;
+    QTest::newRow("incl-typed-tilt")  << "pushButton_scherminclin" << kDoppio     << "SUD"           << "30.00" << incl;
+    QTest::newRow("oriz-no-glass")    << "pushButton_schermorizz"  << "Seleziona" << "EST"           << ""      << oriz;
+    QTest::newRow("oriz-orizzontale") << "pushButton_schermorizz"  << kDoppio     << "P-ORIZZONTALE" << ""      << oriz;
+    QTest::newRow("oriz-typed-tilt")  << "pushButton_schermorizz"  << kDoppio     << "EST"           << "75.00" << oriz;
+    // clang-format on
 }
 
 void TestScreenDialogs::openerRefusals()
@@ -741,6 +630,7 @@ void TestScreenDialogs::openerRefusals()
     child<QLineEdit>(&w, "lineEdit_Risparmio")->setText("123.45");
     child<QPushButton>(&w, "pushButton_SALVAMAIN")->setEnabled(true);
     m_watcher->clear();
+    m_watcher->expectBoxes(1);
     child<QPushButton>(&w, qPrintable(button))->click();
     QCOMPARE(m_watcher->seen().size(), 1); // the box, and no dialog
     QCOMPARE(boxLine(m_watcher->seen().first()), box);
@@ -755,25 +645,13 @@ void TestScreenDialogs::openerHandsBack_data()
     QTest::addColumn<QStringList>("selection");
     QTest::addColumn<QString>("dialogClass");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("vert") << "pushButton_schermvert"
-                          << "SUD"
-                          << QStringList { "Opaco", "bianco", "Veneziana interna con alette a 45°" }
-                          << "InfoDialog_Schermvert"
-                          << "0.36";
+    // clang-format off
+    QTest::newRow("vert") << "pushButton_schermvert" << "SUD" << QStringList { "Opaco", "bianco", "Veneziana interna con alette a 45°" } << "InfoDialog_Schermvert" << "0.36";
     // The parallel screen needs the glass type only.
-    QTest::newRow("vert-orizzontale")
-        << "pushButton_schermvert"
-        << "P-ORIZZONTALE"
-        << QStringList { "Trasparente medio", "pastello", "Integrata tra due superfici vetrate" }
-        << "InfoDialog_Schermvert"
-        << "0.18";
-    QTest::newRow("incl") << "pushButton_scherminclin"
-                          << "OVEST" << QStringList { "Opaco" } << "InfoDialog_Schermincl"
-                          << "0.12";
-    QTest::newRow("oriz") << "pushButton_schermorizz"
-                          << "SUD-OVEST" << QStringList { "Trasparente medio" }
-                          << "InfoDialog_Schermoriz"
-                          << "0.32";
+    QTest::newRow("vert-orizzontale") << "pushButton_schermvert" << "P-ORIZZONTALE" << QStringList { "Trasparente medio", "pastello", "Integrata tra due superfici vetrate" } << "InfoDialog_Schermvert" << "0.18";
+    QTest::newRow("incl") << "pushButton_scherminclin" << "OVEST" << QStringList { "Opaco" } << "InfoDialog_Schermincl" << "0.12";
+    QTest::newRow("oriz") << "pushButton_schermorizz" << "SUD-OVEST" << QStringList { "Trasparente medio" } << "InfoDialog_Schermoriz" << "0.32";
+    // clang-format on
 }
 
 void TestScreenDialogs::openerHandsBack()

@@ -28,142 +28,6 @@ using brisola::test::WorkDir;
 
 namespace {
 
-// Expected files, with the time stamp of line 41 written as {STAMP}.
-const char *const kParallelReport = R"(ZEPA-KORV-TLN-VRM
-Laboratorio Velmarin per l'efficienza energetica
-__________________________________________________________________________
-__________________________________________________________________________
- 
-        DICHIARAZIONE DEL VALORE DI TRASMITTANZA TOTALE DI ENERGIA SOLARE
- 
-__________________________________________________________________________
-__________________________________________________________________________
- 
-**************************************************************************
-DATI INSERITI:
-**************************************************************************
- 
-Tipo di schermatura:
-Schermatura verticale o parallela.
-Esposizione:
-non richiesto.
-Opacità:
-Opaco
-Colore:
-bianco
-Posizione:
-Veneziana interna con alette a 45°
- 
-Controllo degli apporti solari – Trasmittanza totale di energia solare
- 
-__________________________________________________________________________
-Fattore di    |
-trasmissione  |            Tipo di vetro
-solare totale |
-__________________________________________________________________________
-0.36           | Vetro doppio chiaro
-__________________________________________________________________________
-Metodo di calcolo utilizzato: Metodo semplificato (UNI EN ISO 52022-1)
- 
- 
- 
- 
- 
-Data: {STAMP}
- 
-Il fabbricante o rivenditore(firma e timbro)
-)";
-
-const char *const kInclinedReport = R"(ZEPA-KORV-TLN-VRM
-Laboratorio Velmarin per l'efficienza energetica
-__________________________________________________________________________
-__________________________________________________________________________
- 
-        DICHIARAZIONE DEL VALORE DI TRASMITTANZA TOTALE DI ENERGIA SOLARE
- 
-__________________________________________________________________________
-__________________________________________________________________________
- 
-**************************************************************************
-DATI INSERITI:
-**************************************************************************
- 
-Tipo di schermatura:
-Schermatura obliqua.
-Esposizione:
-OVEST
-Opacità:
-Trasparente medio
-Colore:
-non richiesto
-Posizione:
-Esterna
- 
-Controllo degli apporti solari – Trasmittanza totale di energia solare
- 
-__________________________________________________________________________
-Fattore di    |
-trasmissione  |            Tipo di vetro
-solare totale |
-__________________________________________________________________________
-0.17         | Vetro doppio chiaro
-__________________________________________________________________________
-Metodo di calcolo utilizzato: Metodo semplificato (UNI EN 14500)
- 
- 
- 
- 
- 
-Data: {STAMP}
- 
-Il fabbricante o rivenditore(firma e timbro)
-)";
-
-const char *const kHorizontalReport = R"(ZEPA-KORV-TLN-VRM
-Laboratorio Velmarin per l'efficienza energetica
-__________________________________________________________________________
-__________________________________________________________________________
- 
-        DICHIARAZIONE DEL VALORE DI TRASMITTANZA TOTALE DI ENERGIA SOLARE
- 
-__________________________________________________________________________
-__________________________________________________________________________
- 
-**************************************************************************
-DATI INSERITI:
-**************************************************************************
- 
-Tipo di schermatura:
-Schermatura orizzontale.
-Esposizione:
-SUD
-Opacità:
-Opaco
-Colore:
-non richiesto
-Posizione:
-Esterna
- 
-Controllo degli apporti solari – Trasmittanza totale di energia solare
- 
-__________________________________________________________________________
-Fattore di    |
-trasmissione  |            Tipo di vetro
-solare totale |
-__________________________________________________________________________
-0.23         | Vetro doppio chiaro
-__________________________________________________________________________
-Metodo di calcolo utilizzato: Metodo semplificato (UNI EN 14500)
- 
- 
- 
- 
- 
-Data: {STAMP}
- 
-Il fabbricante o rivenditore(firma e timbro)
-)";
-
 const QString kListsSql = QStringLiteral(R"(
 CREATE TABLE Opacita (Opacita TEXT);
 INSERT INTO Opacita VALUES ('Opaco'), ('Trasparente medio'), ('Molto trasparente'), ('Seleziona');
@@ -224,25 +88,29 @@ std::unique_ptr<QDialog> computedDialog(
     return dialog;
 }
 
-// The file's text with the time stamp of line 41 replaced by {STAMP}; the
+// The file's bytes with the time stamp of line 41 replaced by {STAMP}; the
 // stamp itself in *stamp.
-QString withStampMarked(const QByteArray &bytes, QString *stamp)
+QByteArray withStampMarked(QByteArray bytes, QString *stamp)
 {
-    QString text = QString::fromUtf8(bytes);
     static const QRegularExpression line41(
         QStringLiteral("\nData: (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)\n"));
-    const QRegularExpressionMatch m = line41.match(text);
+    const QRegularExpressionMatch m = line41.match(QString::fromLatin1(bytes));
     if (!m.hasMatch())
-        return text;
+        return bytes;
     *stamp = m.captured(1);
-    return text.replace(
-        m.capturedStart(0), m.capturedLength(0), QStringLiteral("\nData: {STAMP}\n"));
+    return bytes.replace(m.capturedStart(0), m.capturedLength(0), "\nData: {STAMP}\n");
 }
 
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An expected report from tests/data, with its time stamp written as {STAMP}.
+QByteArray expectedReport(const QString &name)
+{
+    return readAll(QFINDTESTDATA("data/" + name));
 }
 
 } // namespace
@@ -334,16 +202,12 @@ void TestScreenReports::lines_data()
     QTest::addColumn<QString>("opacity");
     QTest::addColumn<QString>("exposure");
     QTest::addColumn<QString>("gtot");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("parallel") << int(ScreenVariant::Parallel) << "Opaco"
-                              << ""
-                              << "0.36" << QString::fromUtf8(kParallelReport);
-    QTest::newRow("inclined") << int(ScreenVariant::Inclined) << "Trasparente medio"
-                              << "OVEST"
-                              << "0.17" << QString::fromUtf8(kInclinedReport);
-    QTest::newRow("horizontal") << int(ScreenVariant::Horizontal) << "Opaco"
-                                << "SUD"
-                                << "0.23" << QString::fromUtf8(kHorizontalReport);
+    QTest::addColumn<QString>("expectedFile");
+    // clang-format off
+    QTest::newRow("parallel")   << int(ScreenVariant::Parallel)   << "Opaco"             << ""      << "0.36" << "screenreport_parallel.txt";
+    QTest::newRow("inclined")   << int(ScreenVariant::Inclined)   << "Trasparente medio" << "OVEST" << "0.17" << "screenreport_inclined.txt";
+    QTest::newRow("horizontal") << int(ScreenVariant::Horizontal) << "Opaco"             << "SUD"   << "0.23" << "screenreport_horizontal.txt";
+    // clang-format on
 }
 
 void TestScreenReports::lines()
@@ -352,7 +216,9 @@ void TestScreenReports::lines()
     QFETCH(QString, opacity);
     QFETCH(QString, exposure);
     QFETCH(QString, gtot);
-    QFETCH(QString, expected);
+    QFETCH(QString, expectedFile);
+    const QByteArray expected = expectedReport(expectedFile);
+    QVERIFY2(!expected.isEmpty(), qPrintable(expectedFile));
     ScreenReportTexts texts;
     texts.opacita = opacity;
     texts.colore = QStringLiteral("bianco");
@@ -363,8 +229,8 @@ void TestScreenReports::lines()
     texts.dataOra = QStringLiteral("01/08/2024 14:05:09");
     const QStringList lines = brisola::reports::screenReportLines(ScreenVariant(variant), texts);
     QCOMPARE(lines.size(), 43);
-    QCOMPARE(lines.join(u'\n') + u'\n',
-        QString(expected).replace(QStringLiteral("{STAMP}"), texts.dataOra));
+    QCOMPARE((lines.join(u'\n') + u'\n').toUtf8(),
+        QByteArray(expected).replace("{STAMP}", texts.dataOra.toUtf8()));
 
     // A longer value is written whole and moves the bar to the right.
     texts.gtot = QStringLiteral("500.00");
@@ -381,22 +247,12 @@ void TestScreenReports::save_data()
     QTest::addColumn<QString>("exposure");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("proposedName");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("parallel") << int(ScreenVariant::Parallel) << "Opaco"
-                              << ""
-                              << "Salva Report"
-                              << "Report_Schermatura_Verticale.txt"
-                              << QString::fromUtf8(kParallelReport);
-    QTest::newRow("inclined") << int(ScreenVariant::Inclined) << "Trasparente medio"
-                              << "OVEST"
-                              << "Salva Report Obliquo"
-                              << "Report_Schermatura_Obliqua.txt"
-                              << QString::fromUtf8(kInclinedReport);
-    QTest::newRow("horizontal") << int(ScreenVariant::Horizontal) << "Opaco"
-                                << "SUD"
-                                << "Salva Report Orizzontale"
-                                << "Report_Schermatura_Orizzontale.txt"
-                                << QString::fromUtf8(kHorizontalReport);
+    QTest::addColumn<QString>("expectedFile");
+    // clang-format off
+    QTest::newRow("parallel")   << int(ScreenVariant::Parallel)   << "Opaco"             << ""      << "Salva Report"             << "Report_Schermatura_Verticale.txt"   << "screenreport_parallel.txt";
+    QTest::newRow("inclined")   << int(ScreenVariant::Inclined)   << "Trasparente medio" << "OVEST" << "Salva Report Obliquo"     << "Report_Schermatura_Obliqua.txt"     << "screenreport_inclined.txt";
+    QTest::newRow("horizontal") << int(ScreenVariant::Horizontal) << "Opaco"             << "SUD"   << "Salva Report Orizzontale" << "Report_Schermatura_Orizzontale.txt" << "screenreport_horizontal.txt";
+    // clang-format on
 }
 
 void TestScreenReports::save()
@@ -406,7 +262,9 @@ void TestScreenReports::save()
     QFETCH(QString, exposure);
     QFETCH(QString, caption);
     QFETCH(QString, proposedName);
-    QFETCH(QString, expected);
+    QFETCH(QString, expectedFile);
+    const QByteArray expected = expectedReport(expectedFile);
+    QVERIFY2(!expected.isEmpty(), qPrintable(expectedFile));
     QLineEdit target;
     const auto dialog = computedDialog(variant, &target, opacity, exposure);
     dialog->show();
@@ -414,6 +272,7 @@ void TestScreenReports::save()
     const QString path = m_dir->filePath(QStringLiteral("dichiarazione.txt"));
     answerSaveDialog(path);
     m_watcher->clear();
+    m_watcher->expectBoxes(1);
     const QDateTime before = QDateTime::currentDateTime();
     child<QPushButton>(dialog.get(), kReport[variant])->click();
     const QDateTime after = QDateTime::currentDateTime();
@@ -459,6 +318,7 @@ void TestScreenReports::replaceAndFailures()
     // No suffix is added to a name typed without one.
     const QString bare = m_dir->filePath(QStringLiteral("dichiarazione"));
     answerSaveDialog(bare);
+    m_watcher->expectBoxes(1); // the completion
     report->click();
     QVERIFY(QFile::exists(bare));
     QVERIFY(!QFile::exists(bare + ".txt"));
@@ -467,6 +327,7 @@ void TestScreenReports::replaceAndFailures()
     QVERIFY(QFile::resize(bare, 3));
     m_watcher->setBoxAnswer(QMessageBox::Yes);
     m_watcher->clear();
+    m_watcher->expectBoxes(2);
     report->click();
     QCOMPARE(m_watcher->boxes().size(), 2);
     QCOMPARE(m_watcher->boxes().first().kind, QString("warning")); // the dialog's own question
@@ -478,6 +339,7 @@ void TestScreenReports::replaceAndFailures()
     const QString nowhere = m_dir->filePath(QStringLiteral("manca/dichiarazione.txt"));
     answerSaveDialog(nowhere);
     m_watcher->clear();
+    m_watcher->expectBoxes(1);
     report->click();
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().kind, QString("critical"));
@@ -493,6 +355,7 @@ void TestScreenReports::replaceAndFailures()
     QVERIFY(m_dir->installFile(QFileInfo(longest).fileName(), "vecchio report\n"));
     answerSaveDialog(longest);
     m_watcher->clear();
+    m_watcher->expectBoxes(2);
     report->click();
     QCOMPARE(m_watcher->boxes().size(), 2);
     QCOMPARE(m_watcher->boxes().last().title, QString("Errore di Salvataggio"));
@@ -512,20 +375,12 @@ void TestScreenReports::timestamp_data()
     using brisola::reports::StampNote;
     const QDateTime summer(QDate(2024, 7, 5), QTime(8, 4, 3), Qt::UTC);
     // Daylight saving time follows the zone, and the date turns with it.
-    QTest::newRow("rome-summer") << QByteArray("Europe/Rome") << int(StampNote::ScreenReport)
-                                 << summer << "05/07/2024 10:04:03"
-                                 << "";
-    QTest::newRow("rome-winter") << QByteArray("Europe/Rome") << int(StampNote::ScreenReport)
-                                 << QDateTime(QDate(2023, 12, 31), QTime(23, 30, 0), Qt::UTC)
-                                 << "01/01/2024 00:30:00"
-                                 << "";
-    QTest::newRow("no-zone-screen")
-        << QByteArray("Europe/Nowhere") << int(StampNote::ScreenReport) << summer << ""
-        << "Errore nel recupero del fuso orario: Fuso orario 'Europe/Nowhere' non valido.\n";
-    QTest::newRow("no-zone-savings")
-        << QByteArray("Europe/Nowhere") << int(StampNote::SavingsReport) << summer << ""
-        << "Errore nel recupero del fuso orario: Fuso orario 'Europe/Nowhere' non valido.. "
-           "Uso l'ora locale.\n";
+    // clang-format off
+    QTest::newRow("rome-summer") << QByteArray("Europe/Rome") << int(StampNote::ScreenReport) << summer << "05/07/2024 10:04:03" << "";
+    QTest::newRow("rome-winter") << QByteArray("Europe/Rome") << int(StampNote::ScreenReport) << QDateTime(QDate(2023, 12, 31), QTime(23, 30, 0), Qt::UTC) << "01/01/2024 00:30:00" << "";
+    QTest::newRow("no-zone-screen") << QByteArray("Europe/Nowhere") << int(StampNote::ScreenReport) << summer << "" << "Errore nel recupero del fuso orario: Fuso orario 'Europe/Nowhere' non valido.\n";
+    QTest::newRow("no-zone-savings") << QByteArray("Europe/Nowhere") << int(StampNote::SavingsReport) << summer << "" << "Errore nel recupero del fuso orario: Fuso orario 'Europe/Nowhere' non valido.. Uso l'ora locale.\n";
+    // clang-format on
 }
 
 void TestScreenReports::timestamp()

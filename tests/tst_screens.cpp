@@ -27,35 +27,16 @@ void TestScreens::parallel_data()
     QTest::addColumn<QString>("position");
     QTest::addColumn<QString>("expected");
     // Ug 1.0, g 0.5 throughout.
-    QTest::newRow("esterna") << "Opaco"
-                             << "bianco"
-                             << "Esterna"
-                             << "0.02";
-    QTest::newRow("interna") << "Trasparente medio"
-                             << "pastello"
-                             << "Interna"
-                             << "0.39";
-    QTest::newRow("integrata") << "Molto trasparente"
-                               << "nero"
-                               << "Integrata tra due superfici vetrate"
-                               << "0.27";
-    QTest::newRow("ven-interna") << "Opaco"
-                                 << "bianco"
-                                 << "Veneziana interna con alette a 45°"
-                                 << "0.36";
-    QTest::newRow("ven-integrata") << "Trasparente medio"
-                                   << "pastello"
-                                   << "Veneziana integrata con alette a 45°"
-                                   << "0.17";
+    // clang-format off
+    QTest::newRow("esterna")       << "Opaco"             << "bianco"   << "Esterna"                              << "0.02";
+    QTest::newRow("interna")       << "Trasparente medio" << "pastello" << "Interna"                              << "0.39";
+    QTest::newRow("integrata")     << "Molto trasparente" << "nero"     << "Integrata tra due superfici vetrate"  << "0.27";
+    QTest::newRow("ven-interna")   << "Opaco"             << "bianco"   << "Veneziana interna con alette a 45°"   << "0.36";
+    QTest::newRow("ven-integrata") << "Trasparente medio" << "pastello" << "Veneziana integrata con alette a 45°" << "0.17";
     // The grouping leaves this double just above the tie 0.175.
-    QTest::newRow("integrata-tie") << "Trasparente medio"
-                                   << "pastello"
-                                   << "Integrata tra due superfici vetrate"
-                                   << "0.18";
-    QTest::newRow("ven-esterna") << "Molto trasparente"
-                                 << "scuro"
-                                 << "Veneziana esterna con alette a 45°"
-                                 << "0.21";
+    QTest::newRow("integrata-tie") << "Trasparente medio" << "pastello" << "Integrata tra due superfici vetrate"  << "0.18";
+    QTest::newRow("ven-esterna")   << "Molto trasparente" << "scuro"    << "Veneziana esterna con alette a 45°"   << "0.21";
+    // clang-format on
 }
 
 void TestScreens::parallel()
@@ -85,22 +66,16 @@ void TestScreens::tebRoeb_data()
     QTest::addColumn<QString>("colour");
     QTest::addColumn<double>("teb");
     QTest::addColumn<double>("roeb");
-    QTest::newRow("opaco-bianco") << "Opaco"
-                                  << "bianco" << 0.0 << 0.7;
-    QTest::newRow("medio-pastello") << "Trasparente medio"
-                                    << "pastello" << 0.2 << 0.4;
-    QTest::newRow("molto-scuro") << "Molto trasparente"
-                                 << "scuro" << 0.4 << 0.2;
-    QTest::newRow("molto-bianco") << "Molto trasparente"
-                                  << "bianco" << 0.4 << 0.4;
-    QTest::newRow("nero-any") << "Seleziona"
-                              << "nero" << 0.0 << 0.1;
-    QTest::newRow("unknown-opacity") << "Semi-opaco"
-                                     << "bianco" << 0.0 << 0.0;
-    QTest::newRow("unknown-colour") << "Opaco"
-                                    << "rosso" << 0.0 << 0.0;
-    QTest::newRow("case-sensitive") << "opaco"
-                                    << "Bianco" << 0.0 << 0.0;
+    // clang-format off
+    QTest::newRow("opaco-bianco")    << "Opaco"             << "bianco"   << 0.0 << 0.7;
+    QTest::newRow("medio-pastello")  << "Trasparente medio" << "pastello" << 0.2 << 0.4;
+    QTest::newRow("molto-scuro")     << "Molto trasparente" << "scuro"    << 0.4 << 0.2;
+    QTest::newRow("molto-bianco")    << "Molto trasparente" << "bianco"   << 0.4 << 0.4;
+    QTest::newRow("nero-any")        << "Seleziona"         << "nero"     << 0.0 << 0.1;
+    QTest::newRow("unknown-opacity") << "Semi-opaco"        << "bianco"   << 0.0 << 0.0;
+    QTest::newRow("unknown-colour")  << "Opaco"             << "rosso"    << 0.0 << 0.0;
+    QTest::newRow("case-sensitive")  << "opaco"             << "Bianco"   << 0.0 << 0.0;
+    // clang-format on
 }
 
 void TestScreens::tebRoeb()
@@ -118,14 +93,15 @@ void TestScreens::parallelRefusals_data()
     QTest::addColumn<QString>("position");
     QTest::addColumn<double>("ug");
     QTest::addColumn<int>("status");
-    QTest::newRow("ug-zero-esterna") << "Esterna" << 0.0 << int(GtotStatus::DivisionByZero);
-    QTest::newRow("ug-zero-ven-integrata")
-        << "Veneziana integrata con alette a 45°" << 0.0 << int(GtotStatus::DivisionByZero);
+    // clang-format off
+    QTest::newRow("ug-zero-esterna")        << "Esterna"                              << 0.0   << int(GtotStatus::DivisionByZero);
+    QTest::newRow("ug-zero-ven-integrata")  << "Veneziana integrata con alette a 45°" << 0.0   << int(GtotStatus::DivisionByZero);
     // 1/-30 + 1/30 is exactly zero.
-    QTest::newRow("sum-zero-interna") << "Interna" << -30.0 << int(GtotStatus::DivisionByZero);
-    QTest::newRow("other-position") << "Sopra" << 1.0 << int(GtotStatus::NoMethod);
-    QTest::newRow("empty-position") << "" << 1.0 << int(GtotStatus::NoMethod);
-    QTest::newRow("other-position-ug-zero") << "Sopra" << 0.0 << int(GtotStatus::NoMethod);
+    QTest::newRow("sum-zero-interna")       << "Interna"                              << -30.0 << int(GtotStatus::DivisionByZero);
+    QTest::newRow("other-position")         << "Sopra"                                << 1.0   << int(GtotStatus::NoMethod);
+    QTest::newRow("empty-position")         << ""                                     << 1.0   << int(GtotStatus::NoMethod);
+    QTest::newRow("other-position-ug-zero") << "Sopra"                                << 0.0   << int(GtotStatus::NoMethod);
+    // clang-format on
 }
 
 void TestScreens::parallelRefusals()
@@ -144,42 +120,23 @@ void TestScreens::factors_data()
     QTest::addColumn<QString>("opacity");
     QTest::addColumn<QString>("exposure");
     QTest::addColumn<QString>("expected"); // gtot for g 0.5; empty: no factor applies
-    QTest::newRow("incl-opaco") << false << "Opaco"
-                                << ""
-                                << "0.12"; // 0.125, tie to even
-    QTest::newRow("incl-medio") << false << "Trasparente medio"
-                                << ""
-                                << "0.17";
-    QTest::newRow("incl-other") << false << "Semi-opaco"
-                                << ""
-                                << "";
-    QTest::newRow("incl-seleziona") << false << "Seleziona"
-                                    << ""
-                                    << "";
-    QTest::newRow("oriz-opaco-sud") << true << "Opaco"
-                                    << "SUD"
-                                    << "0.23"; // 0.225
-    QTest::newRow("oriz-opaco-ovest") << true << "Opaco"
-                                      << "OVEST"
-                                      << "0.30";
-    QTest::newRow("oriz-opaco-sudest") << true << "Opaco"
-                                       << "SUD-EST"
-                                       << "0.26"; // 0.2625, tie to even
-    QTest::newRow("oriz-medio-sud") << true << "Trasparente medio"
-                                    << "SUD"
-                                    << "0.29";
-    QTest::newRow("oriz-medio-est") << true << "Trasparente medio"
-                                    << "EST"
-                                    << "0.35";
-    QTest::newRow("oriz-medio-sudovest") << true << "Trasparente medio"
-                                         << "SUD-OVEST"
-                                         << "0.32";
-    QTest::newRow("oriz-orizzontale") << true << "Opaco"
-                                      << "P-ORIZZONTALE"
-                                      << "";
-    QTest::newRow("oriz-other-opacity") << true << "Semi-opaco"
-                                        << "SUD"
-                                        << "";
+    // 0.125, tie to even
+    // clang-format off
+    QTest::newRow("incl-opaco")          << false << "Opaco"             << ""              << "0.12";
+    QTest::newRow("incl-medio")          << false << "Trasparente medio" << ""              << "0.17";
+    QTest::newRow("incl-other")          << false << "Semi-opaco"        << ""              << "";
+    QTest::newRow("incl-seleziona")      << false << "Seleziona"         << ""              << "";
+    // 0.225
+    QTest::newRow("oriz-opaco-sud")      << true  << "Opaco"             << "SUD"           << "0.23";
+    QTest::newRow("oriz-opaco-ovest")    << true  << "Opaco"             << "OVEST"         << "0.30";
+    // 0.2625, tie to even
+    QTest::newRow("oriz-opaco-sudest")   << true  << "Opaco"             << "SUD-EST"       << "0.26";
+    QTest::newRow("oriz-medio-sud")      << true  << "Trasparente medio" << "SUD"           << "0.29";
+    QTest::newRow("oriz-medio-est")      << true  << "Trasparente medio" << "EST"           << "0.35";
+    QTest::newRow("oriz-medio-sudovest") << true  << "Trasparente medio" << "SUD-OVEST"     << "0.32";
+    QTest::newRow("oriz-orizzontale")    << true  << "Opaco"             << "P-ORIZZONTALE" << "";
+    QTest::newRow("oriz-other-opacity")  << true  << "Semi-opaco"        << "SUD"           << "";
+    // clang-format on
 }
 
 void TestScreens::factors()

@@ -119,89 +119,31 @@ void TestShadingFactors::factors_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
     // Overhang: 4 columns per band (S, SE_SO, E_O, N); MI and AA are in L6.
-    QTest::newRow("H-15-row1") << "H"
-                               << "MI"
-                               << "SUD"
-                               << "15.00" << 1 << 20;
-    QTest::newRow("H-60-row5") << "H"
-                               << "MI"
-                               << "SUD"
-                               << "60.00" << 5 << 20;
-    QTest::newRow("H-60.5-row0") << "H"
-                                 << "MI"
-                                 << "SUD"
-                                 << "60.5" << 0 << 20;
-    QTest::newRow("H-37.5-row3") << "H"
-                                 << "MI"
-                                 << "OVEST"
-                                 << "37.50" << 3 << 22;
-    QTest::newRow("H-lat47-L6") << "H"
-                                << "AA"
-                                << "SUD-EST"
-                                << "30.00" << 2 << 21;
-    QTest::newRow("H-lat47.5-L1") << "H"
-                                  << "BB"
-                                  << "EST"
-                                  << "45.00" << 4 << 2;
-    QTest::newRow("H-lat34-L1") << "H"
-                                << "CC"
-                                << "SUD"
-                                << "52.50" << 5 << 0;
-    QTest::newRow("H-nord") << "H"
-                            << "DD"
-                            << "NORD"
-                            << "14.99" << 0 << 7;
-    QTest::newRow("H-nordest-reads-S") << "H"
-                                       << "DD"
-                                       << "NORD-EST"
-                                       << "20" << 1 << 4;
-    QTest::newRow("H-horizontal-reads-S") << "H"
-                                          << "MI"
-                                          << "P-ORIZZONTALE"
-                                          << "20" << 1 << 20;
+    // clang-format off
+    QTest::newRow("H-15-row1")            << "H" << "MI" << "SUD"           << "15.00" << 1 << 20;
+    QTest::newRow("H-60-row5")            << "H" << "MI" << "SUD"           << "60.00" << 5 << 20;
+    QTest::newRow("H-60.5-row0")          << "H" << "MI" << "SUD"           << "60.5"  << 0 << 20;
+    QTest::newRow("H-37.5-row3")          << "H" << "MI" << "OVEST"         << "37.50" << 3 << 22;
+    QTest::newRow("H-lat47-L6")           << "H" << "AA" << "SUD-EST"       << "30.00" << 2 << 21;
+    QTest::newRow("H-lat47.5-L1")         << "H" << "BB" << "EST"           << "45.00" << 4 << 2;
+    QTest::newRow("H-lat34-L1")           << "H" << "CC" << "SUD"           << "52.50" << 5 << 0;
+    QTest::newRow("H-nord")               << "H" << "DD" << "NORD"          << "14.99" << 0 << 7;
+    QTest::newRow("H-nordest-reads-S")    << "H" << "DD" << "NORD-EST"      << "20"    << 1 << 4;
+    QTest::newRow("H-horizontal-reads-S") << "H" << "MI" << "P-ORIZZONTALE" << "20"    << 1 << 20;
     // Fin: 5 columns per band (S, SE_SO, E_O, NE_NO, N), side from the fin dialog.
-    QTest::newRow("V-est") << "V"
-                           << "MI"
-                           << "EST"
-                           << "45.00" << 4 << 27;
-    QTest::newRow("V-nordest") << "V"
-                               << "AA"
-                               << "NORD-EST"
-                               << "15.00" << 1 << 28;
-    QTest::newRow("V-nord") << "V"
-                            << "BB"
-                            << "NORD"
-                            << "59.99" << 5 << 4;
-    QTest::newRow("V-sudovest") << "V"
-                                << "DD"
-                                << "SUD-OVEST"
-                                << "10.00" << 0 << 6;
+    QTest::newRow("V-est")                << "V" << "MI" << "EST"           << "45.00" << 4 << 27;
+    QTest::newRow("V-nordest")            << "V" << "AA" << "NORD-EST"      << "15.00" << 1 << 28;
+    QTest::newRow("V-nord")               << "V" << "BB" << "NORD"          << "59.99" << 5 << 4;
+    QTest::newRow("V-sudovest")           << "V" << "DD" << "SUD-OVEST"     << "10.00" << 0 << 6;
     // Obstruction: 3 columns per band (S, SE_SO, E_O), 8 angle classes.
-    QTest::newRow("O-40-row7") << "O"
-                               << "MI"
-                               << "SUD"
-                               << "40.00" << 7 << 15;
-    QTest::newRow("O-5-row1") << "O"
-                              << "CC"
-                              << "OVEST"
-                              << "5.00" << 1 << 2;
-    QTest::newRow("O-34.99-row6") << "O"
-                                  << "AA"
-                                  << "SUD-OVEST"
-                                  << "34.99" << 6 << 16;
-    QTest::newRow("O-60-row0") << "O"
-                               << "MI"
-                               << "SUD"
-                               << "60.00" << 0 << 15;
+    QTest::newRow("O-40-row7")            << "O" << "MI" << "SUD"           << "40.00" << 7 << 15;
+    QTest::newRow("O-5-row1")             << "O" << "CC" << "OVEST"         << "5.00"  << 1 << 2;
+    QTest::newRow("O-34.99-row6")         << "O" << "AA" << "SUD-OVEST"     << "34.99" << 6 << 16;
+    QTest::newRow("O-60-row0")            << "O" << "MI" << "SUD"           << "60.00" << 0 << 15;
     // No north column: S of the province's own band (L2 here), not L3's first.
-    QTest::newRow("O-nord-own-band") << "O"
-                                     << "DD"
-                                     << "NORD"
-                                     << "35.00" << 7 << 3;
-    QTest::newRow("O-nord-L6") << "O"
-                               << "MI"
-                               << "NORD"
-                               << "35.00" << 7 << 15;
+    QTest::newRow("O-nord-own-band")      << "O" << "DD" << "NORD"          << "35.00" << 7 << 3;
+    QTest::newRow("O-nord-L6")            << "O" << "MI" << "NORD"          << "35.00" << 7 << 15;
+    // clang-format on
 }
 
 void TestShadingFactors::factors()
@@ -254,30 +196,16 @@ void TestShadingFactors::noLookup_data()
     QTest::addColumn<QString>("angle");
     QTest::addColumn<QStringList>("expected");
     const QStringList ones { "1.00", "1.00", "1.00" };
-    QTest::newRow("H-zero") << "H"
-                            << "SUD"
-                            << "0.00" << ones;
-    QTest::newRow("V-zero") << "V"
-                            << "EST"
-                            << "0" << ones;
-    QTest::newRow("O-minus-zero") << "O"
-                                  << "SUD"
-                                  << "-0.0" << ones;
-    QTest::newRow("H-not-a-number") << "H"
-                                    << "SUD"
-                                    << "abc" << kPreset;
-    QTest::newRow("O-lone-point") << "O"
-                                  << "SUD"
-                                  << "." << kPreset;
-    QTest::newRow("V-side-seleziona") << "V"
-                                      << "Seleziona"
-                                      << "30.00" << kPreset;
-    QTest::newRow("V-side-empty") << "V"
-                                  << ""
-                                  << "30.00" << kPreset;
-    QTest::newRow("V-side-lowercase") << "V"
-                                      << "est"
-                                      << "30.00" << kPreset;
+    // clang-format off
+    QTest::newRow("H-zero")           << "H" << "SUD"       << "0.00"  << ones;
+    QTest::newRow("V-zero")           << "V" << "EST"       << "0"     << ones;
+    QTest::newRow("O-minus-zero")     << "O" << "SUD"       << "-0.0"  << ones;
+    QTest::newRow("H-not-a-number")   << "H" << "SUD"       << "abc"   << kPreset;
+    QTest::newRow("O-lone-point")     << "O" << "SUD"       << "."     << kPreset;
+    QTest::newRow("V-side-seleziona") << "V" << "Seleziona" << "30.00" << kPreset;
+    QTest::newRow("V-side-empty")     << "V" << ""          << "30.00" << kPreset;
+    QTest::newRow("V-side-lowercase") << "V" << "est"       << "30.00" << kPreset;
+    // clang-format on
 }
 
 // None of these reaches the database: with the file gone, no box appears.
@@ -316,73 +244,20 @@ void TestShadingFactors::failures_data()
     QTest::addColumn<QString>("text");
     const QString db = "Errore Database o Dati";
     const QString prefix = "Si è verificato un errore durante l'elaborazione:\n";
-    QTest::newRow("no-file") << "H"
-                             << "MI"
-                             << "remove"
-                             << "warning"
-                             << "Attenzione"
-                             << "Il database 'data.sqlite' non esiste.";
-    QTest::newRow("empty-province") << "O"
-                                    << ""
-                                    << ""
-                                    << "warning"
-                                    << "Selezione Mancante"
-                                    << "Seleziona una provincia (Sigla) da comboBox_Prov.";
-    QTest::newRow("no-latitude-row")
-        << "H"
-        << "XX"
-        << ""
-        << "warning"
-        << "Dati Non Trovati"
-        << "Nessun dato di latitudine trovato per la sigla 'XX' in TABLATITUDINE.";
-    QTest::newRow("text-latitude")
-        << "V"
-        << "TX"
-        << ""
-        << "critical"
-        << "Errore Dati"
-        << "Il valore di latitudine 'abc' per 'TX' non è un numero valido.";
-    QTest::newRow("null-latitude") << "H"
-                                   << "NU"
-                                   << ""
-                                   << "critical"
-                                   << "Errore Dati"
-                                   << "Il valore di latitudine '' per 'NU' non è un numero valido.";
-    QTest::newRow("no-latitude-table")
-        << "O"
-        << "MI"
-        << "DROP TABLE TABLATITUDINE;"
-        << "critical" << db << prefix + "no such table: TABLATITUDINE";
-    QTest::newRow("july-too-few-rows")
-        << "H"
-        << "MI"
-        << "DELETE FROM TABAGGORIZZLUG WHERE rowid > 5;"
-        << "critical" << db
-        << prefix + "Errore: indice di riga 5 non trovato nella tabella TABAGGORIZZLUG.";
-    QTest::newRow("august-empty") << "V"
-                                  << "MI"
-                                  << "DELETE FROM TABAGGVERTAGO;"
-                                  << "critical" << db
-                                  << prefix
-            + "Errore: indice di riga 5 non trovato nella tabella TABAGGVERTAGO.";
-    QTest::newRow("null-cell") << "O"
-                               << "MI"
-                               << "UPDATE TABOSTRGIU SET L6S = NULL;"
-                               << "critical" << db
-                               << prefix + "Il valore '' dal database non è numerico.";
-    QTest::newRow("text-cell") << "O"
-                               << "MI"
-                               << "UPDATE TABOSTRAGO SET L6S = 'n/d';"
-                               << "critical" << db
-                               << prefix + "Il valore 'n/d' dal database non è numerico.";
-    QTest::newRow("no-table") << "H"
-                              << "MI"
-                              << "DROP TABLE TABAGGORIZZAGO;"
-                              << "critical" << db << prefix + "no such table: TABAGGORIZZAGO";
-    QTest::newRow("no-column") << "V"
-                               << "MI"
-                               << "ALTER TABLE TABAGGVERTLUG DROP COLUMN L1N;"
-                               << "critical" << db << prefix + "no such column: L1N";
+    // clang-format off
+    QTest::newRow("no-file") << "H" << "MI" << "remove" << "warning" << "Attenzione" << "Il database 'data.sqlite' non esiste.";
+    QTest::newRow("empty-province") << "O" << "" << "" << "warning" << "Selezione Mancante" << "Seleziona una provincia (Sigla) da comboBox_Prov.";
+    QTest::newRow("no-latitude-row") << "H" << "XX" << "" << "warning" << "Dati Non Trovati" << "Nessun dato di latitudine trovato per la sigla 'XX' in TABLATITUDINE.";
+    QTest::newRow("text-latitude") << "V" << "TX" << "" << "critical" << "Errore Dati" << "Il valore di latitudine 'abc' per 'TX' non è un numero valido.";
+    QTest::newRow("null-latitude") << "H" << "NU" << "" << "critical" << "Errore Dati" << "Il valore di latitudine '' per 'NU' non è un numero valido.";
+    QTest::newRow("no-latitude-table") << "O" << "MI" << "DROP TABLE TABLATITUDINE;" << "critical" << db << prefix + "no such table: TABLATITUDINE";
+    QTest::newRow("july-too-few-rows") << "H" << "MI" << "DELETE FROM TABAGGORIZZLUG WHERE rowid > 5;" << "critical" << db << prefix + "Errore: indice di riga 5 non trovato nella tabella TABAGGORIZZLUG.";
+    QTest::newRow("august-empty") << "V" << "MI" << "DELETE FROM TABAGGVERTAGO;" << "critical" << db << prefix + "Errore: indice di riga 5 non trovato nella tabella TABAGGVERTAGO.";
+    QTest::newRow("null-cell") << "O" << "MI" << "UPDATE TABOSTRGIU SET L6S = NULL;" << "critical" << db << prefix + "Il valore '' dal database non è numerico.";
+    QTest::newRow("text-cell") << "O" << "MI" << "UPDATE TABOSTRAGO SET L6S = 'n/d';" << "critical" << db << prefix + "Il valore 'n/d' dal database non è numerico.";
+    QTest::newRow("no-table") << "H" << "MI" << "DROP TABLE TABAGGORIZZAGO;" << "critical" << db << prefix + "no such table: TABAGGORIZZAGO";
+    QTest::newRow("no-column") << "V" << "MI" << "ALTER TABLE TABAGGVERTLUG DROP COLUMN L1N;" << "critical" << db << prefix + "no such column: L1N";
+    // clang-format on
 }
 
 // A failure shows one box and writes none of the three factors.
@@ -394,6 +269,8 @@ void TestShadingFactors::failures()
     QFETCH(QString, kind);
     QFETCH(QString, title);
     QFETCH(QString, text);
+    // A province without a latitude row says so when it is picked.
+    m_watcher->expectBoxes(province == u"XX" ? 1 : 0);
     prepare(code, province, code == u"V" ? "EST" : "SUD");
     if (sql == u"remove")
         QVERIFY(QFile::remove(m_dir->filePath("data.sqlite")));
@@ -401,6 +278,7 @@ void TestShadingFactors::failures()
         QVERIFY(brisola::test::execSql(m_dir->filePath("data.sqlite"), sql));
 
     // Angles in the last class, so a shortened table misses the row.
+    m_watcher->expectBoxes(1);
     get<QLineEdit>(family(code).angle)->setText(code == u"O" ? "40.00" : "60.00");
 
     QCOMPARE(m_watcher->boxes().size(), 1);

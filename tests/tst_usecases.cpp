@@ -2,7 +2,6 @@
 // call them, without a window: each failure kind from a broken copy of the
 // reference file, and the factors of the shading fixture.
 #include "calc/numfmt.h"
-#include "data/referencedb.h"
 #include "shadingfixture.h"
 #include "support/fixtures.h"
 #include "usecases/factorlookup.h"

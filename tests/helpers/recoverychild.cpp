@@ -4,7 +4,6 @@
 #include "reports/recovery.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 #include <cstdio>
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 namespace brisola::test {
 
@@ -25,6 +26,24 @@ QList<ModalWatcher::Seen> ModalWatcher::boxes() const
             out.append(s);
     }
     return out;
+}
+
+void ModalWatcher::checkExpected(const Seen &seen, bool isBox)
+{
+    if (isBox) {
+        if (m_expectedTitles.contains(seen.title))
+            return;
+        if (m_expected > 0) {
+            --m_expected;
+            return;
+        }
+    } else if (m_handler) {
+        return;
+    }
+    const QString what = QStringLiteral("unexpected %1 \"%2\": %3")
+                             .arg(seen.kind, seen.title,
+                                 seen.text.isEmpty() ? QStringLiteral("(no text)") : seen.text);
+    QTest::qFail(qPrintable(what), __FILE__, __LINE__);
 }
 
 void ModalWatcher::poll()
@@ -55,6 +74,7 @@ void ModalWatcher::poll()
             break;
         }
         m_seen.append({ kind, box->windowTitle(), box->text() });
+        checkExpected(m_seen.last(), true);
         QPointer<QMessageBox> guarded(box);
         const int answer = m_answers.isEmpty() ? m_answer : m_answers.takeFirst();
         QMetaObject::invokeMethod(
@@ -81,6 +101,7 @@ void ModalWatcher::poll()
     if (auto *dialog = qobject_cast<QDialog *>(modal)) {
         m_seen.append({ QString::fromLatin1(dialog->metaObject()->className()),
             dialog->windowTitle(), QString() });
+        checkExpected(m_seen.last(), false);
         QPointer<QDialog> guarded(dialog);
         QMetaObject::invokeMethod(
             this,
