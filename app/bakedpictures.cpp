@@ -42,9 +42,21 @@ namespace {
         return image.isNull() ? QPixmap(path) : QPixmap::fromImage(image);
     }
 
-    // Whether file holds exactly the bytes of the resource.
+    // Whether file holds exactly the bytes of the resource; compared with the
+    // bytes the build kept beside the baked picture when there are any, so
+    // that the resources (kept apart from what start-up reads) stay unread.
     bool sameBytes(const QString &file, const QString &resourcePath)
     {
+        for (const BakedImage *baked = kBakedImages; baked->path; ++baked) {
+            if (resourcePath != QStringView(baked->path) || !baked->encoded)
+                continue;
+            QFile own(file);
+            if (!own.open(QIODevice::ReadOnly) || own.size() != baked->encodedSize)
+                return false;
+            return own.readAll()
+                == QByteArrayView(
+                    reinterpret_cast<const char *>(baked->encoded), baked->encodedSize);
+        }
         const QResource resource(resourcePath);
         QFile own(file);
         if (!resource.isValid() || !own.open(QIODevice::ReadOnly)

@@ -22,6 +22,8 @@ struct BakedImage {
     const unsigned int *colors; // the colour table of an indexed picture
     int colorCount;
     const unsigned char *pixels;
+    const unsigned char *encoded; // the file's own bytes, for a picture shown outside the form
+    int encodedSize;
 };
 
 // A picture property of the main form that the build took out of the form,

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QTextStream>
@@ -51,6 +52,8 @@ private:
         bench_first_frame();
         if (const char *prefix = std::getenv("BENCH_SNAPSHOT"))
             snapshot(prefix);
+        if (const char *path = std::getenv("BENCH_SMAPS"))
+            copySmaps(path);
         timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const long long nowNs = now.tv_sec * 1000000000LL + now.tv_nsec;
@@ -59,6 +62,41 @@ private:
         std::printf("%lld\n", nowNs - startNs);
         std::fflush(stdout);
         QCoreApplication::exit(0);
+    }
+
+    // The resident memory of each mapping at the first frame, to tell which
+    // files and heaps make up the peak (/proc files read as a stream: their
+    // size is 0).
+    static void copySmaps(const char *path)
+    {
+        QFile in(QStringLiteral("/proc/self/smaps"));
+        QFile out(QString::fromLocal8Bit(path));
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+            out.write(in.readAll());
+        if (std::getenv("BENCH_PAGEMAP")) {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            QFile pm(QStringLiteral("/proc/self/pagemap"));
+            QFile o(QString::fromLocal8Bit(path) + QStringLiteral(".pages"));
+            maps.open(QIODevice::ReadOnly);
+            pm.open(QIODevice::ReadOnly);
+            o.open(QIODevice::WriteOnly);
+            const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+            for (const QByteArray &line : maps.readAll().split('\n')) {
+                if (!line.endsWith(exe.toLocal8Bit()))
+                    continue;
+                const QList<QByteArray> f = line.simplified().split(' ');
+                const QList<QByteArray> r = f[0].split('-');
+                const quint64 a = r[0].toULongLong(nullptr, 16), b = r[1].toULongLong(nullptr, 16);
+                const quint64 off = f[2].toULongLong(nullptr, 16);
+                for (quint64 v = a; v < b; v += 4096) {
+                    pm.seek(qint64(v / 4096 * 8));
+                    quint64 e = 0;
+                    pm.read(reinterpret_cast<char *>(&e), 8);
+                    if (e >> 63)
+                        o.write(QByteArray::number(off + (v - a), 16) + '\n');
+                }
+            }
+        }
     }
 
     // What the first frame shows, to check that a change to the start-up left

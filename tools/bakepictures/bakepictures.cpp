@@ -6,8 +6,9 @@
 // OUT_FORM.ui is FORM.ui without the pixmap and icon properties that name a
 // resource under PREFIX (":/PREFIX/..." is the file RESOURCE_DIR/...).
 // OUT_SOURCE.cpp holds, for app/bakedpictures.h, each such picture decoded to
-// raw pixels (with its "@Nx" versions, if there are any), and the list of
-// properties to set once the stripped form is built. Each PATH (":PREFIX/...",
+// raw pixels (an icon with its "@Nx" versions, if there are any: a plain
+// picture's sharper version is read from the resources on a scaled screen),
+// and the list of properties to set once the stripped form is built. Each PATH (":PREFIX/...",
 // as the form names them) is baked too: a picture shown outside the form.
 #include <QCoreApplication>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -137,7 +139,23 @@ QString atNx(const QString &path, int n)
     return dir + info.completeBaseName() + QStringLiteral("@%1x").arg(n) + suffix;
 }
 
-QByteArray bakeImage(int index, const QString &path, const QString &file, QByteArray &table)
+// A C++ array of bytes.
+QByteArray byteArray(const QByteArray &prefix, const uchar *bytes, qsizetype size)
+{
+    QByteArray out = prefix + "[] = {";
+    for (qsizetype i = 0; i < size; ++i) {
+        if (i % 24 == 0)
+            out += "\n    ";
+        out += QByteArray::number(bytes[i]) + ',';
+    }
+    return out + "\n};\n";
+}
+
+// The pixels of one picture, and its row of the table. With withFile the
+// file's own bytes are kept too, for a comparison with another file that
+// must not read the resources.
+QByteArray bakeImage(int index, const QString &path, const QString &file, bool cold, bool withFile,
+    QByteArray &table)
 {
     QImageReader reader(file);
     QImage image = reader.read();
@@ -153,16 +171,24 @@ QByteArray bakeImage(int index, const QString &path, const QString &file, QByteA
     if (base.size() > 3 && base.at(base.size() - 3) == u'@' && base.back() == u'x')
         ratio = base.at(base.size() - 2).digitValue();
 
+    // Pixels start-up does not read go to a section of their own, which the
+    // program's link keeps apart from the rest.
     QByteArray out
-        = "alignas(16) const unsigned char pixels" + QByteArray::number(index) + "[] = {";
-    const auto *bits = image.constBits();
-    const qsizetype size = image.sizeInBytes();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (i % 24 == 0)
-            out += "\n    ";
-        out += QByteArray::number(bits[i]) + ',';
+        = byteArray(QByteArray(cold ? "__attribute__((section(\".rodata.brisola.cold\"))) " : "")
+                + "alignas(16) const unsigned char pixels" + QByteArray::number(index),
+            image.constBits(), image.sizeInBytes());
+    QByteArray encoded = "nullptr";
+    qsizetype encodedSize = 0;
+    if (withFile) {
+        QFile source(file);
+        if (!source.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot open ") + file);
+        const QByteArray bytes = source.readAll();
+        encoded = "encoded" + QByteArray::number(index);
+        encodedSize = bytes.size();
+        out += byteArray("const unsigned char " + encoded,
+            reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
     }
-    out += "\n};\n";
     QByteArray colors = "nullptr";
     if (!image.colorTable().isEmpty()) {
         out += "const unsigned int colors" + QByteArray::number(index) + "[] = {";
@@ -171,7 +197,7 @@ QByteArray bakeImage(int index, const QString &path, const QString &file, QByteA
         out += "};\n";
         colors = "colors" + QByteArray::number(index);
     }
-    table += QStringLiteral("    { %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11 },\n")
+    table += QStringLiteral("    { %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13 },\n")
                  .arg(QString::fromLatin1(literal(path)))
                  .arg(image.width())
                  .arg(image.height())
@@ -183,6 +209,8 @@ QByteArray bakeImage(int index, const QString &path, const QString &file, QByteA
                  .arg(QString::fromLatin1(colors))
                  .arg(image.colorTable().size())
                  .arg(QStringLiteral("pixels") + QString::number(index))
+                 .arg(QString::fromLatin1(encoded))
+                 .arg(encodedSize)
                  .toUtf8();
     return out;
 }
@@ -216,8 +244,12 @@ int main(int argc, char *argv[])
     const QByteArray stripped = stripForm(form.readAll(), prefix, pictures);
 
     QStringList paths;
-    for (const FormPicture &picture : pictures)
+    QStringList iconPaths; // only an icon reads the "@Nx" versions
+    for (const FormPicture &picture : pictures) {
         paths << picture.path;
+        if (picture.icon)
+            iconPaths << picture.path;
+    }
     for (qsizetype i = 6; i < args.size(); ++i) {
         if (!args.at(i).startsWith(u':' + prefix + u'/'))
             fail(QStringLiteral("not a resource under the prefix: ") + args.at(i));
@@ -237,7 +269,13 @@ int main(int argc, char *argv[])
             continue;
         baked << path;
         const QString file = resourceFile(resourceDir, prefix, path);
-        arrays += bakeImage(int(baked.size()), path, file, images);
+        // A picture shown outside the form (the program's icon) keeps its
+        // file's bytes, compared with a file of the same name at start-up.
+        const bool outside = !std::any_of(pictures.cbegin(), pictures.cend(),
+            [&path](const FormPicture &picture) { return picture.path == path; });
+        arrays += bakeImage(int(baked.size()), path, file, false, outside, images);
+        if (!iconPaths.contains(path))
+            continue;
         for (int n = 2; n <= 9; ++n) {
             if (QFileInfo::exists(atNx(file, n)))
                 larger.append({ atNx(path, n), atNx(file, n) });
@@ -245,7 +283,7 @@ int main(int argc, char *argv[])
     }
     for (const auto &[path, file] : larger) {
         baked << path;
-        arrays += bakeImage(int(baked.size()), path, file, images);
+        arrays += bakeImage(int(baked.size()), path, file, true, false, images);
     }
 
     QByteArray source = "// Generated by brisola-bakepictures from "
@@ -253,7 +291,7 @@ int main(int argc, char *argv[])
         + "; do not edit.\n#include \"app/bakedpictures.h\"\n\nnamespace brisola::app "
           "{\n\nnamespace {\n\n"
         + arrays + "\n} // namespace\n\nconst BakedImage kBakedImages[] = {\n" + images
-        + "    { nullptr, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, nullptr },\n};\n\n"
+        + "    { nullptr, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, nullptr, nullptr, 0 },\n};\n\n"
           "const BakedProperty kBakedMainForm[] = {\n";
     for (const FormPicture &picture : pictures) {
         source += "    { " + literal(picture.objectName) + ", \"" + picture.property.toLatin1()
