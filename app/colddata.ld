@@ -10,7 +10,7 @@ SECTIONS
         /* Padding within the section: in this segment the file offset is
            the address, so the boundary holds in the file's page cache too. */
         . = ALIGN(0x200000);
-        *qrc_brisola_images.cpp.o(.rodata .rodata.*)
+        *qrc_brisola_images.cpp.o(.rodata._ZL16qt_resource_data)
         *(.rodata.brisola.cold)
     }
 }

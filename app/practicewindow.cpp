@@ -1,5 +1,8 @@
 #include "app/practicewindow.h"
 
+#include "app/printmodule.h"
+#include "app/startup.h"
+
 #include "data/referencefile.h"
 #include "reports/praticafile.h"
 #include "shippedreference.h"
@@ -22,8 +25,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -386,16 +387,12 @@ void PracticeWindow::esportaPDF()
 
 void PracticeWindow::stampa()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(baseName() + QStringLiteral("_dichiarazione"));
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Stampa dichiarazione"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QTextDocument document;
-    reports::fillDeclarationDocument(document, m_pratica, declarationInfo());
-    document.print(&printer);
+    printDocument(
+        this, QStringLiteral("Stampa dichiarazione"), baseName() + QStringLiteral("_dichiarazione"),
+        [this](QTextDocument &document) {
+            reports::fillDeclarationDocument(document, m_pratica, declarationInfo());
+        },
+        printModuleDirs(executableDir()));
 }
 
 void PracticeWindow::datiAzienda()

@@ -2,6 +2,7 @@
 // file, its start from a menu (an empty working directory) and Qt's own
 // strings in Italian. The fixture "installed" has put a DESTDIR install with
 // the prefix /usr into BRISOLA_STAGE.
+#include "app/printmodule.h"
 #include "app/startup.h"
 #include "app/widget.h"
 #include "dialogs/infodialogschermvert.h"
@@ -114,6 +115,7 @@ private slots:
     void qtStringsItalian_data();
     void qtStringsItalian();
     void missingTranslation();
+    void printModuleFound();
 
 private:
     void useInstalledData(const QString &dataHome);
@@ -334,6 +336,22 @@ void TestInstalled::missingTranslation()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(watcher.seen().isEmpty());
+}
+
+// The installed program finds its print module from its own folder, in the
+// package's library folder, not in the build tree.
+void TestInstalled::printModuleFound()
+{
+    const QStringList dirs = brisola::app::printModuleDirs(kStage + QStringLiteral("/usr/bin"));
+    QString found;
+    for (const QString &dir : dirs) {
+        if (QFileInfo::exists(dir + QStringLiteral("/libbrisola_print.so"))) {
+            found = dir;
+            break;
+        }
+    }
+    QVERIFY2(found.startsWith(kStage + QStringLiteral("/usr/lib")), qPrintable(dirs.join(' ')));
+    QVERIFY(found.endsWith(QStringLiteral("/brisola")));
 }
 
 BRISOLA_GUI_TEST_MAIN(TestInstalled)

@@ -3,6 +3,7 @@
 // saving and opening, and a broken job file.
 #include "app/devicedialog.h"
 #include "app/practicewindow.h"
+#include "app/printmodule.h"
 #include "app/widget.h"
 #include "calc/numfmt.h"
 #include "reports/praticafile.h"
@@ -25,6 +26,8 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextDocument>
 
 using brisola::app::PracticeWindow;
 using brisola::test::ModalWatcher;
@@ -86,6 +89,7 @@ private slots:
     void reportNamesFollowJob();
     void companyData();
     void printDialogCancelled();
+    void printModuleMissing();
 
 private:
     template <typename T> T *get(const char *name) { return m_window->findChild<T *>(name); }
@@ -738,6 +742,25 @@ void TestPracticeWindow::printDialogCancelled()
     QCOMPARE(seen, QString("Stampa dichiarazione"));
     QVERIFY(m_watcher->boxes().isEmpty());
     QCOMPARE(m_practice->pratica().entries.size(), std::size_t(1));
+}
+
+// Without the print module (loaded only to print) the user gets a box that
+// names where it was looked for, and nothing is printed.
+void TestPracticeWindow::printModuleMissing()
+{
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    bool filled = false;
+    m_watcher->expectBoxes(1);
+    brisola::app::printDocument(m_practice, "Stampa dichiarazione", "voce",
+        [&filled](QTextDocument &) { filled = true; }, { empty.path() });
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    const auto box = m_watcher->boxes().constFirst();
+    QCOMPARE(box.kind, QString("critical"));
+    QCOMPARE(box.title, QString("Stampa non disponibile"));
+    QVERIFY2(box.text.contains("libbrisola_print.so") && box.text.contains(empty.path()),
+        qPrintable(box.text));
+    QVERIFY(!filled);
 }
 
 BRISOLA_GUI_TEST_MAIN(TestPracticeWindow)

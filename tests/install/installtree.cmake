@@ -1,4 +1,5 @@
-# cmake -DBUILD_DIR=... -DSTAGE=... -P installtree.cmake
+# cmake -DBUILD_DIR=... -DSTAGE=... -DLIBDIR=... -P installtree.cmake
+# (LIBDIR: the build's CMAKE_INSTALL_LIBDIR, where the print module goes)
 # Installs the build into STAGE through DESTDIR with the prefix /usr, as the
 # Debian package does, and checks that exactly the expected files arrive.
 file(REMOVE_RECURSE ${STAGE})
@@ -14,6 +15,7 @@ set(expected
     usr/bin/brisola
     usr/bin/brisola-checkdb
     usr/bin/brisola-importa
+    usr/${LIBDIR}/brisola/libbrisola_print.so
     usr/share/applications/${id}.desktop
     usr/share/brisola/data.sqlite
     usr/share/brisola/modelli/README.md
