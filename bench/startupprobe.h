@@ -65,36 +65,47 @@ private:
     }
 
     // The resident memory of each mapping at the first frame, to tell which
-    // files and heaps make up the peak (/proc files read as a stream: their
-    // size is 0).
+    // files and heaps make up the peak (/proc files are read as a stream:
+    // their size is 0).
     static void copySmaps(const char *path)
     {
         QFile in(QStringLiteral("/proc/self/smaps"));
         QFile out(QString::fromLocal8Bit(path));
         if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
             out.write(in.readAll());
-        if (std::getenv("BENCH_PAGEMAP")) {
-            QFile maps(QStringLiteral("/proc/self/maps"));
-            QFile pm(QStringLiteral("/proc/self/pagemap"));
-            QFile o(QString::fromLocal8Bit(path) + QStringLiteral(".pages"));
-            maps.open(QIODevice::ReadOnly);
-            pm.open(QIODevice::ReadOnly);
-            o.open(QIODevice::WriteOnly);
-            const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-            for (const QByteArray &line : maps.readAll().split('\n')) {
-                if (!line.endsWith(exe.toLocal8Bit()))
-                    continue;
-                const QList<QByteArray> f = line.simplified().split(' ');
-                const QList<QByteArray> r = f[0].split('-');
-                const quint64 a = r[0].toULongLong(nullptr, 16), b = r[1].toULongLong(nullptr, 16);
-                const quint64 off = f[2].toULongLong(nullptr, 16);
-                for (quint64 v = a; v < b; v += 4096) {
-                    pm.seek(qint64(v / 4096 * 8));
-                    quint64 e = 0;
-                    pm.read(reinterpret_cast<char *>(&e), 8);
-                    if (e >> 63)
-                        o.write(QByteArray::number(off + (v - a), 16) + '\n');
-                }
+        if (std::getenv("BENCH_PAGEMAP"))
+            writeResidentPages(QString::fromLocal8Bit(path) + QStringLiteral(".pages"));
+    }
+
+    // The file offsets (hexadecimal, one a line) of the program file's pages
+    // that are resident, from /proc/self/pagemap: matched with `nm` they tell
+    // which arrays and functions start-up brought in.
+    static void writeResidentPages(const QString &path)
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QFile pagemap(QStringLiteral("/proc/self/pagemap"));
+        QFile out(path);
+        if (!maps.open(QIODevice::ReadOnly) || !pagemap.open(QIODevice::ReadOnly)
+            || !out.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray exe
+            = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toLocal8Bit();
+        constexpr quint64 kPage = 4096;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            if (!line.endsWith(exe))
+                continue;
+            // start-end perms offset device inode path
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            const QList<QByteArray> range = fields.at(0).split('-');
+            const quint64 start = range.at(0).toULongLong(nullptr, 16);
+            const quint64 end = range.at(1).toULongLong(nullptr, 16);
+            const quint64 offset = fields.at(2).toULongLong(nullptr, 16);
+            for (quint64 page = start; page < end; page += kPage) {
+                quint64 entry = 0;
+                pagemap.seek(qint64(page / kPage * sizeof entry));
+                if (pagemap.read(reinterpret_cast<char *>(&entry), sizeof entry) == sizeof entry
+                    && (entry >> 63) != 0) // bit 63: present in memory
+                    out.write(QByteArray::number(offset + (page - start), 16) + '\n');
             }
         }
     }
