@@ -1,8 +1,13 @@
 #include "app/bakedpictures.h"
 
+#include "widgets/windowsupport.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QResource>
 #include <QVariant>
 #include <QWidget>
 
@@ -35,6 +40,17 @@ namespace {
     {
         const QImage image = bakedImage(path);
         return image.isNull() ? QPixmap(path) : QPixmap::fromImage(image);
+    }
+
+    // Whether file holds exactly the bytes of the resource.
+    bool sameBytes(const QString &file, const QString &resourcePath)
+    {
+        const QResource resource(resourcePath);
+        QFile own(file);
+        if (!resource.isValid() || !own.open(QIODevice::ReadOnly)
+            || own.size() != resource.uncompressedSize())
+            return false;
+        return own.readAll() == resource.uncompressedData();
     }
 
     // As QIcon::addFile: the picture, and on a screen scaled above 100 % the
@@ -73,6 +89,18 @@ void setMainFormPictures(QWidget *form)
         target->setProperty(baked->property,
             baked->icon ? QVariant::fromValue(icon(path)) : QVariant::fromValue(pixmap(path)));
     }
+}
+
+QIcon programIcon()
+{
+    const QString embedded = QStringLiteral(":/Brisolaresource/images/app_icon.png");
+    const QString file = QStringLiteral("app_icon.png");
+    if (!QFileInfo::exists(file) || sameBytes(file, embedded)) {
+        const QImage image = bakedImage(embedded);
+        if (!image.isNull())
+            return QIcon(QPixmap::fromImage(image));
+    }
+    return widgets::programIcon();
 }
 
 } // namespace brisola::app

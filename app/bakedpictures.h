@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QStringView>
 
+class QIcon;
 class QWidget;
 
 namespace brisola::app {
@@ -43,5 +44,10 @@ QImage bakedImage(QStringView path);
 // have done with the pictures decoded from the resources, the same pixels
 // without a decoder. A picture that was not baked is read from its resource.
 void setMainFormPictures(QWidget *form);
+
+// The program's icon, as widgets::programIcon() gives it, without a decoder
+// when app_icon.png in the working directory is the embedded picture byte for
+// byte, or when there is none: then the baked pixels are the icon.
+QIcon programIcon();
 
 } // namespace brisola::app

@@ -1,5 +1,9 @@
 #include "app/startup.h"
 
+#include "app/bakedpictures.h"
+#include "app/widget.h"
+
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +11,10 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace brisola::app {
 
@@ -169,6 +176,42 @@ bool installQtTranslation(QTranslator &translator, const QString &directory)
 QString qtTranslationsDir()
 {
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+int runProgram(int &argc, char **argv, const std::function<void(QWidget &)> &beforeShow)
+{
+    setApplicationIdentity();
+
+    // The reference file is chosen once, before anything reads it; --version
+    // tells which one.
+    const data::ReferenceLocation reference = data::locateReferenceFile(executableDir());
+    data::setReferenceFilePath(reference.path);
+
+    // Parsed before the application object exists, so that --help and
+    // --version need no display.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = parseCommandLine(args, reference);
+    if (commandLine.action != CommandLine::Action::Run) {
+        std::FILE *out = commandLine.action == CommandLine::Action::Print ? stdout : stderr;
+        std::fputs(commandLine.text.toLocal8Bit().constData(), out);
+        return commandLine.exitCode;
+    }
+
+    QApplication app(argc, argv);
+    // Without Qt's Italian strings the program still runs, with those in English.
+    QTranslator qtStrings;
+    installQtTranslation(qtStrings, qtTranslationsDir());
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setWindowIcon(programIcon());
+    Widget window;
+    if (beforeShow)
+        beforeShow(window);
+    window.show();
+    // Once the window is up: jobs left unsaved by a program that did not close.
+    QTimer::singleShot(0, &window, &Widget::offerRecovery);
+    return app.exec();
 }
 
 } // namespace brisola::app

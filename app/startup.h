@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QTranslator;
+class QWidget;
 
 namespace brisola::app {
 
@@ -45,5 +48,12 @@ bool installQtTranslation(QTranslator &translator, const QString &directory);
 
 // Qt's translations folder (QLibraryInfo::TranslationsPath).
 QString qtTranslationsDir();
+
+// The whole program, as main() runs it: identity, reference file, command
+// line, application object, Qt's Italian strings, style, icon, the main window
+// shown, the recovery offer, the event loop. beforeShow, if given, gets the
+// main window once it is built and before it is shown (the start-up benchmark
+// watches its first frame from there).
+int runProgram(int &argc, char **argv, const std::function<void(QWidget &)> &beforeShow = {});
 
 } // namespace brisola::app

@@ -87,7 +87,7 @@ Widget::Widget(QWidget *parent)
     ui->setupUi(this);
     brisola::app::setMainFormPictures(this);
     setWindowTitle(QStringLiteral("Brisola " BRISOLA_VERSION_TEXT));
-    brisola::widgets::setWindowIconFromFile(this);
+    setWindowIcon(brisola::app::programIcon());
 
     const QString screenTip
         = QStringLiteral("Per poter utilizzare il tasto compila i campi precedenti tranne gtot");

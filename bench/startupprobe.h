@@ -7,6 +7,10 @@
 // has been painted, and the widgets paint while it is being delivered.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -25,6 +29,7 @@ extern "C" __attribute__((noinline)) inline void bench_first_frame()
 class StartupProbe : public QObject {
 public:
     explicit StartupProbe(QWidget *window)
+        : m_window(window)
     {
         window->winId(); // create the native window so its expose events can be watched
         window->windowHandle()->installEventFilter(this);
@@ -44,6 +49,8 @@ private:
     void firstFrame()
     {
         bench_first_frame();
+        if (const char *prefix = std::getenv("BENCH_SNAPSHOT"))
+            snapshot(prefix);
         timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const long long nowNs = now.tv_sec * 1000000000LL + now.tv_nsec;
@@ -54,5 +61,36 @@ private:
         QCoreApplication::exit(0);
     }
 
+    // What the first frame shows, to check that a change to the start-up left
+    // it as it was: PREFIX.png, the window's pixels, and PREFIX.txt, every
+    // widget's class, name, geometry, state, texts and accessible names.
+    void snapshot(const char *prefix)
+    {
+        QWidget *window = m_window;
+        window->grab().save(QString::fromLocal8Bit(prefix) + QStringLiteral(".png"));
+        QFile out(QString::fromLocal8Bit(prefix) + QStringLiteral(".txt"));
+        if (!out.open(QIODevice::WriteOnly))
+            return;
+        QTextStream text(&out);
+        const QImage icon = window->windowIcon().pixmap(64).toImage();
+        text << "icon " << qHashBits(icon.constBits(), size_t(icon.sizeInBytes())) << " title "
+             << window->windowTitle() << '\n';
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            text << w->metaObject()->className() << ' ' << w->objectName() << ' '
+                 << w->geometry().x() << ',' << w->geometry().y() << ' ' << w->width() << 'x'
+                 << w->height() << " visible " << w->isVisible() << " enabled " << w->isEnabled()
+                 << " focus " << w->hasFocus() << " name [" << w->accessibleName()
+                 << "] description [" << w->accessibleDescription() << "] tip [" << w->toolTip()
+                 << ']';
+            for (const char *property : { "text", "currentText", "checked", "placeholderText" }) {
+                const QVariant value = w->property(property);
+                if (value.isValid())
+                    text << ' ' << property << " [" << value.toString() << ']';
+            }
+            text << '\n';
+        }
+    }
+
+    QWidget *m_window;
     bool m_seen = false;
 };

@@ -7,6 +7,7 @@
 #include "ui_infodialogschedatecnica.h"
 #include "widgets/messages.h"
 #include "widgets/referencedata.h"
+#include "widgets/screengtot.h"
 #include "widgets/screenreportsave.h"
 #include "widgets/windowfit.h"
 #include "widgets/windowsupport.h"
@@ -23,16 +24,6 @@ using brisola::widgets::showMessage;
 namespace {
 
 const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
-
-const brisola::widgets::PickListSource &positionSource()
-{
-    static const brisola::widgets::PickListSource source {
-        brisola::data::kScreenPositionList,
-        QStringLiteral("Errore durante la lettura delle posizioni:"),
-        QStringLiteral("Errore durante la lettura dell’ultima posizione:"),
-    };
-    return source;
-}
 
 QString faultText(DatasheetFault fault)
 {
@@ -87,7 +78,8 @@ InfoDialog_SchedaTecnica::InfoDialog_SchedaTecnica(QLineEdit *target, QWidget *p
         QStringLiteral("Scrive il gtot calcolato nella finestra principale e chiude"));
 
     // Filled before any handler is connected: the initial selection clears nothing.
-    brisola::widgets::loadPickList(this, ui->comboBox_posizione, positionSource());
+    brisola::widgets::loadPickList(
+        this, ui->comboBox_posizione, brisola::widgets::screenPositionSource());
 
     const auto clear = [this] { clearResult(); };
     // g and Ug keep two decimals like every value of the program; the fabric's
@@ -159,10 +151,9 @@ InfoDialog_SchedaTecnica::~InfoDialog_SchedaTecnica()
 
 bool InfoDialog_SchedaTecnica::eventFilter(QObject *watched, QEvent *event)
 {
-    for (DecimalField *field : { m_g.get(), m_Ug.get(), m_teb.get(), m_roeb.get() }) {
-        if (field && field->filterEvent(watched, event))
-            return true;
-    }
+    if (brisola::widgets::filterFieldEvents(
+            { m_g.get(), m_Ug.get(), m_teb.get(), m_roeb.get() }, watched, event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -178,19 +169,18 @@ void InfoDialog_SchedaTecnica::setGlassType(const QString &glassType)
     if (chosen) {
         // The row the parallel screen dialog uses for the same glass type.
         const int row = brisola::data::glassRowIndex(glassType);
-        std::optional<brisola::data::Read<std::vector<brisola::data::GlassRow>>> read;
+        brisola::usecases::GlassRowOutcome read;
         {
             const auto db = brisola::widgets::connectOrWarn(this);
             if (!db) {
                 restoreTableValues();
                 return;
             }
-            read.emplace(brisola::data::readGlassTable(*db, brisola::data::GlassColumns::UgAndG));
+            read = brisola::usecases::readGlassRow(*db, brisola::data::GlassColumns::UgAndG, row);
         }
-        if (read->ok() && row >= 0 && static_cast<std::size_t>(row) < read->value().size()) {
-            const brisola::data::GlassRow &p = read->value()[static_cast<std::size_t>(row)];
-            m_tableG = QString::fromStdString(brisola::calc::formatFixed2(p.g));
-            m_tableUg = QString::fromStdString(brisola::calc::formatFixed2(*p.Ug));
+        if (read.kind == brisola::usecases::GlassRowOutcome::Kind::Found) {
+            m_tableG = QString::fromStdString(brisola::calc::formatFixed2(read.g));
+            m_tableUg = QString::fromStdString(brisola::calc::formatFixed2(read.Ug));
         } else {
             showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
                 QStringLiteral("Impossibile leggere g e Ug del tipo di vetro dal database: "

@@ -1,23 +1,14 @@
 #include "dialogs/infodialogschermincl.h"
 
-#include "calc/numfmt.h"
 #include "calc/screens.h"
 #include "data/glassreads.h"
 #include "reports/screenreport.h"
 #include "ui_infodialogschermincl.h"
 #include "widgets/dialogdesk.h"
-#include "widgets/messages.h"
 #include "widgets/referencedata.h"
+#include "widgets/screengtot.h"
 #include "widgets/screenreportsave.h"
 #include "widgets/windowsupport.h"
-
-#include <QFileInfo>
-#include <QIcon>
-
-using brisola::calc::GtotStatus;
-using brisola::widgets::MessageKind;
-using brisola::widgets::PickListSource;
-using brisola::widgets::showMessage;
 
 namespace {
 
@@ -25,16 +16,6 @@ const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
 
 // Row index used for a glass type outside the four: the table's fifth row.
 constexpr int kOtherGlassRow = 4;
-
-const PickListSource &opacitySource()
-{
-    static const PickListSource source {
-        brisola::data::kInclinedOpacityList,
-        QStringLiteral("Errore durante la lettura delle opacita:"),
-        QStringLiteral("Errore durante la lettura dell’ultima opacita:"),
-    };
-    return source;
-}
 
 } // namespace
 
@@ -108,23 +89,30 @@ std::unique_ptr<brisola::data::Database> InfoDialog_Schermincl::get_db_connectio
 
 QStringList InfoDialog_Schermincl::get_opacitas()
 {
-    return brisola::widgets::readPickEntries(this, opacitySource());
+    return brisola::widgets::readPickEntries(this, brisola::widgets::inclinedOpacitySource());
 }
 
 std::optional<QString> InfoDialog_Schermincl::get_last_opacitas()
 {
-    return brisola::widgets::readLastPickEntry(this, opacitySource());
+    return brisola::widgets::readLastPickEntry(this, brisola::widgets::inclinedOpacitySource());
 }
 
 void InfoDialog_Schermincl::load_opacitas()
 {
-    brisola::widgets::loadPickList(this, ui->comboBox_opacscherincl, opacitySource());
+    brisola::widgets::loadPickList(
+        this, ui->comboBox_opacscherincl, brisola::widgets::inclinedOpacitySource());
+}
+
+brisola::widgets::ScreenGtotView InfoDialog_Schermincl::view() const
+{
+    return { .glassType = ui->lineEdit_tipovetroschermincl,
+        .result = ui->lineEdit_gtotschermincl,
+        .report = ui->pushButton_REPORTscherincl };
 }
 
 void InfoDialog_Schermincl::clearResult()
 {
-    ui->pushButton_REPORTscherincl->setEnabled(false);
-    ui->lineEdit_gtotschermincl->clear();
+    brisola::widgets::clearScreenGtot(view());
 }
 
 void InfoDialog_Schermincl::on_combobox_selectOPAC(int)
@@ -137,53 +125,12 @@ void InfoDialog_Schermincl::BottoneCALCOLA()
     const int row = brisola::data::glassRowIndex(ui->lineEdit_tipovetroschermincl->text());
     sceltavetro = row < 0 ? kOtherGlassRow : row;
 
-    std::optional<brisola::data::Read<std::vector<brisola::data::GlassRow>>> read;
-    {
-        const auto db = get_db_connection();
-        if (!db)
-            return;
-        read.emplace(brisola::data::readGlassTable(*db, brisola::data::GlassColumns::G));
-    }
-    if (!read->ok()) {
-        if (read->failure().kind == brisola::data::FailureKind::Query)
-            showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
-                QStringLiteral("Errore durante l'esecuzione della query:\n")
-                    + read->failure().detail);
-        return; // an unreadable g ends the press without a message
-    }
-    const std::vector<brisola::data::GlassRow> &rows = read->value();
-
-    if (static_cast<std::size_t>(sceltavetro) >= rows.size()) {
-        showMessage(this, MessageKind::Warning, QStringLiteral("Errore Dati"),
-            QStringLiteral("Errore: indice 'sceltavetro' (%1) non valido per i dati Gsolov "
-                           "recuperati.")
-                .arg(sceltavetro));
-        return;
-    }
-    const double g = rows[static_cast<std::size_t>(sceltavetro)].g;
-
-    const QString opacity = ui->comboBox_opacscherincl->currentText();
-    fattore
-        = brisola::calc::inclinedFactor(opacity.toStdString(), fattore_opaco, fattore_semitrasp);
-    if (opacity == kSeleziona) {
-        showMessage(this, MessageKind::Information, QStringLiteral("Attenzione"),
-            QStringLiteral("Seleziona l'opacità della schermatura."));
-        return;
-    }
-
-    const brisola::calc::GtotResult gtot = brisola::calc::factorGtot(g, fattore);
-    if (gtot.status != GtotStatus::Ok) {
-        // No reduction factor for this opacity: no number is shown or handed
-        // back rather than 1000 × g.
-        clearResult();
-        showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
-            QStringLiteral("Con le selezioni fatte non è possibile calcolare il gtot: "
-                           "nessun fattore di riduzione si applica all'opacità scelta."));
-        return;
-    }
-    ui->lineEdit_gtotschermincl->setText(
-        QString::fromStdString(brisola::calc::formatFixed2(gtot.value)));
-    ui->pushButton_REPORTscherincl->setEnabled(true);
+    const auto outcome = brisola::widgets::calculateScreenGtot(this, view(), sceltavetro,
+        brisola::usecases::InclinedScreen { .opacity = ui->comboBox_opacscherincl->currentText(),
+            .fattoreOpaco = fattore_opaco,
+            .fattoreSemitrasp = fattore_semitrasp });
+    if (outcome && outcome->factor)
+        fattore = *outcome->factor;
 }
 
 void InfoDialog_Schermincl::BottonePULISCI()

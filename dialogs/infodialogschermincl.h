@@ -18,6 +18,10 @@ namespace brisola::data {
 class Database;
 }
 
+namespace brisola::widgets {
+struct ScreenGtotView;
+}
+
 // gtot of glass plus an inclined external screen: g of the glass type times a
 // reduction factor chosen by the screen's opacity. "SALVA ED ESCI" writes the
 // result into the main form's gtot field.
@@ -58,6 +62,7 @@ public slots:
     void BottoneREPORT();
 
 private:
+    brisola::widgets::ScreenGtotView view() const;
     void clearResult();
 
     std::unique_ptr<Ui::InfoDialog_Schermincl> ui;

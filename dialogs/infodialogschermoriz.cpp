@@ -1,23 +1,14 @@
 #include "dialogs/infodialogschermoriz.h"
 
-#include "calc/numfmt.h"
 #include "calc/screens.h"
 #include "data/glassreads.h"
 #include "reports/screenreport.h"
 #include "ui_infodialogschermoriz.h"
 #include "widgets/dialogdesk.h"
-#include "widgets/messages.h"
 #include "widgets/referencedata.h"
+#include "widgets/screengtot.h"
 #include "widgets/screenreportsave.h"
 #include "widgets/windowsupport.h"
-
-#include <QFileInfo>
-#include <QIcon>
-
-using brisola::calc::GtotStatus;
-using brisola::widgets::MessageKind;
-using brisola::widgets::PickListSource;
-using brisola::widgets::showMessage;
 
 namespace {
 
@@ -25,16 +16,6 @@ const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
 
 // Row index used for a glass type outside the four: the table's fifth row.
 constexpr int kOtherGlassRow = 4;
-
-const PickListSource &opacitySource()
-{
-    static const PickListSource source {
-        brisola::data::kInclinedOpacityList,
-        QStringLiteral("Errore durante la lettura delle opacita:"),
-        QStringLiteral("Errore durante la lettura dell’ultima opacita:"),
-    };
-    return source;
-}
 
 } // namespace
 
@@ -113,23 +94,30 @@ std::unique_ptr<brisola::data::Database> InfoDialog_Schermoriz::get_db_connectio
 
 QStringList InfoDialog_Schermoriz::get_opacitas()
 {
-    return brisola::widgets::readPickEntries(this, opacitySource());
+    return brisola::widgets::readPickEntries(this, brisola::widgets::inclinedOpacitySource());
 }
 
 std::optional<QString> InfoDialog_Schermoriz::get_last_opacitas()
 {
-    return brisola::widgets::readLastPickEntry(this, opacitySource());
+    return brisola::widgets::readLastPickEntry(this, brisola::widgets::inclinedOpacitySource());
 }
 
 void InfoDialog_Schermoriz::load_opacitas()
 {
-    brisola::widgets::loadPickList(this, ui->comboBox_opacscheroriz, opacitySource());
+    brisola::widgets::loadPickList(
+        this, ui->comboBox_opacscheroriz, brisola::widgets::inclinedOpacitySource());
+}
+
+brisola::widgets::ScreenGtotView InfoDialog_Schermoriz::view() const
+{
+    return { .glassType = ui->lineEdit_tipodivetroschermoriz,
+        .result = ui->lineEdit_gtotschermoriz,
+        .report = ui->pushButton_REPORTscheroriz };
 }
 
 void InfoDialog_Schermoriz::clearResult()
 {
-    ui->pushButton_REPORTscheroriz->setEnabled(false);
-    ui->lineEdit_gtotschermoriz->clear();
+    brisola::widgets::clearScreenGtot(view());
 }
 
 void InfoDialog_Schermoriz::on_combobox_selectOPAC(int)
@@ -139,41 +127,9 @@ void InfoDialog_Schermoriz::on_combobox_selectOPAC(int)
 
 void InfoDialog_Schermoriz::BottoneCALCOLA()
 {
-    const QString glass = ui->lineEdit_tipodivetroschermoriz->text();
-    const int row = brisola::data::glassRowIndex(glass);
+    const int row = brisola::data::glassRowIndex(ui->lineEdit_tipodivetroschermoriz->text());
     sceltavetro = row < 0 ? kOtherGlassRow : row;
 
-    std::optional<brisola::data::Read<std::vector<brisola::data::GlassRow>>> read;
-    {
-        const auto db = get_db_connection();
-        if (!db)
-            return;
-        read.emplace(brisola::data::readGlassTable(*db, brisola::data::GlassColumns::G));
-    }
-    if (!read->ok()) {
-        const brisola::data::Failure &failure = read->failure();
-        if (failure.kind == brisola::data::FailureKind::Query)
-            showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
-                QStringLiteral("Errore nel recupero dati:\n") + failure.detail);
-        // A NULL g ends the press without a message; a text that is no number is told.
-        else if (failure.kind != brisola::data::FailureKind::NullCell)
-            showMessage(this, MessageKind::Critical, QStringLiteral("Errore Dati"),
-                QStringLiteral("Errore nella conversione di un valore 'g' dal database."));
-        return;
-    }
-    const std::vector<brisola::data::GlassRow> &rows = read->value();
-
-    if (static_cast<std::size_t>(sceltavetro) >= rows.size()) {
-        showMessage(this, MessageKind::Warning, QStringLiteral("Errore Dati"),
-            QStringLiteral("Tipo di vetro '%1' non trovato o indice (sceltavetro=%2) non "
-                           "valido per i dati del database.")
-                .arg(glass)
-                .arg(sceltavetro));
-        return;
-    }
-    const double g = rows[static_cast<std::size_t>(sceltavetro)].g;
-
-    const QString opacity = ui->comboBox_opacscheroriz->currentText();
     const brisola::calc::HorizontalFactors factors {
         fattore_opaco_sud,
         fattore_opaco_est_ovest,
@@ -182,28 +138,12 @@ void InfoDialog_Schermoriz::BottoneCALCOLA()
         fattore_semitrasp_est_ovest,
         fattore_semitrasp_sudest_sudovest,
     };
-    fattore = brisola::calc::horizontalFactor(
-        opacity.toStdString(), ui->lineEdit_esposizioneschermoriz->text().toStdString(), factors);
-    if (opacity == kSeleziona) {
-        showMessage(this, MessageKind::Information, QStringLiteral("Attenzione"),
-            QStringLiteral("Seleziona l'opacità della schermatura."));
-        return;
-    }
-
-    const brisola::calc::GtotResult gtot = brisola::calc::factorGtot(g, fattore);
-    if (gtot.status != GtotStatus::Ok) {
-        // No reduction factor for this opacity and exposure: no number is shown
-        // or handed back rather than 1000 × g.
-        clearResult();
-        showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
-            QStringLiteral("Con le selezioni fatte non è possibile calcolare il gtot: "
-                           "nessun fattore di riduzione si applica all'opacità e "
-                           "all'esposizione scelte."));
-        return;
-    }
-    ui->lineEdit_gtotschermoriz->setText(
-        QString::fromStdString(brisola::calc::formatFixed2(gtot.value)));
-    ui->pushButton_REPORTscheroriz->setEnabled(true);
+    const auto outcome = brisola::widgets::calculateScreenGtot(this, view(), sceltavetro,
+        brisola::usecases::HorizontalScreen { .opacity = ui->comboBox_opacscheroriz->currentText(),
+            .exposure = ui->lineEdit_esposizioneschermoriz->text(),
+            .factors = factors });
+    if (outcome && outcome->factor)
+        fattore = *outcome->factor;
 }
 
 void InfoDialog_Schermoriz::BottonePULISCI()

@@ -18,6 +18,10 @@ namespace brisola::data {
 class Database;
 }
 
+namespace brisola::widgets {
+struct ScreenGtotView;
+}
+
 // gtot of glass plus a horizontal external screen: g of the glass type times a
 // reduction factor chosen by the screen's opacity and the exposure of the
 // glazed surface. "SALVA ED ESCI" writes the result into the main form's gtot field.
@@ -63,6 +67,7 @@ public slots:
     void BottoneREPORT();
 
 private:
+    brisola::widgets::ScreenGtotView view() const;
     void clearResult();
 
     std::unique_ptr<Ui::InfoDialog_Schermoriz> ui;

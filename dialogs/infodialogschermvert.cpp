@@ -1,56 +1,17 @@
 #include "dialogs/infodialogschermvert.h"
 
-#include "calc/numfmt.h"
 #include "data/glassreads.h"
 #include "reports/screenreport.h"
 #include "ui_infodialogschermvert.h"
 #include "widgets/dialogdesk.h"
-#include "widgets/messages.h"
 #include "widgets/referencedata.h"
+#include "widgets/screengtot.h"
 #include "widgets/screenreportsave.h"
 #include "widgets/windowsupport.h"
-
-#include <QFileInfo>
-#include <QIcon>
-
-using brisola::calc::GtotStatus;
-using brisola::widgets::MessageKind;
-using brisola::widgets::PickListSource;
-using brisola::widgets::showMessage;
 
 namespace {
 
 const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
-
-const PickListSource &opacitySource()
-{
-    static const PickListSource source {
-        brisola::data::kOpacityList,
-        QStringLiteral("Errore durante la lettura delle opacita:"),
-        QStringLiteral("Errore durante la lettura dell’ultima opacita:"),
-    };
-    return source;
-}
-
-const PickListSource &colourSource()
-{
-    static const PickListSource source {
-        brisola::data::kColourList,
-        QStringLiteral("Errore durante la lettura dei colori:"),
-        QStringLiteral("Errore durante la lettura dell’ultimo colore:"),
-    };
-    return source;
-}
-
-const PickListSource &positionSource()
-{
-    static const PickListSource source {
-        brisola::data::kScreenPositionList,
-        QStringLiteral("Errore durante la lettura delle posizioni:"),
-        QStringLiteral("Errore durante la lettura dell’ultima posizione:"),
-    };
-    return source;
-}
 
 } // namespace
 
@@ -121,47 +82,50 @@ std::unique_ptr<brisola::data::Database> InfoDialog_Schermvert::get_db_connectio
 
 QStringList InfoDialog_Schermvert::get_opacitas()
 {
-    return brisola::widgets::readPickEntries(this, opacitySource());
+    return brisola::widgets::readPickEntries(this, brisola::widgets::opacitySource());
 }
 
 std::optional<QString> InfoDialog_Schermvert::get_last_opacitas()
 {
-    return brisola::widgets::readLastPickEntry(this, opacitySource());
+    return brisola::widgets::readLastPickEntry(this, brisola::widgets::opacitySource());
 }
 
 void InfoDialog_Schermvert::load_opacitas()
 {
-    brisola::widgets::loadPickList(this, ui->comboBox_opacschervert, opacitySource());
+    brisola::widgets::loadPickList(
+        this, ui->comboBox_opacschervert, brisola::widgets::opacitySource());
 }
 
 QStringList InfoDialog_Schermvert::get_colori()
 {
-    return brisola::widgets::readPickEntries(this, colourSource());
+    return brisola::widgets::readPickEntries(this, brisola::widgets::colourSource());
 }
 
 std::optional<QString> InfoDialog_Schermvert::get_last_colori()
 {
-    return brisola::widgets::readLastPickEntry(this, colourSource());
+    return brisola::widgets::readLastPickEntry(this, brisola::widgets::colourSource());
 }
 
 void InfoDialog_Schermvert::load_colori()
 {
-    brisola::widgets::loadPickList(this, ui->comboBox_coloreschervert, colourSource());
+    brisola::widgets::loadPickList(
+        this, ui->comboBox_coloreschervert, brisola::widgets::colourSource());
 }
 
 QStringList InfoDialog_Schermvert::get_posizioni()
 {
-    return brisola::widgets::readPickEntries(this, positionSource());
+    return brisola::widgets::readPickEntries(this, brisola::widgets::screenPositionSource());
 }
 
 std::optional<QString> InfoDialog_Schermvert::get_last_posizioni()
 {
-    return brisola::widgets::readLastPickEntry(this, positionSource());
+    return brisola::widgets::readLastPickEntry(this, brisola::widgets::screenPositionSource());
 }
 
 void InfoDialog_Schermvert::load_posizioni()
 {
-    brisola::widgets::loadPickList(this, ui->comboBox_posizioneschervert, positionSource());
+    brisola::widgets::loadPickList(
+        this, ui->comboBox_posizioneschervert, brisola::widgets::screenPositionSource());
 }
 
 int InfoDialog_Schermvert::scelta_vetro(const QString &glassType) const
@@ -174,10 +138,16 @@ brisola::calc::Conductances InfoDialog_Schermvert::conductances() const
     return { G1, G2, G3, G4 };
 }
 
+brisola::widgets::ScreenGtotView InfoDialog_Schermvert::view() const
+{
+    return { .glassType = ui->lineEdit_tipodivetroschermvert,
+        .result = ui->lineEdit_gtotschermvert,
+        .report = ui->pushButton_REPORTschervert };
+}
+
 void InfoDialog_Schermvert::clearResult()
 {
-    ui->pushButton_REPORTschervert->setEnabled(false);
-    ui->lineEdit_gtotschermvert->clear();
+    brisola::widgets::clearScreenGtot(view());
 }
 
 void InfoDialog_Schermvert::on_combobox_selectOPAC(int)
@@ -197,74 +167,12 @@ void InfoDialog_Schermvert::on_combobox_selectPOSIZ(int)
 
 void InfoDialog_Schermvert::BottoneCALCOLA()
 {
-    const int row = scelta_vetro(ui->lineEdit_tipodivetroschermvert->text());
-
-    std::optional<brisola::data::Read<std::vector<brisola::data::GlassRow>>> read;
-    {
-        const auto db = get_db_connection();
-        if (!db)
-            return;
-        read.emplace(brisola::data::readGlassTable(*db, brisola::data::GlassColumns::UgAndG));
-    }
-    if (!read->ok()) {
-        const brisola::data::Failure &failure = read->failure();
-        if (failure.kind == brisola::data::FailureKind::Query)
-            showMessage(this, MessageKind::Critical, QStringLiteral("Errore Query"),
-                QStringLiteral("Impossibile leggere i dati da TABVETROPARAM: ") + failure.detail);
-        else
-            showMessage(this, MessageKind::Critical, QStringLiteral("Errore Dati Database"),
-                QStringLiteral("Valore non numerico trovato in TABVETROPARAM:\n") + failure.detail);
-        return;
-    }
-    const std::vector<brisola::data::GlassRow> &rows = read->value();
-    if (rows.empty()) {
-        showMessage(this, MessageKind::Critical, QStringLiteral("Errore Database"),
-            QStringLiteral("La tabella TABVETROPARAM è vuota. Nessun dato da caricare."));
-        return;
-    }
-
-    if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) {
-        showMessage(this, MessageKind::Warning, QStringLiteral("Errore Vetro"),
-            QStringLiteral("Tipo di vetro non riconosciuto o dati non trovati nel database."));
-        return;
-    }
-    const double g = rows[static_cast<std::size_t>(row)].g;
-    const double Ug = *rows[static_cast<std::size_t>(row)].Ug;
-
-    const QString opacity = ui->comboBox_opacschervert->currentText();
-    const QString colour = ui->comboBox_coloreschervert->currentText();
-    const QString position = ui->comboBox_posizioneschervert->currentText();
-    const double Teb = brisola::calc::screenTeb(opacity.toStdString());
-    if (opacity == kSeleziona || colour == kSeleziona || position == kSeleziona) {
-        showMessage(this, MessageKind::Information, QStringLiteral("Attenzione"),
-            QStringLiteral("Mancano alcune selezioni"));
-        return;
-    }
-    const double Roeb = brisola::calc::screenRoeb(colour.toStdString(), opacity.toStdString());
-
-    const brisola::calc::GtotResult gtot = brisola::calc::parallelGtot(
-        brisola::calc::screenPosition(position.toStdString()), Ug, g, Teb, Roeb, conductances());
-    switch (gtot.status) {
-    case GtotStatus::Ok:
-        ui->lineEdit_gtotschermvert->setText(
-            QString::fromStdString(brisola::calc::formatFixed2(gtot.value)));
-        ui->pushButton_REPORTschervert->setEnabled(true);
-        return;
-    case GtotStatus::DivisionByZero:
-        showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Calcolo"),
-            QStringLiteral("Divisione per zero nel calcolo di GM. Controllare i valori di "
-                           "ug, G1, G2, G3, G4."));
-        return;
-    case GtotStatus::NoMethod:
-        // A position outside the method has no formula: no number is shown or
-        // handed back rather than a meaningless 0.00.
-        clearResult();
-        showMessage(this, MessageKind::Warning, QStringLiteral("Attenzione"),
-            QStringLiteral("Con le selezioni fatte non è possibile calcolare il gtot: "
-                           "nessun metodo semplificato si applica alla posizione "
-                           "della schermatura."));
-        return;
-    }
+    brisola::widgets::calculateScreenGtot(this, view(),
+        scelta_vetro(ui->lineEdit_tipodivetroschermvert->text()),
+        brisola::usecases::ParallelScreen { .opacity = ui->comboBox_opacschervert->currentText(),
+            .colour = ui->comboBox_coloreschervert->currentText(),
+            .position = ui->comboBox_posizioneschervert->currentText(),
+            .conductances = conductances() });
 }
 
 void InfoDialog_Schermvert::BottonePULISCI()

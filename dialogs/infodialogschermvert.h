@@ -20,6 +20,10 @@ namespace brisola::data {
 class Database;
 }
 
+namespace brisola::widgets {
+struct ScreenGtotView;
+}
+
 // gtot of glass plus a screen parallel to the glazing, from the screen's
 // opacity, colour and position and the glass type chosen in the main window.
 // "SALVA ED ESCI" writes the result into the main form's gtot field.
@@ -70,6 +74,7 @@ public slots:
     void BottoneREPORT();
 
 private:
+    brisola::widgets::ScreenGtotView view() const;
     void clearResult();
     brisola::calc::Conductances conductances() const;
 

@@ -1,5 +1,7 @@
 #include "reports/datasheetreport.h"
 
+#include "reports/screenreport.h"
+
 namespace brisola::reports {
 
 namespace {
@@ -14,44 +16,24 @@ namespace {
 
 QStringList datasheetReportLines(const DatasheetReportTexts &t)
 {
-    const QString underscores(74, u'_');
-    const QString asterisks(74, u'*');
-    const QString blank(1, u' ');
     const QString glass = t.tipoVetro.isEmpty() ? QStringLiteral("non indicato") : t.tipoVetro;
 
-    // The heading and the closing lines of the other screen declarations.
-    QStringList lines;
-    lines << QStringLiteral("ZEPA-KORV-TLN-VRM")
-          << QStringLiteral("Laboratorio Velmarin per l'efficienza energetica") << underscores
-          << underscores << blank
-          << QString(8, u' ')
-            + QStringLiteral("DICHIARAZIONE DEL VALORE DI TRASMITTANZA TOTALE DI ENERGIA SOLARE")
-          << blank << underscores << underscores << blank << asterisks
-          << QStringLiteral("DATI INSERITI:") << asterisks << blank
-          << QStringLiteral("Tipo di schermatura:")
-          << QStringLiteral("Schermatura da scheda tecnica (τe,B e ρe,B secondo UNI EN 14500).")
+    QStringList lines = declarationHeading();
+    lines << QStringLiteral("Schermatura da scheda tecnica (τe,B e ρe,B secondo UNI EN 14500).")
           << QStringLiteral("Posizione:") << t.posizione
           << QStringLiteral("Trasmittanza solare della schermatura, τe,B:") << t.teb
           << QStringLiteral("Riflettanza solare della schermatura, ρe,B:") << t.roeb
           << QStringLiteral("Vetro:") << glass << QStringLiteral("Fattore solare del vetro, g:")
           << t.g + origin(t.gFromTable)
           << QStringLiteral("Trasmittanza termica del vetro, Ug [W/(m²K)]:")
-          << t.Ug + origin(t.UgFromTable) << blank
-          << QStringLiteral(
-                 "Controllo degli apporti solari – Trasmittanza totale di energia solare")
-          << blank << underscores << QStringLiteral("Fattore di    |")
-          << QStringLiteral("trasmissione  |            Tipo di vetro")
-          << QStringLiteral("solare totale |") << underscores
-          << t.gtot + QString(11, u' ') + QStringLiteral("| ") + glass << underscores
+          << t.Ug + origin(t.UgFromTable) << QString(1, u' ');
+    lines << declarationGtotTable(t.gtot, 11, glass)
           << QStringLiteral("Classe secondo UNI EN 14501: ") + t.classe
           << QStringLiteral(
                  "Metodo di calcolo utilizzato: UNI EN ISO 52022-1, metodo semplificato");
     if (!t.validityNote.isEmpty())
         lines << t.validityNote;
-    for (int i = 0; i < 5; ++i)
-        lines << blank;
-    lines << QStringLiteral("Data: ") + t.dataOra << blank
-          << QStringLiteral("Il fabbricante o rivenditore(firma e timbro)");
+    lines << declarationClosing(t.dataOra);
     return lines;
 }
 

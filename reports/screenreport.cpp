@@ -5,10 +5,6 @@ namespace brisola::reports {
 QStringList screenReportLines(ScreenVariant variant, const ScreenReportTexts &t)
 {
     const bool parallel = variant == ScreenVariant::Parallel;
-    const QString underscores(74, u'_');
-    const QString asterisks(74, u'*');
-    const QString blank(1, u' ');
-
     QString screenType;
     switch (variant) {
     case ScreenVariant::Parallel:
@@ -30,27 +26,49 @@ QStringList screenReportLines(ScreenVariant variant, const ScreenReportTexts &t)
         ? QStringLiteral("Metodo di calcolo utilizzato: Metodo semplificato (UNI EN ISO 52022-1)")
         : QStringLiteral("Metodo di calcolo utilizzato: Metodo semplificato (UNI EN 14500)");
 
+    QStringList lines = declarationHeading();
+    lines << screenType << QStringLiteral("Esposizione:") << exposure << QStringLiteral("Opacità:")
+          << t.opacita << QStringLiteral("Colore:") << colour << QStringLiteral("Posizione:")
+          << position << QString(1, u' ');
+    lines << declarationGtotTable(t.gtot, parallel ? 11 : 9, t.tipoVetro) << method;
+    lines << declarationClosing(t.dataOra);
+    return lines;
+}
+
+QStringList declarationHeading()
+{
+    const QString underscores(74, u'_');
+    const QString asterisks(74, u'*');
+    const QString blank(1, u' ');
+    return QStringList {} << QStringLiteral("ZEPA-KORV-TLN-VRM")
+                          << QStringLiteral("Laboratorio Velmarin per l'efficienza energetica")
+                          << underscores << underscores << blank
+                          << QString(8, u' ')
+        + QStringLiteral("DICHIARAZIONE DEL VALORE DI TRASMITTANZA TOTALE DI ENERGIA SOLARE")
+                          << blank << underscores << underscores << blank << asterisks
+                          << QStringLiteral("DATI INSERITI:") << asterisks << blank
+                          << QStringLiteral("Tipo di schermatura:");
+}
+
+QStringList declarationGtotTable(const QString &gtot, int gap, const QString &glass)
+{
+    const QString underscores(74, u'_');
+    return QStringList {} << QStringLiteral(
+               "Controllo degli apporti solari – Trasmittanza totale di energia solare")
+                          << QString(1, u' ') << underscores << QStringLiteral("Fattore di    |")
+                          << QStringLiteral("trasmissione  |            Tipo di vetro")
+                          << QStringLiteral("solare totale |") << underscores
+                          << gtot + QString(gap, u' ') + QStringLiteral("| ") + glass
+                          << underscores;
+}
+
+QStringList declarationClosing(const QString &dataOra)
+{
+    const QString blank(1, u' ');
     QStringList lines;
-    lines << QStringLiteral("ZEPA-KORV-TLN-VRM")
-          << QStringLiteral("Laboratorio Velmarin per l'efficienza energetica") << underscores
-          << underscores << blank
-          << QString(8, u' ')
-            + QStringLiteral("DICHIARAZIONE DEL VALORE DI TRASMITTANZA TOTALE DI ENERGIA SOLARE")
-          << blank << underscores << underscores << blank << asterisks
-          << QStringLiteral("DATI INSERITI:") << asterisks << blank
-          << QStringLiteral("Tipo di schermatura:") << screenType << QStringLiteral("Esposizione:")
-          << exposure << QStringLiteral("Opacità:") << t.opacita << QStringLiteral("Colore:")
-          << colour << QStringLiteral("Posizione:") << position << blank
-          << QStringLiteral(
-                 "Controllo degli apporti solari – Trasmittanza totale di energia solare")
-          << blank << underscores << QStringLiteral("Fattore di    |")
-          << QStringLiteral("trasmissione  |            Tipo di vetro")
-          << QStringLiteral("solare totale |") << underscores
-          << t.gtot + QString(parallel ? 11 : 9, u' ') + QStringLiteral("| ") + t.tipoVetro
-          << underscores << method;
     for (int i = 0; i < 5; ++i)
         lines << blank;
-    lines << QStringLiteral("Data: ") + t.dataOra << blank
+    lines << QStringLiteral("Data: ") + dataOra << blank
           << QStringLiteral("Il fabbricante o rivenditore(firma e timbro)");
     return lines;
 }

@@ -26,4 +26,11 @@ QStringList screenReportLines(ScreenVariant variant, const ScreenReportTexts &te
 QString screenReportCaption(ScreenVariant variant);
 QString screenReportFileName(ScreenVariant variant);
 
+// The parts every gtot declaration shares, the datasheet one included: the
+// heading down to "Tipo di schermatura:", the table of the value with the glass
+// beside it after `gap` blanks, and the date and signature lines that close it.
+QStringList declarationHeading();
+QStringList declarationGtotTable(const QString &gtot, int gap, const QString &glass);
+QStringList declarationClosing(const QString &dataOra);
+
 } // namespace brisola::reports

@@ -182,6 +182,8 @@ private slots:
     void dialogShortcuts();
     void shortcutChecksEditedFieldFirst();
 
+    void nameFromLabel_data();
+    void nameFromLabel();
     void accessibleNames_data();
     void accessibleNames();
     void everyInputNamed();
@@ -835,6 +837,35 @@ void TestDesk::shortcutChecksEditedFieldFirst()
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(m_watcher->boxes().first().text,
         QString("Il valore deve essere maggiore di 0 e inferiore a 100"));
+}
+
+void TestDesk::nameFromLabel_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+    const QList<std::array<const char *, 2>> rows {
+        { "Latitudine:", "Latitudine" },
+        { "  Ang. caratt. agg. H:  ", "Ang. caratt. agg. H" },
+        { "Superficie<br>vetrata:", "Superficie vetrata" },
+        { "Superficie<BR/>vetrata", "Superficie vetrata" },
+        { "Superficie<br \n/>vetrata", "Superficie vetrata" },
+        { "<b>gtot</b> del vetro:", "gtot del vetro" },
+        { "a<brx>b", "ab" },
+        { "a< br>b", "ab" },
+        { "a<br/ >b", "ab" },
+        { "5 < 6 e\n\t7 > 3", "5 3" },
+        { "β < 30°", "β < 30°" },
+        { "Rapporto::", "Rapporto:" },
+    };
+    for (const auto &[label, name] : rows)
+        QTest::newRow(label) << QString::fromUtf8(label) << QString::fromUtf8(name);
+}
+
+void TestDesk::nameFromLabel()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    QCOMPARE(brisola::widgets::nameFromLabelText(label), name);
 }
 
 void TestDesk::accessibleNames_data()

@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
@@ -172,6 +173,17 @@ void TestMainWindow::icon()
     {
         Widget w; // no app_icon.png here: silently the embedded icon
         QCOMPARE(w.windowIcon().pixmap(16).toImage(), embedded);
+    }
+    // A copy of the embedded picture shows exactly what decoding it gives, at
+    // every size (the program holds its pixels already decoded).
+    QFile resource(":/Brisolaresource/images/app_icon.png");
+    QVERIFY(resource.open(QIODevice::ReadOnly));
+    QVERIFY(dir.installFile("app_icon.png", resource.readAll()));
+    {
+        Widget w;
+        const QIcon decoded(":/Brisolaresource/images/app_icon.png");
+        for (const int size : { 16, 64, 256 })
+            QCOMPARE(w.windowIcon().pixmap(size).toImage(), decoded.pixmap(size).toImage());
     }
     // A user's own icon in the working directory comes first; a file that is
     // no picture falls back to the embedded one.

@@ -1,7 +1,7 @@
-// The saving and the shading-factor lookup as the windows and the benchmark
-// call them, without a window: each failure kind from a broken copy of the
-// reference file, and the factors of the shading fixture. The glass table's
-// reader, which the screen dialogs share, with its two column sets.
+// The saving, the shading-factor lookup and the screen gtot as the windows and
+// the benchmark call them, without a window: each failure kind from a broken
+// copy of the reference file, and the factors of the shading fixture. The glass
+// table's reader, which the screen dialogs share, with its two column sets.
 #include "calc/numfmt.h"
 #include "calc/saving.h"
 #include "data/glassreads.h"
@@ -9,6 +9,7 @@
 #include "support/fixtures.h"
 #include "usecases/factorlookup.h"
 #include "usecases/saving.h"
+#include "usecases/screengtot.h"
 
 #include <QTest>
 
@@ -18,12 +19,16 @@ using brisola::calc::ShadingKind;
 using brisola::test::WorkDir;
 using brisola::usecases::FactorOutcome;
 using brisola::usecases::FactorPlan;
+using brisola::usecases::GlassRowOutcome;
 using brisola::usecases::SavingOutcome;
+using brisola::usecases::ScreenGtotOutcome;
 
 Q_DECLARE_METATYPE(SavingOutcome::Kind)
 Q_DECLARE_METATYPE(FactorOutcome::Kind)
 Q_DECLARE_METATYPE(FactorPlan::Kind)
 Q_DECLARE_METATYPE(ShadingKind)
+Q_DECLARE_METATYPE(ScreenGtotOutcome::Kind)
+Q_DECLARE_METATYPE(GlassRowOutcome::Kind)
 Q_DECLARE_METATYPE(brisola::data::GlassColumns)
 
 namespace {
@@ -77,6 +82,8 @@ private slots:
     void factorPlans();
     void factorOutcomes_data();
     void factorOutcomes();
+    void screenGtotOutcomes_data();
+    void screenGtotOutcomes();
     void glassTable_data();
     void glassTable();
     void columnsRead();
@@ -216,6 +223,91 @@ void TestUseCases::factorOutcomes()
             shown << QString::fromStdString(brisola::calc::formatFixed2(factor));
         QCOMPARE(shown, factors);
     }
+}
+
+void TestUseCases::screenGtotOutcomes_data()
+{
+    QTest::addColumn<QString>("screen"); // par (opacity, "bianco", "Esterna"), incl, oriz
+    QTest::addColumn<QString>("opacity");
+    QTest::addColumn<QString>("exposure");
+    QTest::addColumn<QString>("extraSql");
+    QTest::addColumn<int>("glassRow");
+    QTest::addColumn<ScreenGtotOutcome::Kind>("kind");
+    QTest::addColumn<GlassRowOutcome::Kind>("glassKind");
+    // The engine's text, "null" for a NULL g, or how the detail of a cell that is no number starts.
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("factor"); // empty: none given back
+    QTest::addColumn<QString>("gtot");
+    using K = ScreenGtotOutcome::Kind;
+    using G = GlassRowOutcome::Kind;
+    // Row 1 holds Ug 1.0 and g 0.5. The inclined and horizontal screens read g
+    // alone, so a broken Ug stops only the parallel one.
+    const QString textUg = "UPDATE TABVETROPARAM SET Ug = 'abc' WHERE rowid = 1;";
+    const QString nullG = "UPDATE TABVETROPARAM SET g = NULL WHERE rowid = 3;";
+    const QString zeroUg = "UPDATE TABVETROPARAM SET Ug = 0 WHERE rowid = 2;";
+    const QString empty = "DELETE FROM TABVETROPARAM;";
+    const QString dropped = "DROP TABLE TABVETROPARAM;";
+    // clang-format off
+    QTest::newRow("par")            << "par"  << "Opaco"     << ""     << ""      << 1  << K::Computed       << G::Found       << ""         << ""        << "0.02";
+    QTest::newRow("par-text-ug")    << "par"  << "Opaco"     << ""     << textUg  << 1  << K::GlassFailed    << G::NotNumber   << "Ug='abc', g='0.85'." << ""        << "";
+    QTest::newRow("incl-text-ug")   << "incl" << "Opaco"     << ""     << textUg  << 1  << K::Computed       << G::Found       << ""         << "0.25"    << "0.12";
+    QTest::newRow("par-empty")      << "par"  << "Opaco"     << ""     << empty   << 1  << K::GlassFailed    << G::TableEmpty  << ""         << ""        << "";
+    QTest::newRow("incl-empty")     << "incl" << "Opaco"     << ""     << empty   << 0  << K::GlassFailed    << G::TableEmpty  << ""         << ""        << "";
+    QTest::newRow("par-no-glass")   << "par"  << "Opaco"     << ""     << ""      << -1 << K::GlassFailed    << G::NoRow       << ""         << ""        << "";
+    QTest::newRow("oriz-fifth-row") << "oriz" << "Opaco"     << "SUD"  << ""      << 4  << K::GlassFailed    << G::NoRow       << ""         << ""        << "";
+    QTest::newRow("oriz-null-g")    << "oriz" << "Opaco"     << "SUD"  << nullG   << 1  << K::GlassFailed    << G::NotNumber   << "null"     << ""        << "";
+    QTest::newRow("query")          << "oriz" << "Opaco"     << "SUD"  << dropped << 1  << K::GlassFailed    << G::QueryFailed << "no such table: TABVETROPARAM" << "" << "";
+    QTest::newRow("incl-seleziona") << "incl" << "Seleziona" << ""     << ""      << 1  << K::Unselected     << G::Found       << ""         << "1000.00" << "";
+    QTest::newRow("oriz-sud")       << "oriz" << "Opaco"     << "SUD"  << ""      << 1  << K::Computed       << G::Found       << ""         << "0.45"    << "0.23";
+    QTest::newRow("oriz-nord")      << "oriz" << "Opaco"     << "NORD" << ""      << 1  << K::NoMethod       << G::Found       << ""         << "1000.00" << "";
+    QTest::newRow("par-seleziona")  << "par"  << "Seleziona" << ""     << ""      << 1  << K::Unselected     << G::Found       << ""         << ""        << "";
+    QTest::newRow("par-ug-zero")    << "par"  << "Opaco"     << ""     << zeroUg  << 1  << K::DivisionByZero << G::Found       << ""         << ""        << "";
+    // clang-format on
+}
+
+void TestUseCases::screenGtotOutcomes()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, opacity);
+    QFETCH(QString, exposure);
+    QFETCH(QString, extraSql);
+    QFETCH(int, glassRow);
+    QFETCH(ScreenGtotOutcome::Kind, kind);
+    QFETCH(GlassRowOutcome::Kind, glassKind);
+    QFETCH(QString, detail);
+    QFETCH(QString, factor);
+    QFETCH(QString, gtot);
+
+    WorkDir dir;
+    QVERIFY(dir.installDatabase(
+        "CREATE TABLE TABVETROPARAM (Ug, g);"
+        "INSERT INTO TABVETROPARAM VALUES (5.7, 0.85), (1.0, 0.5), (1.6, 0.67), (0.8, 0.4);"
+        + extraSql));
+    brisola::data::Database db(dir.filePath("data.sqlite"));
+    QVERIFY(db.isOpen());
+
+    brisola::usecases::ScreenSelections selections;
+    if (screen == "incl")
+        selections = brisola::usecases::InclinedScreen { opacity };
+    else if (screen == "oriz")
+        selections = brisola::usecases::HorizontalScreen { opacity, exposure, {} };
+    else
+        selections = brisola::usecases::ParallelScreen { opacity, "bianco", "Esterna", {} };
+    const ScreenGtotOutcome outcome = brisola::usecases::screenGtot(db, glassRow, selections);
+
+    QCOMPARE(outcome.kind, kind);
+    QCOMPARE(outcome.glass.kind, glassKind);
+    if (glassKind == GlassRowOutcome::Kind::QueryFailed)
+        QCOMPARE(outcome.glass.detail, detail);
+    else if (glassKind == GlassRowOutcome::Kind::NotNumber && detail == "null")
+        QVERIFY(outcome.glass.nullCell);
+    else if (glassKind == GlassRowOutcome::Kind::NotNumber)
+        QVERIFY2(outcome.glass.detail.startsWith(detail), qPrintable(outcome.glass.detail));
+    QCOMPARE(outcome.factor ? QString::fromStdString(brisola::calc::formatFixed2(*outcome.factor))
+                            : QString(),
+        factor);
+    if (kind == ScreenGtotOutcome::Kind::Computed)
+        QCOMPARE(QString::fromStdString(brisola::calc::formatFixed2(outcome.gtot)), gtot);
 }
 
 void TestUseCases::glassTable_data()

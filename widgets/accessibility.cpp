@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -80,11 +79,25 @@ namespace {
 
 QString nameFromLabelText(const QString &labelText)
 {
-    QString name = labelText;
-    name.replace(
-        QRegularExpression(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption),
-        QStringLiteral(" "));
-    name.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    // A plain scan: the main window names a dozen fields this way while it is
+    // built, and a regular expression would be compiled for each of them.
+    QString name;
+    name.reserve(labelText.size());
+    const QStringView text(labelText);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype close = text.at(i) == u'<' ? text.indexOf(u'>', i + 1) : -1;
+        if (close < 0) {
+            name += text.at(i);
+            continue;
+        }
+        // A tag goes; a line break (<br>, <br/>, <BR />) leaves a blank.
+        QStringView tag = text.sliced(i + 1, close - i - 1);
+        if (tag.endsWith(u'/'))
+            tag.chop(1);
+        if (tag.startsWith(u"br", Qt::CaseInsensitive) && tag.sliced(2).trimmed().isEmpty())
+            name += u' ';
+        i = close;
+    }
     name = name.simplified();
     if (name.endsWith(u':'))
         name.chop(1);

@@ -5,8 +5,6 @@
 #include "widgets/messages.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
-#include <QIcon>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringList>

@@ -7,7 +7,6 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QLabel>
 
 namespace brisola::widgets {
 

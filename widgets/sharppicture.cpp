@@ -1,6 +1,5 @@
 #include "widgets/sharppicture.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 
