@@ -11,9 +11,6 @@
 #include "widgets/referencedata.h"
 #include "widgets/windowsupport.h"
 
-#include <QFileInfo>
-#include <QIcon>
-
 using brisola::reports::writeNote;
 using brisola::widgets::DecimalField;
 using brisola::widgets::DecimalFieldSettings;

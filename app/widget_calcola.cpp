@@ -1,16 +1,14 @@
 // The saving calculation of the main window and its report.
 #include "app/widget.h"
 
+#include "calc/lookup.h"
 #include "calc/numfmt.h"
-#include "calc/saving.h"
 #include "data/names.h"
-#include "data/savingreads.h"
 #include "mainform/ui_widget.h"
 #include "reports/savingsreport.h"
 #include "reports/timestamp.h"
 #include "usecases/saving.h"
 #include "widgets/messages.h"
-#include "widgets/referencedata.h"
 #include "widgets/reportsave.h"
 
 using brisola::widgets::MessageKind;

@@ -42,7 +42,6 @@ struct DatasheetValidity {
     bool teb = true;
     bool roeb = true;
     bool g = true;
-    bool all() const { return teb && roeb && g; }
 };
 DatasheetValidity datasheetValidity(double g, double teb, double roeb);
 

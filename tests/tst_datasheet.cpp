@@ -202,7 +202,6 @@ void TestDatasheet::validity()
     QCOMPARE(r.validity.g, gOk);
     QCOMPARE(r.validity.teb, tebOk);
     QCOMPARE(r.validity.roeb, roebOk);
-    QCOMPARE(r.validity.all(), gOk && tebOk && roebOk);
 }
 
 void TestDatasheet::classes_data()

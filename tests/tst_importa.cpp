@@ -158,6 +158,12 @@ void TestImporta::faultyTableWritesNothing_data()
     QTest::newRow("angle-class") << kShadingHeader + "aggetto orizzontale;GIU;L1;SUD;0;10;0,9\n" << "riga 2, colonna 5 (Angolo da [°]): classe di angolo 0–10 non prevista per aggetto orizzontale (classi: 0–15, 15–30, 30–37.5, 37.5–45, 45–52.5, 52.5–60)";
     QTest::newRow("band") << kShadingHeader + "aggetto verticale;GIU;L7;SUD;0;15;0,9\n" << "riga 2, colonna 3 (Fascia): \"L7\" non è una fascia di latitudine (ammessi: L1, L2, L3, L4, L5, L6)";
     QTest::newRow("unknown-template") << QByteArray("Regione;GIU\nLombardia;1\n") << "riga 1, colonna 1 (Regione): intestazione non riconosciuta: la prima colonna deve essere \"Provincia\", \"Fattore\" o \"Elemento\", come nei modelli";
+    QTest::newRow("unnamed-middle-column") << QByteArray("Fattore;Mese;;Esposizione;Valore [-]\nF_sh;GIU;;SUD;0,5\n") << "riga 1, colonna 3: colonna senza nome nell'intestazione: scrivere il nome della colonna o toglierla";
+    QTest::newRow("unnamed-first-column") << QByteArray(";Fattore;Mese;Esposizione;Valore [-]\n;F_sh;GIU;SUD;0,5\n") << "riga 1, colonna 1: colonna senza nome nell'intestazione: scrivere il nome della colonna o toglierla";
+    QTest::newRow("cell-under-unnamed-column") << QByteArray("Fattore;Mese;Esposizione;Valore [-];;\nF_sh;GIU;SUD;0,5;;\nF_sh;LUG;SUD;0,5;;nota\n") << "riga 3, colonna 6: \"nota\" in una colonna senza nome: scrivere il nome della colonna nell'intestazione o svuotare la cella";
+    QTest::newRow("row-short-of-named-columns") << QByteArray("Fattore;Mese;Esposizione;Valore [-];\nF_sh;GIU;SUD\n") << "riga 2: la riga ha 3 colonne, l'intestazione ne ha 4";
+    QTest::newRow("row-past-unnamed-columns") << QByteArray("Fattore,Mese,Esposizione,Valore [-],\nF_sh,GIU,SUD,0,5\n") << "riga 2: la riga ha 5 colonne, l'intestazione ne ha 4 (numeri con la virgola decimale in un file separato da virgole? usare ';' come separatore)";
+    QTest::newRow("header-of-empty-names") << QByteArray(";;;\nF_sh;GIU;SUD;0,5\n") << "riga 1: manca la riga di intestazione";
     // clang-format on
 
     const int miLine = 2 + 52; // MI is the 53rd province in alphabetical order
@@ -207,6 +213,11 @@ void TestImporta::acceptedForms_data()
     QTest::newRow("comma-quoted-decimal-comma") << QByteArray("Fattore,Mese,Esposizione,Valore [-]\n\"F_sh\",GIU,SUD,\"0,5\"\n");
     QTest::newRow("bom-crlf-blank-lines") << QByteArray("\xEF\xBB\xBF") + QByteArray(kFactorHeader).replace("\n", "\r\n") + "F_sh; giugno ; Sud ; 0,50 \r\n;;;\r\n\r\n";
     QTest::newRow("columns-reordered") << QByteArray("Fattore;Esposizione;Mese;VALORE [ - ]\nF_sh;SUD;GIU;.5\n");
+    QTest::newRow("unnamed-trailing-columns") << QByteArray("Fattore;Mese;Esposizione;Valore [-];;\nF_sh;GIU;SUD;0,5;;\n");
+    QTest::newRow("comma-unnamed-trailing-columns") << QByteArray("Fattore,Mese,Esposizione,Valore [-],,\nF_sh,GIU,SUD,0.5,,\n");
+    QTest::newRow("unnamed-trailing-dropped") << QByteArray("Fattore;Mese;Esposizione;Valore [-];;;\r\nF_sh;GIU;SUD;0,5\r\n;;\r\n");
+    QTest::newRow("unnamed-trailing-partly-dropped") << QByteArray("Fattore;Mese;Esposizione;Valore [-];;;\nF_sh;GIU;SUD;0,5;\n");
+    QTest::newRow("row-longer-with-empties") << QByteArray("Fattore;Mese;Esposizione;Valore [-]\nF_sh;GIU;SUD;0,5;;\n");
     // clang-format on
 }
 

@@ -78,6 +78,22 @@ namespace {
         return count;
     }
 
+    // The fields up to the last one that is not empty.
+    qsizetype filledWidth(const QStringList &fields)
+    {
+        qsizetype count = fields.size();
+        while (count > 0 && fields.at(count - 1).isEmpty())
+            --count;
+        return count;
+    }
+
+    qsizetype firstFilled(const QStringList &fields, qsizetype from)
+    {
+        while (from < fields.size() && fields.at(from).isEmpty())
+            ++from;
+        return from;
+    }
+
     std::optional<QString> decodeUtf8(const QByteArray &bytes)
     {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -139,6 +155,10 @@ CsvRead parseCsv(const QString &file, const QByteArray &input)
     CsvTable table;
     table.file = file;
     table.separator = QLatin1Char(separator);
+    // Columns up to the last one with a name. The empty ones after it, in the
+    // header and in the rows, are what a spreadsheet writes for cells that were
+    // once touched; they are dropped when nothing stands under them.
+    qsizetype named = 0;
     QList<QByteArray> raw;
     for (const RawLine &line : lines) {
         if (!splitFields(line.bytes, separator, &raw))
@@ -154,22 +174,42 @@ CsvRead parseCsv(const QString &file, const QByteArray &input)
         }
         if (line.line == lines.front().line) {
             table.header = fields;
+            named = filledWidth(fields);
+            if (named == 0)
+                return fail(file, 1, 0, QStringLiteral("manca la riga di intestazione"));
+            for (qsizetype c = 0; c < named; ++c)
+                if (fields.at(c).isEmpty())
+                    return fail(file, 1, static_cast<int>(c + 1),
+                        QStringLiteral("colonna senza nome nell'intestazione: scrivere il nome "
+                                       "della colonna o toglierla"));
             continue;
         }
         if (std::all_of(fields.begin(), fields.end(), [](const QString &f) { return f.isEmpty(); }))
             continue;
-        if (fields.size() != table.header.size()) {
+        const qsizetype used = filledWidth(fields);
+        // A value under an empty header cell: the user wrote into a column he
+        // did not name. In a comma file it is more likely a decimal comma.
+        if (used > named && used <= table.header.size() && separator != ',') {
+            const qsizetype c = firstFilled(fields, named);
+            return fail(file, line.line, static_cast<int>(c + 1),
+                QStringLiteral("\"%1\" in una colonna senza nome: scrivere il nome della "
+                               "colonna nell'intestazione o svuotare la cella")
+                    .arg(fields.at(c)));
+        }
+        if (fields.size() < named || used > named) {
             QString message = QStringLiteral("la riga ha %1 colonne, l'intestazione ne ha %2")
-                                  .arg(fields.size())
-                                  .arg(table.header.size());
-            if (separator == ',' && fields.size() > table.header.size())
+                                  .arg(used > named ? used : fields.size())
+                                  .arg(named);
+            if (separator == ',' && used > named)
                 message += QStringLiteral(
                     " (numeri con la virgola decimale in un file separato da virgole? "
                     "usare ';' come separatore)");
             return fail(file, line.line, 0, message);
         }
+        fields.resize(named);
         table.rows.push_back({ line.line, fields });
     }
+    table.header.resize(named);
     CsvRead read;
     read.table = std::move(table);
     return read;

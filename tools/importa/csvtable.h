@@ -31,7 +31,8 @@ struct CsvRow {
 // A CSV file as a spreadsheet writes it: UTF-8 (with or without BOM), one
 // header line, fields separated by ';' (then a decimal comma is usual) or by
 // ',', fields optionally in double quotes. Lines with only empty fields are
-// left out.
+// left out. Empty columns after the last named one are dropped, header and rows
+// alike, when no cell under them holds anything; a row may lack them.
 struct CsvTable {
     QString file;
     QChar separator;
