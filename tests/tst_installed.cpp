@@ -351,7 +351,7 @@ void TestInstalled::printModuleFound()
         }
     }
     QVERIFY2(found.startsWith(kStage + QStringLiteral("/usr/lib")), qPrintable(dirs.join(' ')));
-    QVERIFY(found.endsWith(QStringLiteral("/brisola")));
+    QVERIFY(found.endsWith(QStringLiteral("/brisola/plugins")));
 }
 
 BRISOLA_GUI_TEST_MAIN(TestInstalled)

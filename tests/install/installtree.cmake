@@ -15,7 +15,7 @@ set(expected
     usr/bin/brisola
     usr/bin/brisola-checkdb
     usr/bin/brisola-importa
-    usr/${LIBDIR}/brisola/libbrisola_print.so
+    usr/${LIBDIR}/brisola/plugins/libbrisola_print.so
     usr/share/applications/${id}.desktop
     usr/share/brisola/data.sqlite
     usr/share/brisola/modelli/README.md
