@@ -20,7 +20,6 @@ using brisola::widgets::showMessage;
 
 namespace {
 
-const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
 const QString kOrizzontale = brisola::data::name(brisola::vocab::kHorizontalPlane);
 const QString kVertical = QStringLiteral("90.00");
 const QString kHorizontal = QStringLiteral("0.00");
@@ -417,13 +416,13 @@ void Widget::on_combobox_selectesposizione(int)
     QCheckBox *tiltBox = ui->checkBox_superficieinclinataang;
     setTiltFromExposure();
     tiltBox->setChecked(false);
-    tiltBox->setEnabled(exposure != kSeleziona && exposure != kOrizzontale);
+    tiltBox->setEnabled(exposure != brisola::data::placeholder() && exposure != kOrizzontale);
 }
 
 void Widget::setTiltFromExposure()
 {
     const QString exposure = ui->comboBox_esposizionesupvetr->currentText();
-    if (exposure == kSeleziona)
+    if (exposure == brisola::data::placeholder())
         ui->lineEdit_angolosupinclinata->clear();
     else if (exposure == kOrizzontale)
         ui->lineEdit_angolosupinclinata->setText(kHorizontal);
@@ -445,7 +444,7 @@ void Widget::update_line_edit_angoloincl()
 
 void Widget::controllo_chkeckboxSIAGGOSTR()
 {
-    if (ui->comboBox_Prov->currentText() == kSeleziona
+    if (ui->comboBox_Prov->currentText() == brisola::data::placeholder()
         || ui->lineEdit_angolosupinclinata->text() != kVertical) {
         ui->radioButton_NOPRESENAAGGOSTR->setChecked(true);
         ui->radioButton_SIPRESENAAGGOSTR->setEnabled(false);
@@ -533,9 +532,9 @@ void Widget::Bottoneinfoaggostr()
 
 void Widget::press_pulisci()
 {
-    brisola::widgets::selectEntry(ui->comboBox_Prov, kSeleziona);
-    brisola::widgets::selectEntry(ui->comboBox_tipovetro, kSeleziona);
-    brisola::widgets::selectEntry(ui->comboBox_esposizionesupvetr, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_Prov, brisola::data::placeholder());
+    brisola::widgets::selectEntry(ui->comboBox_tipovetro, brisola::data::placeholder());
+    brisola::widgets::selectEntry(ui->comboBox_esposizionesupvetr, brisola::data::placeholder());
 
     ui->lineEdit_EER->clear();
     ui->lineEdit_SUP->clear();

@@ -67,7 +67,7 @@ void Widget::press_calcola()
     form.glassType = ui->comboBox_tipovetro->currentText();
     form.exposure = ui->comboBox_esposizionesupvetr->currentText();
 
-    const QString placeholder = data::name(brisola::vocab::kPlaceholder);
+    const QString &placeholder = data::placeholder();
     if (form.province == placeholder || form.tiltText.isEmpty() || form.eerText.isEmpty()
         || form.areaText.isEmpty() || form.glassType == placeholder || form.exposure == placeholder
         || form.gtotText.isEmpty()) {

@@ -13,17 +13,11 @@
 using brisola::widgets::MessageKind;
 using brisola::widgets::showMessage;
 
-namespace {
-
-const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
-
-} // namespace
-
 void Widget::provide_Schermvert()
 {
     resultReset();
     const QString glass = ui->comboBox_tipovetro->currentText();
-    if (glass == kSeleziona) {
+    if (glass == brisola::data::placeholder()) {
         showMessage(this, MessageKind::Warning, QStringLiteral("Selezione Mancante"),
             QStringLiteral("Per poter utilizzare il pulsante Schermatura parallela bisogna "
                            "inserire il tipo di vetro."));
@@ -49,7 +43,8 @@ template <typename Dialog>
 bool openTiltedScreenDialog(QWidget *window, QLineEdit *gtot, const QString &glass,
     const QString &exposure, const QString &tilt, const QString &refusal)
 {
-    if (glass == kSeleziona || exposure == kSeleziona || tilt != QStringLiteral("90.00")) {
+    if (glass == brisola::data::placeholder() || exposure == brisola::data::placeholder()
+        || tilt != QStringLiteral("90.00")) {
         showMessage(window, MessageKind::Warning, QStringLiteral("Attenzione"), refusal);
         return false;
     }

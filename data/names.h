@@ -16,6 +16,14 @@ inline QString name(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The entry every pick list ends with, "Seleziona": a list still on it has
+// no choice made.
+inline const QString &placeholder()
+{
+    static const QString text = name(vocab::kPlaceholder);
+    return text;
+}
+
 template <std::size_t N> QStringList names(const std::array<std::string_view, N> &texts)
 {
     QStringList out;

@@ -18,8 +18,6 @@ namespace {
 // Largest characteristic angle of a fin in the shading tables [°].
 constexpr double kLargestAngle = 60.0;
 
-const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
-
 } // namespace
 
 InfoDialog_Aggvert::InfoDialog_Aggvert(QWidget *parent)
@@ -124,7 +122,7 @@ void InfoDialog_Aggvert::aggiorna_comboBox_espAggvert()
     for (const std::string &side :
         brisola::calc::finSides(ui->lineEdit_espsupvetrataAggvert->text().toStdString()))
         sides->addItem(QString::fromStdString(side));
-    sides->setCurrentText(kSeleziona);
+    sides->setCurrentText(brisola::data::placeholder());
 }
 
 void InfoDialog_Aggvert::on_combobox_selectESPOAGGVERT()
@@ -134,7 +132,7 @@ void InfoDialog_Aggvert::on_combobox_selectESPOAGGVERT()
 
 void InfoDialog_Aggvert::BottoneCALCOLO()
 {
-    if (ui->comboBox_espAggvert->currentText() == kSeleziona) {
+    if (ui->comboBox_espAggvert->currentText() == brisola::data::placeholder()) {
         brisola::widgets::showMessage(this, brisola::widgets::MessageKind::Warning,
             QStringLiteral("Attenzione"),
             QStringLiteral("Devi selezionare l'esposizione dell'aggetto verticale."));
@@ -150,7 +148,7 @@ void InfoDialog_Aggvert::BottonePULISCI()
     ui->lineEdit_catetoopposto_Aggvert->clear();
     ui->lineEdit_catetoadiacente_Aggvert->clear();
     ui->lineEdit_angcaratteritisco_Aggvert->clear();
-    ui->comboBox_espAggvert->setCurrentText(kSeleziona);
+    ui->comboBox_espAggvert->setCurrentText(brisola::data::placeholder());
 }
 
 void InfoDialog_Aggvert::BottoneHELP()
@@ -162,7 +160,7 @@ void InfoDialog_Aggvert::gestisci_SALVAESCI()
 {
     // Accepted only with an angle and a side; the main window reacts to the result.
     if (!ui->lineEdit_angcaratteritisco_Aggvert->text().trimmed().isEmpty()
-        && ui->comboBox_espAggvert->currentText() != kSeleziona) {
+        && ui->comboBox_espAggvert->currentText() != brisola::data::placeholder()) {
         m_accepted = get_valori();
         accept();
     } else {

@@ -23,8 +23,6 @@ using brisola::widgets::showMessage;
 
 namespace {
 
-const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
-
 QString faultText(DatasheetFault fault)
 {
     switch (fault) {
@@ -159,7 +157,7 @@ bool InfoDialog_SchedaTecnica::eventFilter(QObject *watched, QEvent *event)
 
 void InfoDialog_SchedaTecnica::setGlassType(const QString &glassType)
 {
-    const bool chosen = !glassType.isEmpty() && glassType != kSeleziona;
+    const bool chosen = !glassType.isEmpty() && glassType != brisola::data::placeholder();
     ui->lineEdit_tipovetro->setText(chosen ? glassType : QString());
     // The long glass-type texts are read from their start; the tooltip holds them whole.
     ui->lineEdit_tipovetro->setCursorPosition(0);
@@ -234,7 +232,7 @@ void InfoDialog_SchedaTecnica::BottoneCALCOLA()
         missing << QStringLiteral("τe,B");
     if (ui->lineEdit_Roeb->text().isEmpty())
         missing << QStringLiteral("ρe,B");
-    if (position.isEmpty() || position == kSeleziona)
+    if (position.isEmpty() || position == brisola::data::placeholder())
         missing << QStringLiteral("posizione della schermatura");
     if (!missing.isEmpty()) {
         clearResult();
@@ -284,7 +282,7 @@ void InfoDialog_SchedaTecnica::BottonePULISCI()
 {
     ui->lineEdit_Teb->clear();
     ui->lineEdit_Roeb->clear();
-    brisola::widgets::selectEntry(ui->comboBox_posizione, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_posizione, brisola::data::placeholder());
     restoreTableValues();
     clearResult();
 }

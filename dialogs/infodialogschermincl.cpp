@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
-
 // Row index used for a glass type outside the four: the table's fifth row.
 constexpr int kOtherGlassRow = 4;
 
@@ -135,7 +133,7 @@ void InfoDialog_Schermincl::BottoneCALCOLA()
 
 void InfoDialog_Schermincl::BottonePULISCI()
 {
-    brisola::widgets::selectEntry(ui->comboBox_opacscherincl, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_opacscherincl, brisola::data::placeholder());
     clearResult();
 }
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
-
 // Row index used for a glass type outside the four: the table's fifth row.
 constexpr int kOtherGlassRow = 4;
 
@@ -148,7 +146,7 @@ void InfoDialog_Schermoriz::BottoneCALCOLA()
 
 void InfoDialog_Schermoriz::BottonePULISCI()
 {
-    brisola::widgets::selectEntry(ui->comboBox_opacscheroriz, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_opacscheroriz, brisola::data::placeholder());
     clearResult();
 }
 

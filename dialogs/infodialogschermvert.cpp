@@ -9,12 +9,6 @@
 #include "widgets/screenreportsave.h"
 #include "widgets/windowsupport.h"
 
-namespace {
-
-const QString kSeleziona = brisola::data::name(brisola::vocab::kPlaceholder);
-
-} // namespace
-
 InfoDialog_Schermvert::InfoDialog_Schermvert(QLineEdit *target, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::InfoDialog_Schermvert>())
@@ -177,9 +171,9 @@ void InfoDialog_Schermvert::BottoneCALCOLA()
 
 void InfoDialog_Schermvert::BottonePULISCI()
 {
-    brisola::widgets::selectEntry(ui->comboBox_coloreschervert, kSeleziona);
-    brisola::widgets::selectEntry(ui->comboBox_opacschervert, kSeleziona);
-    brisola::widgets::selectEntry(ui->comboBox_posizioneschervert, kSeleziona);
+    brisola::widgets::selectEntry(ui->comboBox_coloreschervert, brisola::data::placeholder());
+    brisola::widgets::selectEntry(ui->comboBox_opacschervert, brisola::data::placeholder());
+    brisola::widgets::selectEntry(ui->comboBox_posizioneschervert, brisola::data::placeholder());
     clearResult();
 }
 

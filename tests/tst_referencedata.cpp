@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLineEdit>
 
+using brisola::test::describe;
 using brisola::test::ModalWatcher;
 using brisola::test::StdoutCapture;
 using brisola::test::WorkDir;
@@ -21,14 +22,6 @@ QStringList entries(QComboBox *box)
     QStringList out;
     for (int i = 0; i < box->count(); ++i)
         out << box->itemText(i);
-    return out;
-}
-
-QStringList describe(const QList<ModalWatcher::Seen> &seen)
-{
-    QStringList out;
-    for (const auto &s : seen)
-        out << s.kind + u'|' + s.title + u'|' + s.text;
     return out;
 }
 

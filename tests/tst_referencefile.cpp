@@ -20,6 +20,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using brisola::test::describe;
+using brisola::test::folderEntries;
 using brisola::test::ModalWatcher;
 using brisola::test::WorkDir;
 
@@ -30,20 +32,6 @@ const brisola::widgets::PickListSource kProvinces {
     QStringLiteral("Lettura delle province:"),
     QStringLiteral("Lettura dell’ultima provincia:"),
 };
-
-QStringList describe(const QList<ModalWatcher::Seen> &seen)
-{
-    QStringList out;
-    for (const auto &s : seen)
-        out << s.kind + u'|' + s.title + u'|' + s.text;
-    return out;
-}
-
-QStringList folderEntries(const QString &path)
-{
-    return QDir(path).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // A Unix-domain socket bound at a path, closed with the object.
 struct BoundSocket {

@@ -20,24 +20,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+using brisola::test::describe;
+using brisola::test::folderEntries;
 using brisola::test::ModalWatcher;
 using brisola::test::WorkDir;
 
 namespace {
-
-QStringList describe(const QList<ModalWatcher::Seen> &seen)
-{
-    QStringList out;
-    for (const auto &s : seen)
-        out << s.kind + u'|' + s.title + u'|' + s.text;
-    return out;
-}
-
-QStringList folderEntries(const QString &path)
-{
-    return QDir(path).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 QByteArray readAll(const QString &path)
 {

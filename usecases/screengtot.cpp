@@ -10,7 +10,7 @@ namespace {
 
     bool isPlaceholder(const QString &text)
     {
-        return text == data::name(vocab::kPlaceholder);
+        return text == data::placeholder();
     }
 
     GlassRowOutcome glassFailure(GlassRowOutcome::Kind kind, QString detail = {})

@@ -131,6 +131,12 @@ QString StdoutCapture::text()
     return m_text;
 }
 
+QStringList folderEntries(const QString &path)
+{
+    return QDir(path).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 } // namespace brisola::test
 
 namespace brisola::test {

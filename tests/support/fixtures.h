@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace brisola::test {
@@ -32,6 +33,9 @@ private:
 // Runs SQL on an SQLite file (created when missing); false with the engine's
 // text in *error on failure.
 bool execSql(const QString &file, const QString &sql, QString *error = nullptr);
+
+// The names of everything in a folder, hidden ones too, sorted by name.
+QStringList folderEntries(const QString &path);
 
 // Everything the program writes to standard output while the object lives
 // (QtTest's own log lines left out).

@@ -117,4 +117,12 @@ void ModalWatcher::poll()
     }
 }
 
+QStringList describe(const QList<ModalWatcher::Seen> &seen)
+{
+    QStringList out;
+    for (const auto &s : seen)
+        out << s.kind + u'|' + s.title + u'|' + s.text;
+    return out;
+}
+
 } // namespace brisola::test

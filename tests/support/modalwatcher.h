@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -67,5 +68,8 @@ private:
     int m_expected = 0;
     QSet<QString> m_expectedTitles;
 };
+
+// The boxes seen, one "kind|title|text" line each, for a single comparison.
+QStringList describe(const QList<ModalWatcher::Seen> &seen);
 
 } // namespace brisola::test
