@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
-#include "app/bakedpictures.h"
-#include "app/widget.h"
+#include "mainwindow/bakedpictures.h"
+#include "mainwindow/widget.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -22,24 +22,24 @@ namespace {
 
     const QString kProgram = QStringLiteral("brisola");
 
-    QString whereFound(const data::ReferenceLocation &reference)
+    QString whereFound(const reference::ReferenceLocation &reference)
     {
         switch (reference.origin) {
-        case data::ReferenceOrigin::WorkingDirectory:
+        case reference::ReferenceOrigin::WorkingDirectory:
             return QStringLiteral("nella cartella di lavoro");
-        case data::ReferenceOrigin::ApplicationData:
+        case reference::ReferenceOrigin::ApplicationData:
             return QStringLiteral("nella cartella dei dati dell’applicazione");
-        case data::ReferenceOrigin::BesideExecutable:
+        case reference::ReferenceOrigin::BesideExecutable:
             return QStringLiteral("accanto al programma");
-        case data::ReferenceOrigin::NotFound:
+        case reference::ReferenceOrigin::NotFound:
             break;
         }
         return QString();
     }
 
-    QString referenceLine(const data::ReferenceLocation &reference)
+    QString referenceLine(const reference::ReferenceLocation &reference)
     {
-        if (reference.origin != data::ReferenceOrigin::NotFound)
+        if (reference.origin != reference::ReferenceOrigin::NotFound)
             return QStringLiteral("File dei dati di riferimento: %1 (%2)\n")
                 .arg(QDir::toNativeSeparators(reference.path), whereFound(reference));
         QStringList places { QStringLiteral("la cartella di lavoro") };
@@ -52,7 +52,7 @@ namespace {
             .arg(places.join(QStringLiteral(", ")));
     }
 
-    QString helpText(const data::ReferenceLocation &reference)
+    QString helpText(const reference::ReferenceLocation &reference)
     {
         return QStringLiteral("Uso: %1 [opzioni]\n"
                               "Brisola %2: risparmio annuo di energia primaria di una superficie "
@@ -120,7 +120,7 @@ void setApplicationIdentity()
     QGuiApplication::setDesktopFileName(applicationId());
 }
 
-CommandLine parseCommandLine(const QStringList &args, const data::ReferenceLocation &reference)
+CommandLine parseCommandLine(const QStringList &args, const reference::ReferenceLocation &reference)
 {
     QCommandLineParser parser;
     // Qt's options have one dash (-platform); -h and -v stay short names.
@@ -160,12 +160,6 @@ CommandLine parseCommandLine(const QStringList &args, const data::ReferenceLocat
     return {};
 }
 
-QString executableDir()
-{
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return exe.isEmpty() ? QString() : QFileInfo(exe).absolutePath();
-}
-
 bool installQtTranslation(QTranslator &translator, const QString &directory)
 {
     if (!translator.load(QStringLiteral("qtbase_it"), directory))
@@ -184,8 +178,9 @@ int runProgram(int &argc, char **argv, const std::function<void(QWidget &)> &bef
 
     // The reference file is chosen once, before anything reads it; --version
     // tells which one.
-    const data::ReferenceLocation reference = data::locateReferenceFile(executableDir());
-    data::setReferenceFilePath(reference.path);
+    const reference::ReferenceLocation reference
+        = reference::locateReferenceFile(reference::executableDir());
+    reference::setReferenceFilePath(reference.path);
 
     // Parsed before the application object exists, so that --help and
     // --version need no display.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/referencefile.h"
+#include "reference/referencefile.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,11 +35,8 @@ struct CommandLine {
 
 // args[0] is the program; reference is where the reference file was found.
 // Needs no application object, so --help and --version work without a display.
-CommandLine parseCommandLine(const QStringList &args, const data::ReferenceLocation &reference);
-
-// The folder of the running executable, also before the application object
-// exists (read from /proc/self/exe).
-QString executableDir();
+CommandLine parseCommandLine(
+    const QStringList &args, const reference::ReferenceLocation &reference);
 
 // Loads Qt's own Italian strings (qtbase_it) from directory into translator
 // and installs it; false, and nothing installed, when the file is missing.

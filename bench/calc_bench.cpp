@@ -1,13 +1,13 @@
 // Google Benchmark: "CALCOLA" end to end on the development database (the
 // connection, the latitude, the nine table reads, the radiation factor and the
 // saving) and its parts, so the figures say what dominates.
-#include "calc/numfmt.h"
-#include "calc/saving.h"
-#include "data/names.h"
-#include "data/referencedb.h"
-#include "data/savingreads.h"
-#include "usecases/factorlookup.h"
-#include "usecases/saving.h"
+#include "glazing/factorlookup.h"
+#include "glazing/saving.h"
+#include "method/saving.h"
+#include "numbers/numfmt.h"
+#include "reference/names.h"
+#include "reference/referencedb.h"
+#include "reference/savingreads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,9 +24,9 @@ QString databasePath()
 }
 
 // A south window of Milan: the form as "CALCOLA" reads it.
-brisola::usecases::SavingForm southWindow()
+brisola::glazing::SavingForm southWindow()
 {
-    brisola::usecases::SavingForm form;
+    brisola::glazing::SavingForm form;
     form.province = QStringLiteral("MI");
     form.provincePosition = 52; // any province row of the development database
     form.glassType = QStringLiteral("Vetro doppio chiaro");
@@ -36,7 +36,7 @@ brisola::usecases::SavingForm southWindow()
     form.eerText = QStringLiteral("3.00");
     form.areaText = QStringLiteral("2.00");
     form.gtotText = QStringLiteral("0.35");
-    form.factorTexts.fill(brisola::data::name(brisola::vocab::kNeutralFactorText));
+    form.factorTexts.fill(brisola::reference::name(brisola::vocab::kNeutralFactorText));
     return form;
 }
 
@@ -48,16 +48,16 @@ void calcolaEndToEnd(benchmark::State &state)
     const QString path = databasePath();
     const auto form = southWindow();
     for (auto _ : state) {
-        const auto numbers = brisola::usecases::readSavingNumbers(form);
-        auto connection = brisola::data::connectReference(path);
+        const auto numbers = brisola::glazing::readSavingNumbers(form);
+        auto connection = brisola::reference::connectReference(path);
         if (!connection.ok()) {
             state.SkipWithError("data.sqlite not found");
             return;
         }
-        const auto outcome = brisola::usecases::computeSaving(
-            *connection.value(), form, std::get<brisola::usecases::SavingNumbers>(numbers));
+        const auto outcome = brisola::glazing::computeSaving(
+            *connection.value(), form, std::get<brisola::glazing::SavingNumbers>(numbers));
         connection.value().reset();
-        if (outcome.kind != brisola::usecases::SavingOutcome::Kind::Saved) {
+        if (outcome.kind != brisola::glazing::SavingOutcome::Kind::Saved) {
             state.SkipWithError("the development database does not read");
             return;
         }
@@ -70,36 +70,36 @@ void openAndClose(benchmark::State &state)
 {
     const QString path = databasePath();
     for (auto _ : state)
-        benchmark::DoNotOptimize(brisola::data::connectReference(path).ok());
+        benchmark::DoNotOptimize(brisola::reference::connectReference(path).ok());
 }
 BENCHMARK(openAndClose)->Unit(benchmark::kMicrosecond);
 
 void nineReads(benchmark::State &state)
 {
-    const auto connection = brisola::data::connectReference(databasePath());
+    const auto connection = brisola::reference::connectReference(databasePath());
     if (!connection.ok()) {
         state.SkipWithError("data.sqlite not found");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(brisola::data::readSavingTables(*connection.value()));
+        benchmark::DoNotOptimize(brisola::reference::readSavingTables(*connection.value()));
 }
 BENCHMARK(nineReads)->Unit(benchmark::kMicrosecond);
 
 void calculationOnly(benchmark::State &state)
 {
-    const auto connection = brisola::data::connectReference(databasePath());
+    const auto connection = brisola::reference::connectReference(databasePath());
     if (!connection.ok()) {
         state.SkipWithError("data.sqlite not found");
         return;
     }
-    const auto reads = brisola::data::readSavingTables(*connection.value());
+    const auto reads = brisola::reference::readSavingTables(*connection.value());
     if (!reads.ok()) {
         state.SkipWithError("the development database does not read");
         return;
     }
-    auto in = std::get<brisola::usecases::SavingNumbers>(
-        brisola::usecases::readSavingNumbers(southWindow()))
+    auto in = std::get<brisola::glazing::SavingNumbers>(
+        brisola::glazing::readSavingNumbers(southWindow()))
                   .inputs;
     in.latitude = 45.47;
     in.factorTexts.fill(std::string(brisola::vocab::kNeutralFactorText));
@@ -115,14 +115,14 @@ void factorLookup(benchmark::State &state)
     using brisola::calc::ShadingKind;
     const QString path = databasePath();
     for (auto _ : state) {
-        const auto plan = brisola::usecases::planFactorLookup(
+        const auto plan = brisola::glazing::planFactorLookup(
             ShadingKind::Overhang, QStringLiteral("33"), QStringLiteral("SUD"));
-        auto connection = brisola::data::connectReference(path);
+        auto connection = brisola::reference::connectReference(path);
         if (!connection.ok()) {
             state.SkipWithError("data.sqlite not found");
             return;
         }
-        benchmark::DoNotOptimize(brisola::usecases::lookUpFactors(
+        benchmark::DoNotOptimize(brisola::glazing::lookUpFactors(
             *connection.value(), ShadingKind::Overhang, plan, QStringLiteral("MI")));
     }
 }

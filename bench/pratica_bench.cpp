@@ -1,8 +1,8 @@
 // Google Benchmark: a job of 200 entries in the job window (adding one and
 // redrawing the table), saved and opened as a job file, and exported as PDF.
-#include "app/practicewindow.h"
-#include "reports/declaration.h"
-#include "reports/praticafile.h"
+#include "declarations/declaration.h"
+#include "pratica/praticafile.h"
+#include "praticawindow/praticawindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,14 +11,14 @@
 
 namespace {
 
-brisola::calc::Pratica job(int entries)
+brisola::pratica::Pratica job(int entries)
 {
-    brisola::calc::Pratica p;
+    brisola::pratica::Pratica p;
     p.committente = "Rossi Mario";
     p.indirizzo = "Via Roma 1, Perugia";
     p.date = "2024-06-30";
     for (int i = 0; i < entries; ++i) {
-        brisola::calc::PraticaEntry e;
+        brisola::pratica::PraticaEntry e;
         e.description = "Finestra " + std::to_string(i + 1);
         e.province = "PG";
         e.glassType = "Vetro doppio chiaro";
@@ -39,10 +39,10 @@ brisola::calc::Pratica job(int entries)
 
 void addToJobOf200(benchmark::State &state)
 {
-    brisola::app::PracticeWindow window;
+    brisola::app::PraticaWindow window;
     window.show();
-    const brisola::calc::Pratica base = job(199);
-    const brisola::calc::PraticaEntry extra = job(1).entries.front();
+    const brisola::pratica::Pratica base = job(199);
+    const brisola::pratica::PraticaEntry extra = job(1).entries.front();
     for (auto _ : state) {
         state.PauseTiming();
         window.setPratica(base, QString(), false);
@@ -56,31 +56,31 @@ BENCHMARK(addToJobOf200)->Unit(benchmark::kMillisecond);
 void saveJobOf200(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const brisola::calc::Pratica p = job(200);
+    const brisola::pratica::Pratica p = job(200);
     for (auto _ : state)
-        benchmark::DoNotOptimize(brisola::reports::savePraticaFile(dir.filePath("j.brisola"), p));
+        benchmark::DoNotOptimize(brisola::pratica::savePraticaFile(dir.filePath("j.brisola"), p));
 }
 BENCHMARK(saveJobOf200)->Unit(benchmark::kMillisecond);
 
 void openJobOf200(benchmark::State &state)
 {
     QTemporaryDir dir;
-    brisola::reports::savePraticaFile(dir.filePath("j.brisola"), job(200));
+    brisola::pratica::savePraticaFile(dir.filePath("j.brisola"), job(200));
     for (auto _ : state)
-        benchmark::DoNotOptimize(brisola::reports::loadPraticaFile(dir.filePath("j.brisola")));
+        benchmark::DoNotOptimize(brisola::pratica::loadPraticaFile(dir.filePath("j.brisola")));
 }
 BENCHMARK(openJobOf200)->Unit(benchmark::kMillisecond);
 
 void pdfOfJobOf200(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const brisola::calc::Pratica p = job(200);
-    brisola::reports::DeclarationInfo info;
+    const brisola::pratica::Pratica p = job(200);
+    brisola::declarations::DeclarationInfo info;
     info.azienda.ragioneSociale = "Tende Bianchi S.r.l.";
     info.program = "Brisola 3.00";
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            brisola::reports::writeDeclarationPdf(dir.filePath("d.pdf"), p, info));
+            brisola::declarations::writeDeclarationPdf(dir.filePath("d.pdf"), p, info));
 }
 BENCHMARK(pdfOfJobOf200)->Unit(benchmark::kMillisecond)->Iterations(3);
 

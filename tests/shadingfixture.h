@@ -4,7 +4,7 @@
 // tables tells its month, row and column apart once shown with two decimals:
 // month × 10 + row + column / 100 (June 0, July 1, August 2), so the July cell
 // of row 5, column 29 reads 15.29.
-#include "data/names.h"
+#include "reference/names.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,7 +63,7 @@ INSERT INTO Esposizione VALUES ('SUD'), ('EST'), ('OVEST'), ('SUD-EST'), ('SUD-O
     // The columns are spelled out here rather than taken from the program, so a
     // reader that names them in another order reads the wrong cells.
     namespace vocab = brisola::vocab;
-    using brisola::data::name;
+    using brisola::reference::name;
     for (std::size_t month = 0; month < 3; ++month) {
         const int m = static_cast<int>(month);
         sql += tableSql(name(vocab::kOverhangTables[month]), { "S", "SE_SO", "E_O", "N" }, 6, m);

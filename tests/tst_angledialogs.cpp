@@ -1,9 +1,9 @@
 // The overhang, obstruction and fin angle dialogs, alone and as the main
 // window's element boxes open them.
-#include "app/widget.h"
 #include "dialogs/infodialogaggoriz.h"
 #include "dialogs/infodialogaggvert.h"
 #include "dialogs/infodialogostruzione.h"
+#include "mainwindow/widget.h"
 #include "shadingfixture.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"

@@ -2,10 +2,10 @@
 // program that is then killed comes back at the next start, whole; saving,
 // discarding or closing normally leaves no copy; the start-up question's
 // answers and a damaged copy.
-#include "app/practicewindow.h"
-#include "app/widget.h"
-#include "reports/praticafile.h"
-#include "reports/recovery.h"
+#include "mainwindow/widget.h"
+#include "pratica/praticafile.h"
+#include "pratica/recovery.h"
+#include "praticawindow/praticawindow.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
@@ -24,11 +24,11 @@
 
 #include <memory>
 
-using brisola::app::PracticeWindow;
-using brisola::calc::Pratica;
-using brisola::reports::RecoveryStore;
+using brisola::app::PraticaWindow;
+using brisola::pratica::Pratica;
+using brisola::pratica::RecoveryStore;
 using brisola::test::ModalWatcher;
-using brisola::test::sampleJob;
+using brisola::test::samplePratica;
 using brisola::test::WorkDir;
 
 class TestAutosave : public QObject {
@@ -54,10 +54,10 @@ private:
         RecoveryStore other(m_folder);
         QVERIFY(!other.write(job, QString()));
     }
-    PracticeWindow *practice() const { return m_window->findChild<PracticeWindow *>(); }
+    PraticaWindow *praticaWin() const { return m_window->findChild<PraticaWindow *>(); }
     void type(const char *field, const QString &text)
     {
-        auto *edit = practice()->findChild<QLineEdit *>(field);
+        auto *edit = praticaWin()->findChild<QLineEdit *>(field);
         edit->setFocus();
         edit->end(false);
         QTest::keyClicks(edit, text);
@@ -127,10 +127,10 @@ void TestAutosave::killedProgramsJobComesBack()
             .hasMatch(),
         qPrintable(m_watcher->seen().at(0).text));
 
-    PracticeWindow *job = practice();
+    PraticaWindow *job = praticaWin();
     QVERIFY(job);
     QVERIFY(job->isVisible());
-    Pratica expected = sampleJob();
+    Pratica expected = samplePratica();
     expected.committente += " e Marco";
     QVERIFY(job->pratica() == expected);
     QCOMPARE(job->findChild<QLineEdit *>("lineEdit_committente")->text(),
@@ -173,13 +173,13 @@ void TestAutosave::copyFollowsTheJob()
     QFETCH(bool, kept);
 
     const QString file = m_dir->filePath("Bianchi_Lucia.brisola");
-    PracticeWindow *job = m_window->practiceWindow();
-    job->setPratica(sampleJob(), file, false);
+    PraticaWindow *job = m_window->praticaWindow();
+    job->setPratica(samplePratica(), file, false);
     job->show();
     type("lineEdit_indirizzo", " (scala B)");
     QVERIFY(copies().isEmpty()); // written after a pause, not on every key
     QTRY_COMPARE_WITH_TIMEOUT(copies().size(), 1, 10000);
-    const auto copy = brisola::reports::loadPraticaFile(m_folder + '/' + copies().at(0));
+    const auto copy = brisola::pratica::loadPraticaFile(m_folder + '/' + copies().at(0));
     QVERIFY(std::holds_alternative<Pratica>(copy));
     QVERIFY(std::get<Pratica>(copy) == job->pratica());
 
@@ -216,7 +216,7 @@ void TestAutosave::startupAnswers()
     QFETCH(int, boxes);
     QFETCH(bool, kept);
 
-    leaveCopy(sampleJob());
+    leaveCopy(samplePratica());
     const QStringList before = copies();
     QCOMPARE(before.size(), 1);
     m_watcher->setBoxAnswers(answers);
@@ -225,7 +225,7 @@ void TestAutosave::startupAnswers()
     QCOMPARE(m_watcher->boxes().size(), boxes);
     QVERIFY(m_watcher->boxes().at(0).text.contains("(Bianchi Lucia, "));
     QCOMPARE(copies(), kept ? before : QStringList());
-    QVERIFY(!practice() || !practice()->isVisible());
+    QVERIFY(!praticaWin() || !praticaWin()->isVisible());
 
     // Kept means offered again at the next start.
     m_watcher->clear();
@@ -270,7 +270,7 @@ void TestAutosave::startupWithoutUsableCopy()
     }
     // The program carries on as usual.
     QVERIFY(m_window->isVisible());
-    QVERIFY(!practice());
+    QVERIFY(!praticaWin());
 }
 
 BRISOLA_GUI_TEST_MAIN(TestAutosave)

@@ -3,7 +3,7 @@
 // messages that reader has, or with a result; it never crashes or hangs,
 // never leaves "SALVA" enabled after a failed calculation, and never changes
 // the file.
-#include "app/widget.h"
+#include "mainwindow/widget.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"

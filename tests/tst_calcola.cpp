@@ -1,7 +1,7 @@
 // "CALCOLA" and "SALVA" of the main window on a small reference file whose
 // results are worked out by hand, each failure class from a broken copy of
 // it, and the savings report's save flow.
-#include "app/widget.h"
+#include "mainwindow/widget.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"

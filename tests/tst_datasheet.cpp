@@ -1,6 +1,6 @@
 // gtot from the datasheet values of fabric and glazing, without windows.
-#include "calc/datasheet.h"
-#include "calc/numfmt.h"
+#include "method/datasheet.h"
+#include "numbers/numfmt.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // The datasheet gtot dialog and its opener in the main window, driven through
 // typed keys and real focus changes on a small reference file.
-#include "app/widget.h"
+#include "declarations/datasheetreport.h"
 #include "dialogs/infodialogschedatecnica.h"
 #include "dialogs/infodialogschermvert.h"
-#include "reports/datasheetreport.h"
+#include "mainwindow/widget.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
@@ -619,17 +619,17 @@ void TestDatasheetDialog::report()
 // validity: the glazing lines and the note.
 void TestDatasheetDialog::reportLinesWithNote()
 {
-    brisola::reports::DatasheetReportTexts texts;
+    brisola::declarations::DatasheetReportTexts texts;
     texts.g = "0.90";
     texts.Ug = "1.10";
     texts.teb = "0.600";
     texts.roeb = "0.300";
     texts.posizione = kInterna;
     texts.gtot = "0.52";
-    texts.classe = brisola::reports::gtotClassText(0);
-    texts.validityNote = brisola::reports::datasheetValidityNote(false, true, false);
+    texts.classe = brisola::declarations::gtotClassText(0);
+    texts.validityNote = brisola::declarations::datasheetValidityNote(false, true, false);
     texts.dataOra = "01/08/2024 14:05:09";
-    const QStringList lines = brisola::reports::datasheetReportLines(texts);
+    const QStringList lines = brisola::declarations::datasheetReportLines(texts);
     QCOMPARE(lines.size(), 49);
     QCOMPARE(lines.mid(22, 6),
         QStringList({ "Vetro:", "non indicato", "Fattore solare del vetro, g:",

@@ -1,6 +1,6 @@
 // The four decimal input fields of the main window, driven with typed keys and
 // real focus changes.
-#include "app/widget.h"
+#include "mainwindow/widget.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"

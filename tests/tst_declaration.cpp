@@ -1,5 +1,5 @@
 // The job's PDF declaration: its text as a reader of the PDF finds it.
-#include "reports/declaration.h"
+#include "declarations/declaration.h"
 
 #include <QFile>
 #include <QImage>
@@ -11,7 +11,8 @@
 #include <QTextDocument>
 
 using namespace brisola::calc;
-using namespace brisola::reports;
+using namespace brisola::pratica;
+using namespace brisola::declarations;
 
 namespace {
 
@@ -34,7 +35,7 @@ PraticaEntry entry(const std::string &description, const std::string &gtot, doub
     return e;
 }
 
-Pratica smallJob()
+Pratica smallPratica()
 {
     Pratica p;
     p.committente = "Rossi Mario";
@@ -105,7 +106,7 @@ void TestDeclaration::initTestCase()
     QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
         "pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
     const QString path = m_dir.filePath("Rossi_Mario_dichiarazione.pdf");
-    QCOMPARE(writeDeclarationPdf(path, smallJob(), info()), std::nullopt);
+    QCOMPARE(writeDeclarationPdf(path, smallPratica(), info()), std::nullopt);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
@@ -161,7 +162,7 @@ void TestDeclaration::classNoteOnlyWhenNeeded()
 {
     QFETCH(QString, gtot);
     QFETCH(bool, note);
-    Pratica p = smallJob();
+    Pratica p = smallPratica();
     p.entries = { entry("Bagno", gtot.toStdString(), 1.0, "1.00") };
     DeclarationInfo i = info();
     i.reference.shipped = false;
@@ -174,7 +175,7 @@ void TestDeclaration::classNoteOnlyWhenNeeded()
 
 void TestDeclaration::userTextsEscaped()
 {
-    Pratica p = smallJob();
+    Pratica p = smallPratica();
     p.committente = "<b>Verdi</b> & figli";
     p.entries.front().description = "Finestra <1>";
     QTextDocument doc;
@@ -188,7 +189,7 @@ void TestDeclaration::entryDetails()
 {
     // Cells of the table interleave in the PDF's text, so the device data and
     // the window's elements are read from the document itself.
-    Pratica p = smallJob();
+    Pratica p = smallPratica();
     PraticaEntry &e = p.entries.front();
     e.overhang = true;
     e.overhangAngle = "25.00";
@@ -213,7 +214,7 @@ void TestDeclaration::datasheetAndProvenance()
 {
     // τe and ρe keep the third decimal a datasheet gives (22.5 % = 0.225); the
     // notes on estimated reference values are the entry's own, not the job's.
-    Pratica p = smallJob();
+    Pratica p = smallPratica();
     PraticaEntry &e = p.entries.front();
     e.scheda = SchedaTecnica { 0.59, 1.2, 0.225, 0.577, "interna" };
     const std::string note = "Irradiazione stimata per la provincia: valore non tratto dalla UNI "
@@ -229,7 +230,7 @@ void TestDeclaration::datasheetAndProvenance()
 
 void TestDeclaration::pageNumbersOnLongJob()
 {
-    Pratica p = smallJob();
+    Pratica p = smallPratica();
     for (int i = 0; i < 60; ++i)
         p.entries.push_back(entry("Finestra " + std::to_string(i + 3), "0.20", 1.0, "1.00"));
     DeclarationInfo i = info();
@@ -257,7 +258,7 @@ void TestDeclaration::pageNumbersOnLongJob()
 void TestDeclaration::failedWriteLeavesNothing()
 {
     const QString path = m_dir.filePath("manca/dichiarazione.pdf");
-    const std::optional<QString> error = writeDeclarationPdf(path, smallJob(), info());
+    const std::optional<QString> error = writeDeclarationPdf(path, smallPratica(), info());
     QVERIFY(error.has_value());
     QVERIFY(!QFile::exists(path));
 }

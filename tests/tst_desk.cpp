@@ -1,8 +1,6 @@
 // The windows at the desk: they fit laptop screens, the saving reads and copies,
 // the dark palette keeps every value readable, keyboard shortcuts and names for
 // screen readers work, and the pictures have their double-size variants.
-#include "app/practicewindow.h"
-#include "app/widget.h"
 #include "dialogs/infodialogaggoriz.h"
 #include "dialogs/infodialogaggvert.h"
 #include "dialogs/infodialogostruzione.h"
@@ -10,17 +8,19 @@
 #include "dialogs/infodialogschermincl.h"
 #include "dialogs/infodialogschermoriz.h"
 #include "dialogs/infodialogschermvert.h"
+#include "mainwindow/widget.h"
+#include "praticawindow/praticawindow.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
+#include "toolkit/accessibility.h"
+#include "toolkit/sharppicture.h"
+#include "toolkit/windowfit.h"
 #include "ui_infodialogaggoriz.h"
 #include "ui_infodialogaggvert.h"
 #include "ui_infodialogschedatecnica.h"
 #include "ui_infodialogschermvert.h"
 #include "ui_widget.h"
-#include "widgets/accessibility.h"
-#include "widgets/sharppicture.h"
-#include "widgets/windowfit.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -44,7 +44,7 @@
 
 using brisola::test::ModalWatcher;
 using brisola::test::WorkDir;
-using brisola::widgets::contrastRatio;
+using brisola::toolkit::contrastRatio;
 
 namespace {
 
@@ -246,7 +246,7 @@ std::unique_ptr<QWidget> TestDesk::makeWindow(const QString &kind)
     if (kind == u"main")
         return std::make_unique<Widget>();
     if (kind == u"pratica")
-        return std::make_unique<brisola::app::PracticeWindow>();
+        return std::make_unique<brisola::app::PraticaWindow>();
     if (kind == u"schedatecnica")
         return std::make_unique<InfoDialog_SchedaTecnica>(m_target, m_host.get());
     return makeDialog(kind);
@@ -373,8 +373,8 @@ void TestDesk::firstShowShowsWholeForm()
     auto *block = new QWidget;
     block->setMinimumSize(form);
     layout->addWidget(block);
-    auto *area = brisola::widgets::scrollForm(&window);
-    brisola::widgets::fitToScreenOnShow(&window);
+    auto *area = brisola::toolkit::scrollForm(&window);
+    brisola::toolkit::fitToScreenOnShow(&window);
     window.resize(designed);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -865,7 +865,7 @@ void TestDesk::nameFromLabel()
 {
     QFETCH(QString, label);
     QFETCH(QString, name);
-    QCOMPARE(brisola::widgets::nameFromLabelText(label), name);
+    QCOMPARE(brisola::toolkit::nameFromLabelText(label), name);
 }
 
 void TestDesk::accessibleNames_data()
@@ -1017,7 +1017,7 @@ void TestDesk::doubleSizePictures()
 {
     QFETCH(QString, path);
     const QImage single(path);
-    QImageReader reader(brisola::widgets::doubleSizePath(path));
+    QImageReader reader(brisola::toolkit::doubleSizePath(path));
     const QByteArray singleFormat = QImageReader(path).format();
     QCOMPARE(reader.format(), singleFormat); // read from the content, before the image
     const QImage twice = reader.read();

@@ -1,6 +1,6 @@
 // The rules that keep the main form consistent: tilt from exposure, when "Si"
 // is available, the element boxes, the result reset, "HELP" and "PULISCI".
-#include "app/widget.h"
+#include "mainwindow/widget.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"

@@ -1,8 +1,8 @@
 // The user's own tables: each kind of faulty CSV is refused with its file, line
 // and column and writes nothing; accepted tables land in a new reference file,
 // marked as the user's, and move the result of "CALCOLA" as they should.
-#include "app/widget.h"
-#include "data/provenance.h"
+#include "mainwindow/widget.h"
+#include "reference/provenance.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
@@ -20,10 +20,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-using brisola::data::CellStatus;
-using brisola::data::Database;
 using brisola::importa::formatError;
 using brisola::importa::importTables;
+using brisola::reference::CellStatus;
+using brisola::reference::Database;
 
 class TestImporta : public QObject {
     Q_OBJECT
@@ -89,13 +89,13 @@ QByteArray irradiationTable(
     const double days[3] = { 30, 31, 31 };
     QStringList rows;
     for (std::size_t p = 0; p + 1 < codes.value().size(); ++p) {
-        QStringList cells { brisola::data::cellToText(codes.value()[p].front()) };
+        QStringList cells { brisola::reference::cellToText(codes.value()[p].front()) };
         for (std::size_t m = 0; m < 3; ++m) {
-            const double v = *brisola::data::cellToNumber(h.value()[p][m]) * scale;
+            const double v = *brisola::reference::cellToNumber(h.value()[p][m]) * scale;
             cells << number(daily ? v / days[m] : v);
         }
         for (std::size_t m = 0; m < 3; ++m)
-            cells << number(*brisola::data::cellToNumber(r.value()[p][m]));
+            cells << number(*brisola::reference::cellToNumber(r.value()[p][m]));
         rows << cells.join(u';');
     }
     if (edit)
@@ -109,7 +109,7 @@ std::optional<double> cell(const QString &path, const QString &sql)
     const auto read = db.query(sql);
     if (!read.ok() || read.value().empty())
         return std::nullopt;
-    return brisola::data::cellToNumber(read.value().front().front());
+    return brisola::reference::cellToNumber(read.value().front().front());
 }
 
 } // namespace
@@ -269,7 +269,7 @@ void TestImporta::roundTrip()
     QCOMPARE(*cell(out, at("TABOSTRAGO", "L1E_O", 7)), 0.52);
 
     const Database db(out);
-    const auto provenance = brisola::data::ProvenanceTable::read(db);
+    const auto provenance = brisola::reference::ProvenanceTable::read(db);
     const auto status = [&](const char *table, const char *column, int row) {
         return provenance.origin(table, column, row).status;
     };
@@ -296,11 +296,11 @@ void TestImporta::roundTrip()
         }
 
     // A user's irradiation for Palermo is no estimate any more.
-    brisola::data::CalculationInputs in;
+    brisola::reference::CalculationInputs in;
     in.province = QStringLiteral("PA");
     in.glassType = QStringLiteral("Vetro singolo chiaro");
     in.exposure = QStringLiteral("SUD");
-    const auto rests = brisola::data::calculationProvenance(out, in);
+    const auto rests = brisola::reference::calculationProvenance(out, in);
     QVERIFY(rests.ok);
     QVERIFY(
         rests.notes.contains(QStringLiteral("Irradiazione fornita dall'utente per la provincia")));

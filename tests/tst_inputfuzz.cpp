@@ -1,10 +1,10 @@
 // Typed input from a fixed seed: whatever is typed or pasted into a decimal
 // field, leaving it leaves the field empty or holding a two-decimal number in
 // its range, and no fault shows two boxes.
-#include "app/widget.h"
 #include "dialogs/infodialogaggoriz.h"
 #include "dialogs/infodialogaggvert.h"
 #include "dialogs/infodialogostruzione.h"
+#include "mainwindow/widget.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"

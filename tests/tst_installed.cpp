@@ -2,10 +2,10 @@
 // file, its start from a menu (an empty working directory) and Qt's own
 // strings in Italian. The fixture "installed" has put a DESTDIR install with
 // the prefix /usr into BRISOLA_STAGE.
-#include "app/printmodule.h"
 #include "app/startup.h"
-#include "app/widget.h"
 #include "dialogs/infodialogschermvert.h"
+#include "mainwindow/widget.h"
+#include "praticawindow/printmodule.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
-using brisola::data::ReferenceOrigin;
+using brisola::reference::ReferenceOrigin;
 using brisola::test::ModalWatcher;
 using brisola::test::WorkDir;
 
@@ -129,7 +129,7 @@ void TestInstalled::initTestCase()
 
 void TestInstalled::cleanup()
 {
-    brisola::data::setReferenceFilePath(QStringLiteral("data.sqlite"));
+    brisola::reference::setReferenceFilePath(QStringLiteral("data.sqlite"));
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_DATA_DIRS");
 }
@@ -241,8 +241,9 @@ void TestInstalled::useInstalledData(const QString &dataHome)
     qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
     qputenv("XDG_DATA_DIRS", kInstalledShare.toLocal8Bit());
     brisola::app::setApplicationIdentity();
-    const auto reference = brisola::data::locateReferenceFile(brisola::app::executableDir());
-    brisola::data::setReferenceFilePath(reference.path);
+    const auto reference
+        = brisola::reference::locateReferenceFile(brisola::reference::executableDir());
+    brisola::reference::setReferenceFilePath(reference.path);
 }
 
 void TestInstalled::startsFromMenu()
@@ -250,7 +251,7 @@ void TestInstalled::startsFromMenu()
     WorkDir dir; // empty, like a home folder without data.sqlite
     QTemporaryDir home;
     useInstalledData(home.path());
-    QCOMPARE(brisola::data::referenceFilePath(), kInstalledData);
+    QCOMPARE(brisola::reference::referenceFilePath(), kInstalledData);
 
     ModalWatcher watcher;
     Widget w;
@@ -278,7 +279,7 @@ void TestInstalled::ownFileWins()
     QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
     QTemporaryDir home;
     useInstalledData(home.path());
-    QCOMPARE(brisola::data::referenceFilePath(), dir.filePath("data.sqlite"));
+    QCOMPARE(brisola::reference::referenceFilePath(), dir.filePath("data.sqlite"));
 
     ModalWatcher watcher;
     Widget w;

@@ -1,5 +1,5 @@
 // The main window as it opens: title, icon, tooltips, texts and initial states.
-#include "app/widget.h"
+#include "mainwindow/widget.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"

@@ -1,4 +1,4 @@
-#include "calc/numfmt.h"
+#include "numbers/numfmt.h"
 
 #include <QTest>
 

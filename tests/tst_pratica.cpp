@@ -1,9 +1,10 @@
 // The job model's rules: the gtot class on every bound and the job total.
-#include "calc/pratica.h"
+#include "pratica/pratica.h"
 
 #include <QTest>
 
 using namespace brisola::calc;
+using namespace brisola::pratica;
 
 class TestPratica : public QObject {
     Q_OBJECT

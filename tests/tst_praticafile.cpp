@@ -1,6 +1,6 @@
 // The job file: a written job reads back equal, and every kind of damaged or
 // foreign file is refused with a message that says what and where.
-#include "reports/praticafile.h"
+#include "pratica/praticafile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,13 +16,13 @@
 #include <functional>
 
 using namespace brisola::calc;
-using namespace brisola::reports;
+using namespace brisola::pratica;
 
 namespace {
 
 // Two entries that differ from the defaults in every field, with texts outside
 // ASCII, so a field that is not written or not read back shows.
-Pratica sampleJob()
+Pratica samplePratica()
 {
     Pratica p;
     p.committente = "Rossi Mario";
@@ -80,7 +80,7 @@ Pratica sampleJob()
 
 QJsonObject sampleObject()
 {
-    return QJsonDocument::fromJson(praticaToJson(sampleJob())).object();
+    return QJsonDocument::fromJson(praticaToJson(samplePratica())).object();
 }
 
 QJsonObject entryAt(const QJsonObject &root, int i)
@@ -126,7 +126,7 @@ void TestPraticaFile::roundTrip()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Rossi_Mario.brisola");
-    const Pratica job = sampleJob();
+    const Pratica job = samplePratica();
     QCOMPARE(savePraticaFile(path, job), std::nullopt);
 
     QFile file(path);
@@ -154,7 +154,7 @@ void TestPraticaFile::damagedFiles_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
 
-    const QByteArray valid = praticaToJson(sampleJob());
+    const QByteArray valid = praticaToJson(samplePratica());
     // clang-format off
     QTest::newRow("not-json") << QByteArray("Provincia: MI\n") << "non è in formato JSON";
     QTest::newRow("cut-short") << valid.left(valid.size() / 2) << "non è in formato JSON";
@@ -211,7 +211,7 @@ void TestPraticaFile::unknownFieldsIgnored()
     });
     const auto result = praticaFromJson(bytes);
     QCOMPARE(errorOf(result), QString());
-    QVERIFY(std::get<Pratica>(result) == sampleJob());
+    QVERIFY(std::get<Pratica>(result) == samplePratica());
 }
 
 void TestPraticaFile::failedWriteKeepsOldFile()
@@ -227,7 +227,7 @@ void TestPraticaFile::failedWriteKeepsOldFile()
     const QByteArray oldBytes = before.readAll();
     before.close();
 
-    Pratica big = sampleJob();
+    Pratica big = samplePratica();
     for (int i = 0; i < 50; ++i)
         big.entries.push_back(big.entries.front());
     QVERIFY(praticaToJson(big).size() > 8192);

@@ -1,7 +1,7 @@
 // The provenance of the default reference file against the statuses its
 // generator logs, what one calculation rests on, and the checker's listing.
-#include "data/provenance.h"
-#include "data/shadingreads.h"
+#include "reference/provenance.h"
+#include "reference/shadingreads.h"
 #include "support/fixtures.h"
 #include "tools/checkdb/provenancesummary.h"
 #include "tools/importa/csvtable.h"
@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using brisola::data::CalculationInputs;
-using brisola::data::CellStatus;
-using brisola::data::Database;
-using brisola::data::ProvenanceTable;
+using brisola::reference::CalculationInputs;
+using brisola::reference::CellStatus;
+using brisola::reference::Database;
+using brisola::reference::ProvenanceTable;
 
 class TestProvenance : public QObject {
     Q_OBJECT
@@ -69,12 +69,12 @@ CellStatus statusOfLog(const QString &text)
                                                        : CellStatus::Unknown;
 }
 
-QString describe(const brisola::data::ReadCell &cell)
+QString describe(const brisola::reference::ReadCell &cell)
 {
     return QStringLiteral("%1 %2 %3 %4")
         .arg(cell.table, cell.column)
         .arg(cell.row)
-        .arg(brisola::data::statusName(cell.origin.status));
+        .arg(brisola::reference::statusName(cell.origin.status));
 }
 
 } // namespace
@@ -91,7 +91,7 @@ QStringList TestProvenance::provinces()
     QStringList codes;
     const auto rows = db.query(QStringLiteral("SELECT PROV FROM Provincie"));
     for (const auto &row : rows.value())
-        codes << brisola::data::cellToText(row.front());
+        codes << brisola::reference::cellToText(row.front());
     return codes;
 }
 
@@ -167,7 +167,7 @@ void TestProvenance::agreesWithGeneratorLogs()
                            .arg(e.line)
                            .arg(e.table, e.column)
                            .arg(e.row)
-                           .arg(brisola::data::statusName(origin.status))));
+                           .arg(brisola::reference::statusName(origin.status))));
         QVERIFY(!origin.source.isEmpty());
         QVERIFY(!origin.sourceText.isEmpty());
     }
@@ -202,8 +202,8 @@ void TestProvenance::everyReadCellHasAStatus()
         reads.push_back({ fw, { "SUD", "E_O", "SE_SO", "PORIZZ", "SUDI", "E_O_I", "SE_SO_I" }, 6 });
     for (const auto kind : { brisola::calc::ShadingKind::Overhang, brisola::calc::ShadingKind::Fin,
              brisola::calc::ShadingKind::Obstruction })
-        for (const QString &name : brisola::data::shadingTables(kind))
-            reads.push_back({ name, brisola::data::shadingColumns(kind),
+        for (const QString &name : brisola::reference::shadingTables(kind))
+            reads.push_back({ name, brisola::reference::shadingColumns(kind),
                 kind == brisola::calc::ShadingKind::Obstruction ? 8 : 6 });
     for (const auto &read : reads)
         for (const QString &column : read.columns)
@@ -262,7 +262,7 @@ void TestProvenance::calculationRestsOn()
     if (fin >= 0)
         in.finAngle = fin;
     in.finSide = finSide;
-    const auto result = brisola::data::calculationProvenance(m_default, in);
+    const auto result = brisola::reference::calculationProvenance(m_default, in);
     QVERIFY2(result.ok, qPrintable(result.error));
     QVERIFY(result.provenanceKnown);
 
@@ -298,7 +298,7 @@ void TestProvenance::fileWithoutProvenance()
     in.province = QStringLiteral("MI");
     in.glassType = QStringLiteral("Vetro singolo chiaro");
     in.exposure = QStringLiteral("SUD");
-    const auto result = brisola::data::calculationProvenance(path, in);
+    const auto result = brisola::reference::calculationProvenance(path, in);
     QVERIFY2(result.ok, qPrintable(result.error));
     QVERIFY(!result.provenanceKnown);
     QStringList seen;
@@ -313,7 +313,7 @@ void TestProvenance::fileWithoutProvenance()
         "Irradiazione per la provincia: provenienza non indicata nel file di riferimento")));
 
     in.province = QStringLiteral("XX");
-    const auto unknown = brisola::data::calculationProvenance(path, in);
+    const auto unknown = brisola::reference::calculationProvenance(path, in);
     QVERIFY(!unknown.ok);
     QCOMPARE(unknown.error, QStringLiteral("Provincia 'XX' non presente nel file di riferimento."));
 }

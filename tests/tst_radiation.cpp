@@ -1,7 +1,7 @@
 // The radiation factor of a tilted surface: beam ratio against closed forms
 // worked out independently, the hour-angle bands, and which failure is
 // reported first when the tables are broken.
-#include "calc/radiation.h"
+#include "method/radiation.h"
 
 #include <QTest>
 

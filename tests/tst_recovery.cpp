@@ -2,7 +2,7 @@
 // did not close normally, offered once to the next one, and a damaged copy set
 // aside rather than lost. The other programs are real child processes, killed
 // without any chance to clean up.
-#include "reports/recovery.h"
+#include "pratica/recovery.h"
 #include "support/samplepratica.h"
 
 #include <QDir>
@@ -14,8 +14,8 @@
 #include <memory>
 
 using namespace brisola::calc;
-using namespace brisola::reports;
-using brisola::test::sampleJob;
+using namespace brisola::pratica;
+using brisola::test::samplePratica;
 
 namespace {
 
@@ -225,7 +225,7 @@ void TestRecovery::ownCopyFollowsTheJob()
     QTemporaryDir dir;
     const QString folder = dir.filePath("recupero");
     auto store = std::make_unique<RecoveryStore>(folder);
-    Pratica job = sampleJob();
+    Pratica job = samplePratica();
     QVERIFY(!store->write(job, QString()));
     const QString path = store->ownCopyPath();
     job.committente = "Bianchi Lucia e Marco";

@@ -1,10 +1,10 @@
 // The reference file as the main window meets it: the connection rule, the
 // pick lists and the latitude of the chosen province.
-#include "app/widget.h"
+#include "mainwindow/widget.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
-#include "widgets/referencedata.h"
+#include "toolkit/referencedata.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -207,19 +207,19 @@ void TestReferenceData::sessionChecksTheFileAtEachRead()
     QVERIFY(dir.installDatabase(brisola::test::mainListsSql()));
     ModalWatcher watcher;
     QWidget parent;
-    const brisola::widgets::PickListSource glass { brisola::data::kGlassTypeList,
+    const brisola::toolkit::PickListSource glass { brisola::reference::kGlassTypeList,
         "Errore durante la lettura del tipo di vetro:",
         "Errore durante la lettura dell’ultimo tipo di vetro:" };
-    brisola::widgets::ReferenceSession session(&parent);
-    QCOMPARE(brisola::widgets::readPickEntries(session, glass).size(), 5);
+    brisola::toolkit::ReferenceSession session(&parent);
+    QCOMPARE(brisola::toolkit::readPickEntries(session, glass).size(), 5);
     QCOMPARE(
-        brisola::widgets::readLastPickEntry(session, glass), std::optional<QString>("Seleziona"));
+        brisola::toolkit::readLastPickEntry(session, glass), std::optional<QString>("Seleziona"));
     QVERIFY(watcher.seen().isEmpty());
 
     QVERIFY(QFile::remove(dir.filePath("data.sqlite")));
     watcher.expectBoxes(2);
-    QCOMPARE(brisola::widgets::readPickEntries(session, glass), QStringList());
-    QCOMPARE(brisola::widgets::readLastPickEntry(session, glass), std::nullopt);
+    QCOMPARE(brisola::toolkit::readPickEntries(session, glass), QStringList());
+    QCOMPARE(brisola::toolkit::readLastPickEntry(session, glass), std::nullopt);
     QCOMPARE(describe(watcher.seen()),
         QStringList(2, "warning|Attenzione|Il database 'data.sqlite' non esiste."));
 }

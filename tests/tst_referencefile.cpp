@@ -4,7 +4,7 @@
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
-#include "widgets/referencedata.h"
+#include "toolkit/referencedata.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,8 +27,8 @@ using brisola::test::WorkDir;
 
 namespace {
 
-const brisola::widgets::PickListSource kProvinces {
-    brisola::data::kProvinceList,
+const brisola::toolkit::PickListSource kProvinces {
+    brisola::reference::kProvinceList,
     QStringLiteral("Lettura delle province:"),
     QStringLiteral("Lettura dell’ultima provincia:"),
 };
@@ -212,7 +212,7 @@ void TestReferenceFile::badPaths()
 
     ModalWatcher watcher;
     watcher.expectBoxes(int(expected.size()));
-    const QStringList entries = brisola::widgets::readPickEntries(nullptr, kProvinces);
+    const QStringList entries = brisola::toolkit::readPickEntries(nullptr, kProvinces);
     QCOMPARE(describe(watcher.seen()), expected);
     QCOMPARE(entries.isEmpty(), !expected.isEmpty());
     if (expected.isEmpty())
@@ -232,7 +232,7 @@ void TestReferenceFile::lockedFileWaitsFirst()
     watcher.expectBoxes(1);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(brisola::widgets::readPickEntries(nullptr, kProvinces).isEmpty());
+    QVERIFY(brisola::toolkit::readPickEntries(nullptr, kProvinces).isEmpty());
     QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(describe(watcher.seen()),
         QStringList { "warning|Errore Query|Lettura delle province:\n'data.sqlite' è bloccato "
@@ -241,7 +241,7 @@ void TestReferenceFile::lockedFileWaitsFirst()
     // Once the writer lets go, the same read succeeds.
     QVERIFY(writer.exec("ROLLBACK"));
     watcher.clear();
-    QVERIFY(!brisola::widgets::readPickEntries(nullptr, kProvinces).isEmpty());
+    QVERIFY(!brisola::toolkit::readPickEntries(nullptr, kProvinces).isEmpty());
     QVERIFY(watcher.seen().isEmpty());
 }
 

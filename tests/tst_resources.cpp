@@ -1,7 +1,7 @@
 // The embedded pictures: every resource path named by a form loads as an image
 // of the format its name says, and the main window's two pictures keep within
 // their limits whatever the window's size.
-#include "app/widget.h"
+#include "mainwindow/widget.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 

@@ -1,11 +1,11 @@
 // Where a report may be saved: the writer replaces regular files only (through
 // a symbolic link, keeping it), and the save dialog refuses names that are no
 // names and the reference file the program reads, whatever name leads there.
-#include "reports/textfile.h"
+#include "files/textfile.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
-#include "widgets/reportsave.h"
+#include "toolkit/reportsave.h"
 
 #include <QDialog>
 #include <QDir>
@@ -119,7 +119,7 @@ void TestSaveTargets::writerTargets()
     const mode_t typeBefore = typeOf(path);
     const QStringList before = folderEntries(dir.path());
 
-    const auto error = brisola::reports::writeTextLines(path, kLines);
+    const auto error = brisola::files::writeTextLines(path, kLines);
     if (!refusal.isEmpty()) {
         QCOMPARE(error.value_or(QString()), "'" + path + "'" + refusal);
         QCOMPARE(typeOf(path), typeBefore);
@@ -211,7 +211,7 @@ void TestSaveTargets::dialogNames()
     const QStringList documentsBefore = folderEntries(documents);
     const QStringList workBefore = folderEntries(dir.path());
 
-    const brisola::widgets::ReportSaveSettings settings {
+    const brisola::toolkit::ReportSaveSettings settings {
         QStringLiteral("Salva Report"),
         QStringLiteral("proposto.txt"),
         QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
@@ -224,7 +224,7 @@ void TestSaveTargets::dialogNames()
     m_watcher->setBoxAnswer(QMessageBox::Yes); // replace an existing file, if asked
     m_watcher->expectBoxes(1); // the completion or the refusal
     answerSaveDialog(path);
-    brisola::widgets::saveReport(nullptr, settings, [] { return kLines; });
+    brisola::toolkit::saveReport(nullptr, settings, [] { return kLines; });
 
     if (refusal.isEmpty()) {
         if (!suffix.isEmpty() && !QFileInfo(path).fileName().contains(u'.'))
@@ -261,7 +261,7 @@ void TestSaveTargets::dialogStateStaysInOwnFolder()
     m_watcher = std::make_unique<ModalWatcher>();
     answerSaveDialog(dir.filePath("stato.txt"));
     m_watcher->expectBoxes(1);
-    const brisola::widgets::ReportSaveSettings settings {
+    const brisola::toolkit::ReportSaveSettings settings {
         QStringLiteral("Salva Report"),
         QStringLiteral("proposto.txt"),
         QStringLiteral("File di testo (*.txt)"),
@@ -270,7 +270,7 @@ void TestSaveTargets::dialogStateStaysInOwnFolder()
         QStringLiteral("Salvataggio completato"),
         [](const QString &) { return QStringLiteral("ok"); },
     };
-    brisola::widgets::saveReport(nullptr, settings, [] { return kLines; });
+    brisola::toolkit::saveReport(nullptr, settings, [] { return kLines; });
     QCOMPARE(describe(m_watcher->boxes()), QStringList { "information|Salvataggio completato|ok" });
     m_watcher.reset();
 

@@ -1,15 +1,15 @@
 // The savings report's 43 lines and their column rules, and the file writer
 // it goes through.
-#include "reports/savingsreport.h"
-#include "reports/textfile.h"
+#include "declarations/savingsreport.h"
+#include "files/textfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-using brisola::reports::savingsReportLines;
-using brisola::reports::SavingsReportTexts;
+using brisola::declarations::savingsReportLines;
+using brisola::declarations::SavingsReportTexts;
 
 namespace {
 
@@ -115,7 +115,7 @@ void TestSavingsReport::writtenBytes()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("report.txt");
-    QVERIFY(!brisola::reports::writeTextLines(path, { "è ", "" }).has_value());
+    QVERIFY(!brisola::files::writeTextLines(path, { "è ", "" }).has_value());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("\xc3\xa8 \n\n")); // UTF-8, no byte-order mark
@@ -135,7 +135,7 @@ void TestSavingsReport::unwritablePaths()
     QFETCH(QString, relative);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("cartella"));
-    const auto error = brisola::reports::writeTextLines(dir.filePath(relative), { "riga" });
+    const auto error = brisola::files::writeTextLines(dir.filePath(relative), { "riga" });
     QVERIFY(error.has_value());
     QVERIFY(!error->isEmpty());
     QVERIFY(QFileInfo(dir.filePath("cartella")).isDir());

@@ -1,9 +1,9 @@
 // The three gtot dialogs of the screens and their openers in the main window,
 // driven through their widgets on small reference files.
-#include "app/widget.h"
 #include "dialogs/infodialogschermincl.h"
 #include "dialogs/infodialogschermoriz.h"
 #include "dialogs/infodialogschermvert.h"
+#include "mainwindow/widget.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"

@@ -1,10 +1,10 @@
 // The gtot declaration reports of the three screen dialogs: the 43 lines of
 // each variant and the save flow through Qt's own file dialog.
+#include "declarations/screenreport.h"
+#include "declarations/timestamp.h"
 #include "dialogs/infodialogschermincl.h"
 #include "dialogs/infodialogschermoriz.h"
 #include "dialogs/infodialogschermvert.h"
-#include "reports/screenreport.h"
-#include "reports/timestamp.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
@@ -20,8 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-using brisola::reports::ScreenReportTexts;
-using brisola::reports::ScreenVariant;
+using brisola::declarations::ScreenReportTexts;
+using brisola::declarations::ScreenVariant;
 using brisola::test::ModalWatcher;
 using brisola::test::StdoutCapture;
 using brisola::test::WorkDir;
@@ -227,7 +227,8 @@ void TestScreenReports::lines()
     texts.gtot = gtot;
     texts.tipoVetro = QStringLiteral("Vetro doppio chiaro");
     texts.dataOra = QStringLiteral("01/08/2024 14:05:09");
-    const QStringList lines = brisola::reports::screenReportLines(ScreenVariant(variant), texts);
+    const QStringList lines
+        = brisola::declarations::screenReportLines(ScreenVariant(variant), texts);
     QCOMPARE(lines.size(), 43);
     QCOMPARE((lines.join(u'\n') + u'\n').toUtf8(),
         QByteArray(expected).replace("{STAMP}", texts.dataOra.toUtf8()));
@@ -236,7 +237,7 @@ void TestScreenReports::lines()
     texts.gtot = QStringLiteral("500.00");
     const QString bar
         = variant == int(ScreenVariant::Parallel) ? QString(11, u' ') : QString(9, u' ');
-    QCOMPARE(brisola::reports::screenReportLines(ScreenVariant(variant), texts).at(32),
+    QCOMPARE(brisola::declarations::screenReportLines(ScreenVariant(variant), texts).at(32),
         "500.00" + bar + "| Vetro doppio chiaro");
 }
 
@@ -372,7 +373,7 @@ void TestScreenReports::timestamp_data()
     QTest::addColumn<QString>("expected"); // empty: the local time with " (Locale)"
     QTest::addColumn<QString>("stdoutNote");
 
-    using brisola::reports::StampNote;
+    using brisola::declarations::StampNote;
     const QDateTime summer(QDate(2024, 7, 5), QTime(8, 4, 3), Qt::UTC);
     // Daylight saving time follows the zone, and the date turns with it.
     // clang-format off
@@ -393,7 +394,7 @@ void TestScreenReports::timestamp()
 
     StdoutCapture out;
     const QString stamp
-        = brisola::reports::reportTimestamp(brisola::reports::StampNote(note), zone, now);
+        = brisola::declarations::reportTimestamp(brisola::declarations::StampNote(note), zone, now);
     if (expected.isEmpty())
         expected = now.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
             + QStringLiteral(" (Locale)");

@@ -1,6 +1,6 @@
 // The gtot formulas of the screen dialogs, without windows or database.
-#include "calc/numfmt.h"
-#include "calc/screens.h"
+#include "method/screens.h"
+#include "numbers/numfmt.h"
 
 #include <QTest>
 

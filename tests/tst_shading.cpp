@@ -1,6 +1,6 @@
 // The pure rules of the shading factors: angle classes, latitude bands,
 // exposure columns, the angle from two legs and the fin's sides.
-#include "calc/shading.h"
+#include "method/shading.h"
 
 #include <QStringList>
 #include <QTest>

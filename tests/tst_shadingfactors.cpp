@@ -1,8 +1,8 @@
 // The factor lookup of the main window: a new angle in an element's angle field
 // fills its June, July and August factors from the shading tables, by angle
 // class, latitude band and exposure.
-#include "app/widget.h"
-#include "data/shadingreads.h"
+#include "mainwindow/widget.h"
+#include "reference/shadingreads.h"
 #include "shadingfixture.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
@@ -290,15 +290,15 @@ void TestShadingFactors::failures()
 
 void TestShadingFactors::cellBeyondRow()
 {
-    brisola::data::Database db(m_dir->filePath("data.sqlite"));
+    brisola::reference::Database db(m_dir->filePath("data.sqlite"));
     QVERIFY(db.isOpen());
-    const brisola::data::Read<double> cell
-        = brisola::data::readShadingCell(db, "TABOSTRGIU", { "L1S", "L1SE_SO" }, 3, 2);
+    const brisola::reference::Read<double> cell
+        = brisola::reference::readShadingCell(db, "TABOSTRGIU", { "L1S", "L1SE_SO" }, 3, 2);
     QVERIFY(!cell.ok());
     QCOMPARE(cell.failure().detail,
         QString("Errore: indice di colonna 2 non trovato nella tabella TABOSTRGIU (Riga 3)."));
-    const brisola::data::Read<double> inside
-        = brisola::data::readShadingCell(db, "TABOSTRGIU", { "L1S", "L1SE_SO" }, 3, 1);
+    const brisola::reference::Read<double> inside
+        = brisola::reference::readShadingCell(db, "TABOSTRGIU", { "L1S", "L1SE_SO" }, 3, 1);
     QVERIFY(inside.ok());
     QCOMPARE(inside.value(), 3.01);
 }

@@ -2,26 +2,26 @@
 // the benchmark call them, without a window: each failure kind from a broken
 // copy of the reference file, and the factors of the shading fixture. The glass
 // table's reader, which the screen dialogs share, with its two column sets.
-#include "calc/numfmt.h"
-#include "calc/saving.h"
-#include "data/glassreads.h"
+#include "glazing/factorlookup.h"
+#include "glazing/saving.h"
+#include "glazing/screengtot.h"
+#include "method/saving.h"
+#include "numbers/numfmt.h"
+#include "reference/glassreads.h"
 #include "shadingfixture.h"
 #include "support/fixtures.h"
-#include "usecases/factorlookup.h"
-#include "usecases/saving.h"
-#include "usecases/screengtot.h"
 
 #include <QTest>
 
 #include <set>
 
 using brisola::calc::ShadingKind;
+using brisola::glazing::FactorOutcome;
+using brisola::glazing::FactorPlan;
+using brisola::glazing::GlassRowOutcome;
+using brisola::glazing::SavingOutcome;
+using brisola::glazing::ScreenGtotOutcome;
 using brisola::test::WorkDir;
-using brisola::usecases::FactorOutcome;
-using brisola::usecases::FactorPlan;
-using brisola::usecases::GlassRowOutcome;
-using brisola::usecases::SavingOutcome;
-using brisola::usecases::ScreenGtotOutcome;
 
 Q_DECLARE_METATYPE(SavingOutcome::Kind)
 Q_DECLARE_METATYPE(FactorOutcome::Kind)
@@ -29,13 +29,13 @@ Q_DECLARE_METATYPE(FactorPlan::Kind)
 Q_DECLARE_METATYPE(ShadingKind)
 Q_DECLARE_METATYPE(ScreenGtotOutcome::Kind)
 Q_DECLARE_METATYPE(GlassRowOutcome::Kind)
-Q_DECLARE_METATYPE(brisola::data::GlassColumns)
+Q_DECLARE_METATYPE(brisola::reference::GlassColumns)
 
 namespace {
 
-brisola::usecases::SavingForm southWindowOfMilan()
+brisola::glazing::SavingForm southWindowOfMilan()
 {
-    brisola::usecases::SavingForm form;
+    brisola::glazing::SavingForm form;
     form.province = QStringLiteral("MI");
     form.glassType = QStringLiteral("Vetro doppio chiaro");
     form.exposure = QStringLiteral("SUD");
@@ -51,9 +51,9 @@ brisola::usecases::SavingForm southWindowOfMilan()
 
 // A read as one line: "Ug/g" per row ("-" for a Ug not read), or the failure's
 // kind and detail.
-QString describe(const brisola::data::Read<std::vector<brisola::data::GlassRow>> &read)
+QString describe(const brisola::reference::Read<std::vector<brisola::reference::GlassRow>> &read)
 {
-    using brisola::data::FailureKind;
+    using brisola::reference::FailureKind;
     if (!read.ok()) {
         const FailureKind kind = read.failure().kind;
         const char *name = kind == FailureKind::Query ? "Query"
@@ -63,7 +63,7 @@ QString describe(const brisola::data::Read<std::vector<brisola::data::GlassRow>>
         return QString::fromLatin1(name) + QStringLiteral(": ") + read.failure().detail;
     }
     QStringList rows;
-    for (const brisola::data::GlassRow &row : read.value())
+    for (const brisola::reference::GlassRow &row : read.value())
         rows << (row.Ug ? QString::number(*row.Ug) : QStringLiteral("-")) + u'/'
                 + QString::number(row.g);
     return rows.join(u' ');
@@ -118,15 +118,15 @@ void TestUseCases::savingOutcomes()
 
     WorkDir dir;
     QVERIFY(dir.installReference(extraSql));
-    brisola::usecases::SavingForm form = southWindowOfMilan();
+    brisola::glazing::SavingForm form = southWindowOfMilan();
     form.eerText = eer;
-    const auto numbers = brisola::usecases::readSavingNumbers(form);
-    QVERIFY(std::holds_alternative<brisola::usecases::SavingNumbers>(numbers));
-    brisola::data::Database db(dir.filePath("data.sqlite"));
+    const auto numbers = brisola::glazing::readSavingNumbers(form);
+    QVERIFY(std::holds_alternative<brisola::glazing::SavingNumbers>(numbers));
+    brisola::reference::Database db(dir.filePath("data.sqlite"));
     QVERIFY(db.isOpen());
 
-    const SavingOutcome outcome = brisola::usecases::computeSaving(
-        db, form, std::get<brisola::usecases::SavingNumbers>(numbers));
+    const SavingOutcome outcome = brisola::glazing::computeSaving(
+        db, form, std::get<brisola::glazing::SavingNumbers>(numbers));
     QCOMPARE(outcome.kind, kind);
     if (kind == SavingOutcome::Kind::CalculationFailed && !detail.isEmpty())
         QCOMPARE(QString::fromStdString(outcome.calcFailure.detail), detail);
@@ -143,10 +143,10 @@ void TestUseCases::savingOutcomes()
 
 void TestUseCases::fieldThatIsNoNumber()
 {
-    brisola::usecases::SavingForm form = southWindowOfMilan();
+    brisola::glazing::SavingForm form = southWindowOfMilan();
     form.gtotText = QStringLiteral("0,35");
     form.areaText = QStringLiteral("due");
-    const auto numbers = brisola::usecases::readSavingNumbers(form);
+    const auto numbers = brisola::glazing::readSavingNumbers(form);
     const auto *failure = std::get_if<brisola::calc::Failure>(&numbers);
     QVERIFY(failure);
     QCOMPARE(failure->kind, brisola::calc::FailureKind::Conversion);
@@ -178,7 +178,7 @@ void TestUseCases::factorPlans()
     QFETCH(QString, exposure);
     QFETCH(FactorPlan::Kind, plan);
     QFETCH(int, row);
-    const FactorPlan got = brisola::usecases::planFactorLookup(kind, angle, exposure);
+    const FactorPlan got = brisola::glazing::planFactorLookup(kind, angle, exposure);
     QCOMPARE(got.kind, plan);
     QCOMPARE(got.row, row);
 }
@@ -210,11 +210,11 @@ void TestUseCases::factorOutcomes()
 
     WorkDir dir;
     QVERIFY(dir.installDatabase(shadingfixture::sql()));
-    brisola::data::Database db(dir.filePath("data.sqlite"));
+    brisola::reference::Database db(dir.filePath("data.sqlite"));
     QVERIFY(db.isOpen());
-    const FactorPlan plan = brisola::usecases::planFactorLookup(ShadingKind::Overhang, "15", "SUD");
+    const FactorPlan plan = brisola::glazing::planFactorLookup(ShadingKind::Overhang, "15", "SUD");
     const FactorOutcome outcome
-        = brisola::usecases::lookUpFactors(db, ShadingKind::Overhang, plan, province);
+        = brisola::glazing::lookUpFactors(db, ShadingKind::Overhang, plan, province);
     QCOMPARE(outcome.kind, kind);
     QCOMPARE(outcome.detail, detail);
     if (kind == FactorOutcome::Kind::Found) {
@@ -283,17 +283,17 @@ void TestUseCases::screenGtotOutcomes()
         "CREATE TABLE TABVETROPARAM (Ug, g);"
         "INSERT INTO TABVETROPARAM VALUES (5.7, 0.85), (1.0, 0.5), (1.6, 0.67), (0.8, 0.4);"
         + extraSql));
-    brisola::data::Database db(dir.filePath("data.sqlite"));
+    brisola::reference::Database db(dir.filePath("data.sqlite"));
     QVERIFY(db.isOpen());
 
-    brisola::usecases::ScreenSelections selections;
+    brisola::glazing::ScreenSelections selections;
     if (screen == "incl")
-        selections = brisola::usecases::InclinedScreen { opacity };
+        selections = brisola::glazing::InclinedScreen { opacity };
     else if (screen == "oriz")
-        selections = brisola::usecases::HorizontalScreen { opacity, exposure, {} };
+        selections = brisola::glazing::HorizontalScreen { opacity, exposure, {} };
     else
-        selections = brisola::usecases::ParallelScreen { opacity, "bianco", "Esterna", {} };
-    const ScreenGtotOutcome outcome = brisola::usecases::screenGtot(db, glassRow, selections);
+        selections = brisola::glazing::ParallelScreen { opacity, "bianco", "Esterna", {} };
+    const ScreenGtotOutcome outcome = brisola::glazing::screenGtot(db, glassRow, selections);
 
     QCOMPARE(outcome.kind, kind);
     QCOMPARE(outcome.glass.kind, glassKind);
@@ -313,9 +313,9 @@ void TestUseCases::screenGtotOutcomes()
 void TestUseCases::glassTable_data()
 {
     QTest::addColumn<QString>("sql"); // applied to a table of two rows: (5.7, 0.85), (2.8, 0.75)
-    QTest::addColumn<brisola::data::GlassColumns>("columns");
+    QTest::addColumn<brisola::reference::GlassColumns>("columns");
     QTest::addColumn<QString>("expected");
-    using C = brisola::data::GlassColumns;
+    using C = brisola::reference::GlassColumns;
     const QString why = QStringLiteral(".\nImpossibile continuare.\n(il valore di ");
     // clang-format off
     QTest::newRow("both")            << "" << C::UgAndG << "5.7/0.85 2.8/0.75";
@@ -341,7 +341,7 @@ void TestUseCases::glassTable_data()
 void TestUseCases::glassTable()
 {
     QFETCH(QString, sql);
-    QFETCH(brisola::data::GlassColumns, columns);
+    QFETCH(brisola::reference::GlassColumns, columns);
     QFETCH(QString, expected);
 
     WorkDir dir;
@@ -349,9 +349,9 @@ void TestUseCases::glassTable()
         "CREATE TABLE TABVETROPARAM (Ug, g); INSERT INTO TABVETROPARAM VALUES (5.7, 0.85), "
         "(2.8, 0.75);"
         + sql));
-    const brisola::data::Database db(dir.filePath("data.sqlite"));
+    const brisola::reference::Database db(dir.filePath("data.sqlite"));
     QVERIFY(db.isOpen());
-    QCOMPARE(describe(brisola::data::readGlassTable(db, columns)), expected);
+    QCOMPARE(describe(brisola::reference::readGlassTable(db, columns)), expected);
 }
 
 // The columns of TABFsh and of the F_W tables that brisola-checkdb checks and

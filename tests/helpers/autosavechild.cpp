@@ -2,9 +2,9 @@
 // its job window with a saved job, then a change typed into the committente.
 // Once the recovery copy is on disk its path goes to standard output, and the
 // program waits to be killed.
-#include "app/practicewindow.h"
-#include "app/widget.h"
-#include "reports/recovery.h"
+#include "mainwindow/widget.h"
+#include "pratica/recovery.h"
+#include "praticawindow/praticawindow.h"
 #include "support/samplepratica.h"
 
 #include <QApplication>
@@ -28,16 +28,16 @@ int main(int argc, char *argv[])
 
     Widget window;
     window.show();
-    brisola::app::PracticeWindow *practice = window.practiceWindow();
-    practice->setPratica(
-        brisola::test::sampleJob(), QStringLiteral("/lavori/Bianchi_Lucia.brisola"), false);
-    practice->show();
-    auto *committente = practice->findChild<QLineEdit *>(QStringLiteral("lineEdit_committente"));
+    brisola::app::PraticaWindow *praticaWin = window.praticaWindow();
+    praticaWin->setPratica(
+        brisola::test::samplePratica(), QStringLiteral("/lavori/Bianchi_Lucia.brisola"), false);
+    praticaWin->show();
+    auto *committente = praticaWin->findChild<QLineEdit *>(QStringLiteral("lineEdit_committente"));
     committente->setFocus();
     committente->end(false);
     QTest::keyClicks(committente, typed);
 
-    const QDir folder(brisola::reports::RecoveryStore::defaultFolder());
+    const QDir folder(brisola::pratica::RecoveryStore::defaultFolder());
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         const QStringList copies = folder.entryList({ QStringLiteral("*.brisola") }, QDir::Files);

@@ -1,7 +1,7 @@
 // A second program for the recovery tests: writes a recovery copy of a small
 // job into the folder it is given, says so on standard output, then either
 // waits to be killed ("resta") or removes its copy and ends normally ("chiudi").
-#include "reports/recovery.h"
+#include "pratica/recovery.h"
 
 #include <QCoreApplication>
 
@@ -13,11 +13,11 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() != 4)
         return 2;
-    brisola::calc::Pratica pratica;
+    brisola::pratica::Pratica pratica;
     pratica.committente = args.at(2).toStdString();
     pratica.date = "2026-12-16";
     pratica.entries.resize(2);
-    brisola::reports::RecoveryStore store(args.at(1));
+    brisola::pratica::RecoveryStore store(args.at(1));
     if (const auto error = store.write(pratica, QStringLiteral("/lavori/originale.brisola"))) {
         std::fprintf(stderr, "%s\n", qPrintable(*error));
         return 1;

@@ -1,10 +1,10 @@
 #include "tools/checkdb/checkdb.h"
 
-#include "calc/saving.h"
-#include "data/glassreads.h"
-#include "data/names.h"
-#include "data/shadingreads.h"
-#include "data/sqlitedb.h"
+#include "method/saving.h"
+#include "reference/glassreads.h"
+#include "reference/names.h"
+#include "reference/shadingreads.h"
+#include "reference/sqlitedb.h"
 
 #include <QStringList>
 
@@ -18,11 +18,11 @@ namespace brisola::checkdb {
 
 namespace {
 
-    using data::Cell;
+    using reference::Cell;
 
-    const QString kPlaceholder = data::name(vocab::kPlaceholder);
+    const QString kPlaceholder = reference::name(vocab::kPlaceholder);
 
-    using data::names;
+    using reference::names;
 
     struct TableShape {
         QString name;
@@ -33,10 +33,11 @@ namespace {
     const QStringList kFshColumns = names(calc::kFshColumns);
     const QStringList kFwColumns = names(calc::kFwColumns);
     // The columns a calculation reads.
-    const QStringList kFshReadColumns = data::namesAt(calc::kFshColumns, calc::kFshColumnsRead);
-    const QStringList kFwReadColumns = data::namesAt(calc::kFwColumns, calc::kFwColumnsRead);
-    const QStringList kFwTables = { data::name(vocab::kFwSingleTable),
-        data::name(vocab::kFwDoubleTable), data::name(vocab::kFwTripleTable) };
+    const QStringList kFshReadColumns
+        = reference::namesAt(calc::kFshColumns, calc::kFshColumnsRead);
+    const QStringList kFwReadColumns = reference::namesAt(calc::kFwColumns, calc::kFwColumnsRead);
+    const QStringList kFwTables = { reference::name(vocab::kFwSingleTable),
+        reference::name(vocab::kFwDoubleTable), reference::name(vocab::kFwTripleTable) };
     const QStringList kGlassTypes = names(vocab::kGlassTypes);
 
     struct ShadingKind {
@@ -47,7 +48,7 @@ namespace {
 
     ShadingKind shadingKind(calc::ShadingKind kind, qsizetype rows)
     {
-        return { data::shadingTables(kind), data::shadingColumns(kind), rows };
+        return { reference::shadingTables(kind), reference::shadingColumns(kind), rows };
     }
 
     const std::vector<ShadingKind> kShadingKinds = {
@@ -67,20 +68,21 @@ namespace {
     };
 
     const std::vector<PickList> kPickLists = {
-        { data::name(vocab::kExposureTable), data::name(vocab::kExposureColumn),
+        { reference::name(vocab::kExposureTable), reference::name(vocab::kExposureColumn),
             names(std::array { vocab::kSouth, vocab::kEast, vocab::kWest, vocab::kSouthEast,
                 vocab::kSouthWest, vocab::kHorizontalPlane }),
             "la schermatura orizzontale non ha un fattore di riduzione per questa esposizione "
             "e l'aggetto verticale non ha lati da scegliere" },
-        { data::name(vocab::kOpacityTable), data::name(vocab::kOpacityColumn),
+        { reference::name(vocab::kOpacityTable), reference::name(vocab::kOpacityColumn),
             { "Opaco", "Trasparente medio", "Molto trasparente" }, {} },
-        { data::name(vocab::kInclinedOpacityTable), data::name(vocab::kInclinedOpacityColumn),
-            { "Opaco", "Trasparente medio" },
+        { reference::name(vocab::kInclinedOpacityTable),
+            reference::name(vocab::kInclinedOpacityColumn), { "Opaco", "Trasparente medio" },
             "le schermature obliqua e orizzontale non hanno un fattore di riduzione per "
             "questa opacità" },
-        { data::name(vocab::kColourTable), data::name(vocab::kColourColumn),
+        { reference::name(vocab::kColourTable), reference::name(vocab::kColourColumn),
             { "bianco", "pastello", "scuro", "nero" }, {} },
-        { data::name(vocab::kScreenPositionTable), data::name(vocab::kScreenPositionColumn),
+        { reference::name(vocab::kScreenPositionTable),
+            reference::name(vocab::kScreenPositionColumn),
             { "Esterna", "Interna", "Integrata tra due superfici vetrate",
                 "Veneziana interna con alette a 45°", "Veneziana esterna con alette a 45°",
                 "Veneziana integrata con alette a 45°" },
@@ -90,18 +92,21 @@ namespace {
     std::vector<TableShape> schema()
     {
         std::vector<TableShape> tables = {
-            { data::name(vocab::kProvinceTable), { data::name(vocab::kProvinceColumn) } },
-            { data::name(vocab::kLatitudeTable),
-                { data::name(vocab::kProvinceCodeColumn), data::name(vocab::kShownLatitudeColumn),
-                    data::name(vocab::kRoundedLatitudeColumn) } },
-            { data::name(vocab::kIrradiationTable), kMonths },
-            { data::name(vocab::kDiffuseRatioTable), kMonths },
-            { data::name(vocab::kDeclinationTable), { data::name(vocab::kDeclinationColumn) } },
-            { data::name(vocab::kHourAngleTable), names(vocab::kHourAngleColumns) },
-            { data::name(vocab::kGlassTypeTable), { data::name(vocab::kGlassTypeColumn) } },
-            { data::name(vocab::kGlassTable),
-                { data::name(vocab::kGlassUColumn), data::name(vocab::kGlassGColumn) } },
-            { data::name(vocab::kFshTable), kFshColumns },
+            { reference::name(vocab::kProvinceTable), { reference::name(vocab::kProvinceColumn) } },
+            { reference::name(vocab::kLatitudeTable),
+                { reference::name(vocab::kProvinceCodeColumn),
+                    reference::name(vocab::kShownLatitudeColumn),
+                    reference::name(vocab::kRoundedLatitudeColumn) } },
+            { reference::name(vocab::kIrradiationTable), kMonths },
+            { reference::name(vocab::kDiffuseRatioTable), kMonths },
+            { reference::name(vocab::kDeclinationTable),
+                { reference::name(vocab::kDeclinationColumn) } },
+            { reference::name(vocab::kHourAngleTable), names(vocab::kHourAngleColumns) },
+            { reference::name(vocab::kGlassTypeTable),
+                { reference::name(vocab::kGlassTypeColumn) } },
+            { reference::name(vocab::kGlassTable),
+                { reference::name(vocab::kGlassUColumn), reference::name(vocab::kGlassGColumn) } },
+            { reference::name(vocab::kFshTable), kFshColumns },
         };
         for (const auto &pick : kPickLists)
             tables.push_back({ pick.table, { pick.column } });
@@ -122,13 +127,13 @@ namespace {
 
     QString describe(const Cell &cell)
     {
-        if (data::isNull(cell))
+        if (reference::isNull(cell))
             return QStringLiteral("NULL");
-        if (std::holds_alternative<data::Blob>(cell))
+        if (std::holds_alternative<reference::Blob>(cell))
             return QStringLiteral("BLOB");
         if (const auto *text = std::get_if<QString>(&cell))
             return u'\'' + *text + u'\'';
-        return data::cellToText(cell);
+        return reference::cellToText(cell);
     }
 
     QString bracketed(const QString &identifier)
@@ -152,15 +157,15 @@ namespace {
             return *r == std::get<double>(b);
         if (const auto *t = std::get_if<QString>(&a))
             return *t == std::get<QString>(b);
-        if (const auto *blob = std::get_if<data::Blob>(&a))
-            return blob->bytes == std::get<data::Blob>(b).bytes;
+        if (const auto *blob = std::get_if<reference::Blob>(&a))
+            return blob->bytes == std::get<reference::Blob>(b).bytes;
         return true; // both NULL
     }
 
     struct LoadedTable {
         bool usable = false;
         QStringList columns; // the columns of the schema that the table has
-        std::vector<data::Row> rows;
+        std::vector<reference::Row> rows;
 
         qsizetype rowCount() const { return static_cast<qsizetype>(rows.size()); }
         bool has(const QString &column) const { return usable && columns.contains(column); }
@@ -175,7 +180,7 @@ namespace {
 
     class Checker {
     public:
-        explicit Checker(const data::Database &db)
+        explicit Checker(const reference::Database &db)
             : m_db(db)
         {
         }
@@ -187,17 +192,18 @@ namespace {
 
             const qsizetype provinces = checkProvinces();
             checkLatitudes();
-            checkPerProvince(data::name(vocab::kIrradiationTable), provinces, Range::Irradiation);
-            checkPerProvince(data::name(vocab::kDiffuseRatioTable), provinces, Range::Factor);
-            checkMonthly(data::name(vocab::kDeclinationTable),
-                { data::name(vocab::kDeclinationColumn) }, Range::Declination);
-            checkMonthly(data::name(vocab::kHourAngleTable), names(vocab::kHourAngleColumns),
+            checkPerProvince(
+                reference::name(vocab::kIrradiationTable), provinces, Range::Irradiation);
+            checkPerProvince(reference::name(vocab::kDiffuseRatioTable), provinces, Range::Factor);
+            checkMonthly(reference::name(vocab::kDeclinationTable),
+                { reference::name(vocab::kDeclinationColumn) }, Range::Declination);
+            checkMonthly(reference::name(vocab::kHourAngleTable), names(vocab::kHourAngleColumns),
                 Range::HourAngle);
             checkGlassTypes();
             checkGlassParameters();
             for (const auto &pick : kPickLists)
                 checkPickList(pick);
-            checkSummerRows(data::name(vocab::kFshTable), kFshReadColumns);
+            checkSummerRows(reference::name(vocab::kFshTable), kFshReadColumns);
             for (const auto &name : kFwTables)
                 checkSummerRows(name, kFwReadColumns);
             for (const auto &kind : kShadingKinds)
@@ -242,7 +248,7 @@ namespace {
                 add(shape.name, -1, {}, QStringLiteral("tabella mancante"));
                 return table;
             }
-            const QString type = data::cellToText(found.value().front().front());
+            const QString type = reference::cellToText(found.value().front().front());
             if (type != QLatin1String("table")) {
                 add(shape.name, -1, {},
                     QStringLiteral("non è una tabella ordinaria (è di tipo '%1')").arg(type));
@@ -310,7 +316,7 @@ namespace {
             const Cell *cell = table(name).cell(row, column);
             if (!cell)
                 return;
-            const auto value = data::cellToNumber(*cell);
+            const auto value = reference::cellToNumber(*cell);
             if (!value) {
                 add(name, row, column, QStringLiteral("valore non numerico: ") + describe(*cell));
                 return;
@@ -400,16 +406,17 @@ namespace {
         qsizetype checkProvinces()
         {
             const bool placeholder = checkPlaceholderLast(
-                data::name(vocab::kProvinceTable), data::name(vocab::kProvinceColumn));
-            const LoadedTable &t = table(data::name(vocab::kProvinceTable));
+                reference::name(vocab::kProvinceTable), reference::name(vocab::kProvinceColumn));
+            const LoadedTable &t = table(reference::name(vocab::kProvinceTable));
             const qsizetype count = placeholder ? t.rowCount() - 1 : t.rowCount();
             for (qsizetype r = 0; r < count; ++r) {
-                const Cell *cell = t.cell(r, data::name(vocab::kProvinceColumn));
-                const QString code = cell ? data::cellToText(*cell) : QString();
+                const Cell *cell = t.cell(r, reference::name(vocab::kProvinceColumn));
+                const QString code = cell ? reference::cellToText(*cell) : QString();
                 // The saving looks the latitude up for any entry but the placeholder, while
                 // the shading factor lookup refuses an empty province outright.
                 if (cell && code.isEmpty())
-                    add(data::name(vocab::kProvinceTable), r, data::name(vocab::kProvinceColumn),
+                    add(reference::name(vocab::kProvinceTable), r,
+                        reference::name(vocab::kProvinceColumn),
                         QStringLiteral("voce vuota (%1): scegliendola, il calcolo del "
                                        "risparmio e la ricerca dei fattori di ombreggiatura "
                                        "si fermano")
@@ -421,19 +428,19 @@ namespace {
 
         void checkLatitudes()
         {
-            const LoadedTable &t = table(data::name(vocab::kLatitudeTable));
-            if (!t.has(data::name(vocab::kProvinceCodeColumn)))
+            const LoadedTable &t = table(reference::name(vocab::kLatitudeTable));
+            if (!t.has(reference::name(vocab::kProvinceCodeColumn)))
                 return;
             if (t.rowCount() == 0) {
                 if (!m_provinceCodes.isEmpty())
-                    add(data::name(vocab::kLatitudeTable), -1, {},
+                    add(reference::name(vocab::kLatitudeTable), -1, {},
                         QStringLiteral("tabella vuota: serve una riga per ogni provincia"));
                 return;
             }
             // The program looks the latitude up with "WHERE Sigla = ?" and takes the first row.
             auto firstRowFor = [&](const QString &code) -> qsizetype {
                 for (qsizetype r = 0; r < t.rowCount(); ++r)
-                    if (isText(*t.cell(r, data::name(vocab::kProvinceCodeColumn)), code))
+                    if (isText(*t.cell(r, reference::name(vocab::kProvinceCodeColumn)), code))
                         return r;
                 return -1;
             };
@@ -443,8 +450,8 @@ namespace {
                     continue; // reported as an entry of Provincie
                 const qsizetype row = firstRowFor(code);
                 if (row < 0)
-                    add(data::name(vocab::kLatitudeTable), -1,
-                        data::name(vocab::kProvinceCodeColumn),
+                    add(reference::name(vocab::kLatitudeTable), -1,
+                        reference::name(vocab::kProvinceCodeColumn),
                         QStringLiteral(
                             "nessuna riga per la provincia \"%1\" (riga %2 di Provincie)")
                             .arg(code)
@@ -455,23 +462,24 @@ namespace {
             // The placeholder's row may leave the latitude empty (NULL) so that choosing
             // "Seleziona" clears the field; anything stored there must still be a number.
             const qsizetype placeholderRow = firstRowFor(kPlaceholder);
-            const Cell *cell = t.cell(placeholderRow, data::name(vocab::kRoundedLatitudeColumn));
-            if (cell && !data::isNull(*cell))
-                number(data::name(vocab::kLatitudeTable), placeholderRow,
-                    data::name(vocab::kRoundedLatitudeColumn), Range::Latitude);
+            const Cell *cell
+                = t.cell(placeholderRow, reference::name(vocab::kRoundedLatitudeColumn));
+            if (cell && !reference::isNull(*cell))
+                number(reference::name(vocab::kLatitudeTable), placeholderRow,
+                    reference::name(vocab::kRoundedLatitudeColumn), Range::Latitude);
         }
 
         // Latarrotondata is computed with; Latitudine is only shown, and may be a text
         // such as 45°04', but one that reads as a number must still be a latitude.
         void checkLatitudeRow(qsizetype row)
         {
-            number(data::name(vocab::kLatitudeTable), row,
-                data::name(vocab::kRoundedLatitudeColumn), Range::Latitude);
-            const Cell *shown = table(data::name(vocab::kLatitudeTable))
-                                    .cell(row, data::name(vocab::kShownLatitudeColumn));
-            if (shown && data::cellToNumber(*shown))
-                number(data::name(vocab::kLatitudeTable), row,
-                    data::name(vocab::kShownLatitudeColumn), Range::Latitude);
+            number(reference::name(vocab::kLatitudeTable), row,
+                reference::name(vocab::kRoundedLatitudeColumn), Range::Latitude);
+            const Cell *shown = table(reference::name(vocab::kLatitudeTable))
+                                    .cell(row, reference::name(vocab::kShownLatitudeColumn));
+            if (shown && reference::cellToNumber(*shown))
+                number(reference::name(vocab::kLatitudeTable), row,
+                    reference::name(vocab::kShownLatitudeColumn), Range::Latitude);
         }
 
         void checkPerProvince(const QString &name, qsizetype provinces, Range range)
@@ -500,20 +508,20 @@ namespace {
         // follow them before the final placeholder.
         void checkGlassTypes()
         {
-            const QString column = data::name(vocab::kGlassTypeColumn);
+            const QString column = reference::name(vocab::kGlassTypeColumn);
             const bool placeholder
-                = checkPlaceholderLast(data::name(vocab::kGlassTypeTable), column);
-            const LoadedTable &t = table(data::name(vocab::kGlassTypeTable));
+                = checkPlaceholderLast(reference::name(vocab::kGlassTypeTable), column);
+            const LoadedTable &t = table(reference::name(vocab::kGlassTypeTable));
             if (!t.has(column))
                 return;
             const qsizetype types = placeholder ? t.rowCount() - 1 : t.rowCount();
             for (qsizetype i = 0; i < kGlassTypes.size(); ++i) {
                 if (i >= types) {
-                    add(data::name(vocab::kGlassTypeTable), i, column,
+                    add(reference::name(vocab::kGlassTypeTable), i, column,
                         QStringLiteral("manca il tipo di vetro \"%1\"").arg(kGlassTypes.at(i)));
                 } else if (const Cell &cell = *t.cell(i, column);
                            !isText(cell, kGlassTypes.at(i))) {
-                    add(data::name(vocab::kGlassTypeTable), i, column,
+                    add(reference::name(vocab::kGlassTypeTable), i, column,
                         QStringLiteral("deve essere \"%1\" (trovato %2)")
                             .arg(kGlassTypes.at(i), describe(cell)));
                 }
@@ -521,7 +529,7 @@ namespace {
             // The saving has an F_W table for the four types only, and the parallel screen
             // knows their parameter rows only.
             for (qsizetype i = kGlassTypes.size(); i < types; ++i)
-                add(data::name(vocab::kGlassTypeTable), i, column,
+                add(reference::name(vocab::kGlassTypeTable), i, column,
                     QStringLiteral("tipo di vetro non previsto %1: il calcolo del risparmio "
                                    "non ha una tabella F_W per esso e la schermatura "
                                    "parallela lo rifiuta")
@@ -530,7 +538,7 @@ namespace {
 
         void checkGlassParameters()
         {
-            const QString name = data::name(vocab::kGlassTable);
+            const QString name = reference::name(vocab::kGlassTable);
             if (!table(name).usable)
                 return;
             // A glass type beyond the four is reported in Tipo_vetro: no parameter row
@@ -539,8 +547,8 @@ namespace {
                 QStringLiteral("una per ogni tipo di vetro di Tipo_vetro"));
             // The screen dialogs convert every row, so every row must hold two numbers.
             for (qsizetype r = 0; r < table(name).rowCount(); ++r) {
-                number(name, r, data::name(vocab::kGlassUColumn), Range::Transmittance);
-                number(name, r, data::name(vocab::kGlassGColumn), Range::PositiveFactor);
+                number(name, r, reference::name(vocab::kGlassUColumn), Range::Transmittance);
+                number(name, r, reference::name(vocab::kGlassGColumn), Range::PositiveFactor);
             }
         }
 
@@ -570,19 +578,22 @@ namespace {
         // tables (and that this checker reads).
         void checkPositionalReads()
         {
-            checkReadOrder(data::name(vocab::kProvinceTable),
-                { data::name(vocab::kProvinceColumn) }, data::pickListQuery(data::kProvinceList));
-            checkReadOrder(data::name(vocab::kGlassTypeTable),
-                { data::name(vocab::kGlassTypeColumn) }, data::pickListQuery(data::kGlassTypeList));
-            checkReadOrder(data::name(vocab::kGlassTable),
-                { data::name(vocab::kGlassUColumn), data::name(vocab::kGlassGColumn) },
-                data::glassTableQuery(data::GlassColumns::UgAndG));
-            checkReadOrder(data::name(vocab::kGlassTable), { data::name(vocab::kGlassGColumn) },
-                data::glassTableQuery(data::GlassColumns::G));
+            checkReadOrder(reference::name(vocab::kProvinceTable),
+                { reference::name(vocab::kProvinceColumn) },
+                reference::pickListQuery(reference::kProvinceList));
+            checkReadOrder(reference::name(vocab::kGlassTypeTable),
+                { reference::name(vocab::kGlassTypeColumn) },
+                reference::pickListQuery(reference::kGlassTypeList));
+            checkReadOrder(reference::name(vocab::kGlassTable),
+                { reference::name(vocab::kGlassUColumn), reference::name(vocab::kGlassGColumn) },
+                reference::glassTableQuery(reference::GlassColumns::UgAndG));
+            checkReadOrder(reference::name(vocab::kGlassTable),
+                { reference::name(vocab::kGlassGColumn) },
+                reference::glassTableQuery(reference::GlassColumns::G));
             for (const auto &kind : kShadingKinds)
                 for (const auto &table : kind.tables)
                     checkReadOrder(
-                        table, kind.columns, data::shadingTableQuery(table, kind.columns));
+                        table, kind.columns, reference::shadingTableQuery(table, kind.columns));
         }
 
         void checkReadOrder(const QString &name, const QStringList &columns, const QString &sql)
@@ -613,7 +624,7 @@ namespace {
             }
         }
 
-        const data::Database &m_db;
+        const reference::Database &m_db;
         std::vector<Problem> m_problems;
         std::map<QString, LoadedTable> m_tables;
         QStringList m_provinceCodes;
@@ -634,7 +645,7 @@ QString formatProblem(const Problem &problem)
 CheckResult checkReferenceDatabase(const QString &path)
 {
     CheckResult result;
-    const data::Database db(path);
+    const reference::Database db(path);
     if (!db.isOpen()) {
         result.openError = db.openError();
         return result;

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     }
     // What the values rest on, after the verdict; it does not change the exit status.
     const auto printProvenance = [&path] {
-        const brisola::data::Database db(path);
+        const brisola::reference::Database db(path);
         for (const auto &line : brisola::checkdb::provenanceSummary(db))
             std::cout << line.toStdString() << "\n";
     };

@@ -1,9 +1,9 @@
 #include "tools/checkdb/provenancesummary.h"
 
-#include "calc/saving.h"
-#include "data/names.h"
-#include "data/provenance.h"
-#include "data/shadingreads.h"
+#include "method/saving.h"
+#include "reference/names.h"
+#include "reference/provenance.h"
+#include "reference/shadingreads.h"
 
 #include <algorithm>
 #include <map>
@@ -12,11 +12,11 @@ namespace brisola::checkdb {
 
 namespace {
 
-    using data::CellStatus;
+    using reference::CellStatus;
 
-    QString originText(const data::CellOrigin &origin)
+    QString originText(const reference::CellOrigin &origin)
     {
-        QString text = data::statusName(origin.status);
+        QString text = reference::statusName(origin.status);
         if (!origin.source.isEmpty())
             text += QStringLiteral(" [%1]").arg(origin.source);
         return text;
@@ -24,12 +24,12 @@ namespace {
 
     // "GIU, LUG stimato [STIMA-KT]; AGO interpolato [S2-INTERP]" for the cells that
     // are not published, in the order met; empty when all are.
-    QString describeCells(const data::ProvenanceTable &provenance, const QString &table,
+    QString describeCells(const reference::ProvenanceTable &provenance, const QString &table,
         const std::vector<std::pair<QString, qint64>> &cells)
     {
         std::vector<std::pair<QString, QStringList>> groups;
         for (const auto &[column, row] : cells) {
-            const data::CellOrigin origin = provenance.origin(table, column, row);
+            const reference::CellOrigin origin = provenance.origin(table, column, row);
             if (origin.status == CellStatus::Published)
                 continue;
             const QString text = originText(origin);
@@ -58,21 +58,21 @@ namespace {
         return QStringLiteral("righe ") + numbers.join(QStringLiteral(", "));
     }
 
-    QStringList columnTexts(const data::Database &db, const QString &select)
+    QStringList columnTexts(const reference::Database &db, const QString &select)
     {
         QStringList texts;
         const auto read = db.query(select);
         if (read.ok())
             for (const auto &row : read.value())
-                texts << data::cellToText(row.front());
+                texts << reference::cellToText(row.front());
         return texts;
     }
 
 } // namespace
 
-QStringList provenanceSummary(const data::Database &db)
+QStringList provenanceSummary(const reference::Database &db)
 {
-    const auto provenance = data::ProvenanceTable::read(db);
+    const auto provenance = reference::ProvenanceTable::read(db);
     if (!provenance.ok())
         return { QStringLiteral("Provenienza dei valori: tabella Provenienza illeggibile (%1).")
                      .arg(provenance.error()) };
@@ -82,20 +82,20 @@ QStringList provenanceSummary(const data::Database &db)
 
     QStringList lines { QStringLiteral(
         "Provenienza dei valori che non sono pubblicati (stato [fonte]):") };
-    const QStringList months = data::names(calc::kMonthColumns);
+    const QStringList months = reference::names(calc::kMonthColumns);
 
-    const QString latitudeTable = data::name(vocab::kLatitudeTable);
+    const QString latitudeTable = reference::name(vocab::kLatitudeTable);
     QStringList provinces = columnTexts(
-        db, data::pickListQuery(data::kProvinceList) + QStringLiteral(" ORDER BY rowid"));
-    if (!provinces.isEmpty() && provinces.last() == data::name(vocab::kPlaceholder))
+        db, reference::pickListQuery(reference::kProvinceList) + QStringLiteral(" ORDER BY rowid"));
+    if (!provinces.isEmpty() && provinces.last() == reference::name(vocab::kPlaceholder))
         provinces.removeLast();
     const QStringList latitudeCodes = columnTexts(db,
         QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-            .arg(data::name(vocab::kProvinceCodeColumn), latitudeTable));
+            .arg(reference::name(vocab::kProvinceCodeColumn), latitudeTable));
     for (qsizetype p = 0; p < provinces.size(); ++p) {
         QStringList parts;
-        for (const QString &table :
-            { data::name(vocab::kIrradiationTable), data::name(vocab::kDiffuseRatioTable) }) {
+        for (const QString &table : { reference::name(vocab::kIrradiationTable),
+                 reference::name(vocab::kDiffuseRatioTable) }) {
             std::vector<std::pair<QString, qint64>> cells;
             for (const QString &month : months)
                 cells.push_back({ month, p });
@@ -106,7 +106,7 @@ QStringList provenanceSummary(const data::Database &db)
         const qsizetype latitudeRow = latitudeCodes.indexOf(provinces.at(p));
         if (latitudeRow >= 0) {
             const QString text = describeCells(provenance, latitudeTable,
-                { { data::name(vocab::kRoundedLatitudeColumn), latitudeRow } });
+                { { reference::name(vocab::kRoundedLatitudeColumn), latitudeRow } });
             if (!text.isEmpty())
                 parts << latitudeTable + u' ' + text;
         }
@@ -120,10 +120,10 @@ QStringList provenanceSummary(const data::Database &db)
     // Shading tables: one line per table and latitude band, counting its cells by status.
     for (const auto kind :
         { calc::ShadingKind::Overhang, calc::ShadingKind::Fin, calc::ShadingKind::Obstruction }) {
-        const QStringList columns = data::shadingColumns(kind);
+        const QStringList columns = reference::shadingColumns(kind);
         const qint64 rows = kind == calc::ShadingKind::Obstruction ? 8 : 6;
         const qsizetype perBand = columns.size() / 6;
-        for (const QString &table : data::shadingTables(kind)) {
+        for (const QString &table : reference::shadingTables(kind)) {
             for (qsizetype band = 0; band < 6; ++band) {
                 std::map<QString, int> counts;
                 for (qsizetype c = band * perBand; c < (band + 1) * perBand; ++c)
@@ -153,17 +153,20 @@ QStringList provenanceSummary(const data::Database &db)
         qint64 first;
         qint64 last;
     };
-    const QStringList fw = data::namesAt(calc::kFwColumns, calc::kFwColumnsRead);
+    const QStringList fw = reference::namesAt(calc::kFwColumns, calc::kFwColumnsRead);
     const std::vector<Other> others = {
-        { data::name(vocab::kDeclinationTable), { data::name(vocab::kDeclinationColumn) }, 5, 7 },
-        { data::name(vocab::kHourAngleTable), data::names(vocab::kHourAngleColumns), 5, 7 },
-        { data::name(vocab::kGlassTable),
-            { data::name(vocab::kGlassUColumn), data::name(vocab::kGlassGColumn) }, 0, 3 },
-        { data::name(vocab::kFshTable), data::namesAt(calc::kFshColumns, calc::kFshColumnsRead), 2,
-            4 },
-        { data::name(vocab::kFwSingleTable), fw, 2, 4 },
-        { data::name(vocab::kFwDoubleTable), fw, 2, 4 },
-        { data::name(vocab::kFwTripleTable), fw, 2, 4 },
+        { reference::name(vocab::kDeclinationTable), { reference::name(vocab::kDeclinationColumn) },
+            5, 7 },
+        { reference::name(vocab::kHourAngleTable), reference::names(vocab::kHourAngleColumns), 5,
+            7 },
+        { reference::name(vocab::kGlassTable),
+            { reference::name(vocab::kGlassUColumn), reference::name(vocab::kGlassGColumn) }, 0,
+            3 },
+        { reference::name(vocab::kFshTable),
+            reference::namesAt(calc::kFshColumns, calc::kFshColumnsRead), 2, 4 },
+        { reference::name(vocab::kFwSingleTable), fw, 2, 4 },
+        { reference::name(vocab::kFwDoubleTable), fw, 2, 4 },
+        { reference::name(vocab::kFwTripleTable), fw, 2, 4 },
     };
     for (const auto &other : others) {
         for (const QString &column : other.columns) {

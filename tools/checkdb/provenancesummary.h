@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/sqlitedb.h"
+#include "reference/sqlitedb.h"
 
 #include <QStringList>
 
@@ -11,6 +11,6 @@ namespace brisola::checkdb {
 // latitude band, one per column of the other tables for the rows a calculation
 // reads. A file without the table Provenienza gives one line saying that the
 // status is unknown. Lists nothing it cannot read; the checker reports that.
-QStringList provenanceSummary(const data::Database &db);
+QStringList provenanceSummary(const reference::Database &db);
 
 } // namespace brisola::checkdb

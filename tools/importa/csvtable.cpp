@@ -1,6 +1,6 @@
 #include "tools/importa/csvtable.h"
 
-#include "calc/numfmt.h"
+#include "numbers/numfmt.h"
 
 #include <QFile>
 #include <QStringDecoder>

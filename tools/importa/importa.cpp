@@ -1,10 +1,10 @@
 #include "tools/importa/importa.h"
 
-#include "calc/saving.h"
-#include "data/names.h"
-#include "data/provenance.h"
-#include "data/shadingreads.h"
-#include "data/sqlitedb.h"
+#include "method/saving.h"
+#include "reference/names.h"
+#include "reference/provenance.h"
+#include "reference/shadingreads.h"
+#include "reference/sqlitedb.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +21,7 @@ namespace brisola::importa {
 
 namespace {
 
-    const QString kPlaceholder = data::name(vocab::kPlaceholder);
+    const QString kPlaceholder = reference::name(vocab::kPlaceholder);
 
     // Comparison form of a key or header text: upper case, single blanks, no
     // blanks around '/' and '-'.
@@ -217,7 +217,7 @@ namespace {
         std::map<QString, int> m_seen;
     };
 
-    const QStringList kMonths = data::names(calc::kMonthColumns);
+    const QStringList kMonths = reference::names(calc::kMonthColumns);
     const QStringList kMonthNames
         = { QStringLiteral("giugno"), QStringLiteral("luglio"), QStringLiteral("agosto") };
     constexpr int kDaysInMonth[3] = { 30, 31, 31 };
@@ -267,7 +267,7 @@ namespace {
                                        "scrivere l'unità [MJ/m² al giorno])"));
                 if (!value)
                     break;
-                out.writes.push_back({ data::name(vocab::kIrradiationTable), { kMonths.at(m) },
+                out.writes.push_back({ reference::name(vocab::kIrradiationTable), { kMonths.at(m) },
                     *province, daily ? *value * kDaysInMonth[m] : *value, csv.file, row.line });
             }
             for (int m = 0; m < 3 && !reader.failed(); ++m) {
@@ -276,8 +276,8 @@ namespace {
                         1.0, QStringLiteral("0–1"));
                 if (!value)
                     break;
-                out.writes.push_back({ data::name(vocab::kDiffuseRatioTable), { kMonths.at(m) },
-                    *province, *value, csv.file, row.line });
+                out.writes.push_back({ reference::name(vocab::kDiffuseRatioTable),
+                    { kMonths.at(m) }, *province, *value, csv.file, row.line });
             }
             if (reader.failed())
                 break;
@@ -312,15 +312,15 @@ namespace {
         }
         const QStringList factors = { QStringLiteral("F_sh"), QStringLiteral("F_W vetro singolo"),
             QStringLiteral("F_W vetri doppi"), QStringLiteral("F_W vetro triplo") };
-        const QStringList fwTables = { data::name(vocab::kFwSingleTable),
-            data::name(vocab::kFwDoubleTable), data::name(vocab::kFwTripleTable) };
+        const QStringList fwTables = { reference::name(vocab::kFwSingleTable),
+            reference::name(vocab::kFwDoubleTable), reference::name(vocab::kFwTripleTable) };
         const QStringList fshExposures = { QStringLiteral("SUD"), QStringLiteral("EST"),
             QStringLiteral("OVEST"), QStringLiteral("SUD-EST"), QStringLiteral("SUD-OVEST"),
             QStringLiteral("ORIZZONTALE") };
         // The plain column is the fall-back of the one for vertical and tilted
         // surfaces; both hold the same value.
         const auto fshNames = [](auto... columns) {
-            return data::namesAt(calc::kFshColumns, std::array { columns... });
+            return reference::namesAt(calc::kFshColumns, std::array { columns... });
         };
         const QList<QStringList> fshColumns
             = { fshNames(calc::FshSud, calc::FshSudi), fshNames(calc::FshEst, calc::FshEsti),
@@ -329,7 +329,7 @@ namespace {
         const QStringList fwExposures = { QStringLiteral("SUD"), QStringLiteral("EST/OVEST"),
             QStringLiteral("SUD-EST/SUD-OVEST"), QStringLiteral("ORIZZONTALE") };
         const auto fwNames = [](auto... columns) {
-            return data::namesAt(calc::kFwColumns, std::array { columns... });
+            return reference::namesAt(calc::kFwColumns, std::array { columns... });
         };
         const QList<QStringList> fwColumns
             = { fwNames(calc::FwSud, calc::FwSudi), fwNames(calc::FwEo, calc::FwEoi),
@@ -356,9 +356,10 @@ namespace {
             if (!value)
                 break;
             // June, July and August are rows 2, 3 and 4 (the tables start in April).
-            out.writes.push_back({ fsh ? data::name(vocab::kFshTable) : fwTables.at(*factor - 1),
-                fsh ? fshColumns.at(*exposure) : fwColumns.at(*exposure), 2 + *m, *value, csv.file,
-                row.line });
+            out.writes.push_back(
+                { fsh ? reference::name(vocab::kFshTable) : fwTables.at(*factor - 1),
+                    fsh ? fshColumns.at(*exposure) : fwColumns.at(*exposure), 2 + *m, *value,
+                    csv.file, row.line });
         }
         out.ok = !reader.failed();
         out.error = reader.error();
@@ -388,11 +389,11 @@ namespace {
         const QStringList bands = { "L1", "L2", "L3", "L4", "L5", "L6" };
         // Exposure names of the template beside the column suffix of the tables.
         const QList<std::pair<QString, QString>> allExposures
-            = { { "SUD", data::name(vocab::kShadingSouth) },
-                  { "SUD-EST/SUD-OVEST", data::name(vocab::kShadingSouthEastWest) },
-                  { "EST/OVEST", data::name(vocab::kShadingEastWest) },
-                  { "NORD-EST/NORD-OVEST", data::name(vocab::kShadingNorthEastWest) },
-                  { "NORD", data::name(vocab::kShadingNorth) } };
+            = { { "SUD", reference::name(vocab::kShadingSouth) },
+                  { "SUD-EST/SUD-OVEST", reference::name(vocab::kShadingSouthEastWest) },
+                  { "EST/OVEST", reference::name(vocab::kShadingEastWest) },
+                  { "NORD-EST/NORD-OVEST", reference::name(vocab::kShadingNorthEastWest) },
+                  { "NORD", reference::name(vocab::kShadingNorth) } };
         const std::vector<std::pair<double, double>> classesA
             = { { 0, 15 }, { 15, 30 }, { 30, 37.5 }, { 37.5, 45 }, { 45, 52.5 }, { 52.5, 60 } };
         std::vector<std::pair<double, double>> classesB;
@@ -409,7 +410,7 @@ namespace {
             if (!band)
                 break;
             const calc::ShadingKind kind = kinds[*element];
-            const QStringList tableColumns = data::shadingColumns(kind);
+            const QStringList tableColumns = reference::shadingColumns(kind);
             QStringList exposures;
             QStringList suffixes;
             for (const auto &[name, suffix] : allExposures)
@@ -445,7 +446,7 @@ namespace {
                 break;
             }
             const QString column = bands.at(*band) + suffixes.at(*exposure);
-            const QString table = data::shadingTables(kind)[static_cast<std::size_t>(*m)];
+            const QString table = reference::shadingTables(kind)[static_cast<std::size_t>(*m)];
             if (!reader.once(row,
                     QStringLiteral("%1 %2 %3 %4")
                         .arg(elements.at(*element), kMonths.at(*m), column)
@@ -541,16 +542,16 @@ namespace {
             return true;
         }
 
-        bool insertProvenance(const data::ProvenanceRange &range)
+        bool insertProvenance(const reference::ProvenanceRange &range)
         {
             Statement s = prepare(
                 QStringLiteral("INSERT INTO %1 (%2) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
-                    .arg(data::name(vocab::kProvenanceTable),
-                        data::names(vocab::kProvenanceColumns).join(QStringLiteral(", "))));
+                    .arg(reference::name(vocab::kProvenanceTable),
+                        reference::names(vocab::kProvenanceColumns).join(QStringLiteral(", "))));
             if (!s)
                 return false;
             const QByteArray texts[] = { range.table.toUtf8(), range.column.toUtf8(),
-                data::statusName(range.origin.status).toUtf8(), range.origin.source.toUtf8(),
+                reference::statusName(range.origin.status).toUtf8(), range.origin.source.toUtf8(),
                 range.origin.sourceText.toUtf8() };
             sqlite3_bind_text(s.get(), 1, texts[0].constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(s.get(), 2, texts[1].constData(), -1, SQLITE_TRANSIENT);
@@ -573,22 +574,22 @@ namespace {
 
     // The provenance ranges after the user's cells: ranges that covered a
     // replaced cell lose it, and the user's cells follow as ranges of their own.
-    std::vector<data::ProvenanceRange> provenanceAfter(
-        const std::vector<data::ProvenanceRange> &before, const std::vector<CellWrite> &writes)
+    std::vector<reference::ProvenanceRange> provenanceAfter(
+        const std::vector<reference::ProvenanceRange> &before, const std::vector<CellWrite> &writes)
     {
         std::map<std::pair<QString, QString>, std::map<qint64, QString>> replaced;
         for (const CellWrite &w : writes)
             for (const QString &column : w.columns)
                 replaced[{ w.table, column }][w.row] = QFileInfo(w.file).fileName();
 
-        std::vector<data::ProvenanceRange> out;
+        std::vector<reference::ProvenanceRange> out;
         for (const auto &range : before) {
             const auto it = replaced.find({ range.table, range.column });
             if (it == replaced.end()) {
                 out.push_back(range);
                 continue;
             }
-            data::ProvenanceRange piece = range;
+            reference::ProvenanceRange piece = range;
             for (qint64 row = range.first; row <= range.last; ++row) {
                 if (!it->second.count(row))
                     continue;
@@ -603,7 +604,7 @@ namespace {
                 out.push_back(piece);
         }
         for (const auto &[where, rows] : replaced) {
-            std::optional<data::ProvenanceRange> open;
+            std::optional<reference::ProvenanceRange> open;
             for (const auto &[row, file] : rows) {
                 const QString text = QStringLiteral("tabella dell'utente, file ") + file;
                 if (open && open->last + 1 == row && open->origin.sourceText == text) {
@@ -612,8 +613,8 @@ namespace {
                 }
                 if (open)
                     out.push_back(*open);
-                open = data::ProvenanceRange { where.first, where.second, row, row,
-                    { data::CellStatus::UserSupplied, QStringLiteral("UTENTE"), text } };
+                open = reference::ProvenanceRange { where.first, where.second, row, row,
+                    { reference::CellStatus::UserSupplied, QStringLiteral("UTENTE"), text } };
             }
             if (open)
                 out.push_back(*open);
@@ -664,20 +665,20 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
             QStringLiteral("il file da scrivere è quello di partenza: scegliere un altro nome"));
 
     QStringList provinces;
-    std::vector<data::ProvenanceRange> provenance;
+    std::vector<reference::ProvenanceRange> provenance;
     {
-        const data::Database db(base);
+        const reference::Database db(base);
         const auto read = db.query(
-            data::pickListQuery(data::kProvinceList) + QStringLiteral(" ORDER BY rowid"));
+            reference::pickListQuery(reference::kProvinceList) + QStringLiteral(" ORDER BY rowid"));
         if (!read.ok())
             return failure(base,
                 QStringLiteral("non è un file di riferimento leggibile: ") + read.failure().detail);
         for (const auto &row : read.value())
-            provinces << data::cellToText(row.front());
+            provinces << reference::cellToText(row.front());
         // The placeholder closes the list; it is no province.
         if (!provinces.isEmpty() && provinces.last() == kPlaceholder)
             provinces.removeLast();
-        const auto table = data::ProvenanceTable::read(db);
+        const auto table = reference::ProvenanceTable::read(db);
         if (!table.ok())
             return failure(
                 base, QStringLiteral("tabella Provenienza illeggibile: ") + table.error());
@@ -713,8 +714,8 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
     {
         Writer writer(copy);
         // The provenance columns with their types: two texts, two row numbers, three texts.
-        const QString provenanceTable = data::name(vocab::kProvenanceTable);
-        QStringList provenanceColumns = data::names(vocab::kProvenanceColumns);
+        const QString provenanceTable = reference::name(vocab::kProvenanceTable);
+        QStringList provenanceColumns = reference::names(vocab::kProvenanceColumns);
         for (qsizetype i = 0; i < provenanceColumns.size(); ++i)
             provenanceColumns[i]
                 += i == 2 || i == 3 ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT");

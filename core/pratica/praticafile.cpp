@@ -1,0 +1,360 @@
+#include "pratica/praticafile.h"
+
+#include "files/textfile.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <cmath>
+
+namespace brisola::pratica {
+
+namespace {
+
+    using pratica::Pratica;
+    using pratica::PraticaEntry;
+
+    QJsonValue str(const std::string &text)
+    {
+        return QString::fromStdString(text);
+    }
+
+    QJsonObject entryToJson(const PraticaEntry &e)
+    {
+        QJsonArray factors;
+        for (const std::string &f : e.factors)
+            factors.append(str(f));
+
+        QJsonObject device;
+        device["tipo"] = str(pratica::deviceTypeText(e.deviceType));
+        device["superficie"] = e.deviceArea;
+        device["materiale"] = str(e.material);
+        device["regolazione"] = str(pratica::regulationText(e.regulation));
+        device["costo"] = e.cost ? QJsonValue(*e.cost) : QJsonValue(QJsonValue::Null);
+
+        QJsonObject saving;
+        saving["testo"] = str(e.savingText);
+        saving["valore"] = e.saving;
+
+        QJsonValue scheda(QJsonValue::Null);
+        if (e.scheda) {
+            QJsonObject s;
+            s["g"] = e.scheda->g;
+            s["ug"] = e.scheda->ug;
+            s["teb"] = e.scheda->teb;
+            s["roeb"] = e.scheda->roeb;
+            s["posizione"] = str(e.scheda->position);
+            scheda = s;
+        }
+
+        QJsonArray provenance;
+        for (const std::string &note : e.provenance)
+            provenance.append(str(note));
+
+        QJsonObject o;
+        o["descrizione"] = str(e.description);
+        o["provincia"] = str(e.province);
+        o["tipoVetro"] = str(e.glassType);
+        o["esposizione"] = str(e.exposure);
+        o["inclinata"] = e.tiltTicked;
+        o["inclinazione"] = str(e.tilt);
+        o["eer"] = str(e.eer);
+        o["superficieVetro"] = str(e.area);
+        o["gtot"] = str(e.gtot);
+        o["aggettiOstruzioni"] = e.elementsPresent;
+        o["aggettoOrizzontale"] = e.overhang;
+        o["aggettoVerticale"] = e.fin;
+        o["ostruzione"] = e.obstruction;
+        o["angoloAggettoOrizzontale"] = str(e.overhangAngle);
+        o["angoloAggettoVerticale"] = str(e.finAngle);
+        o["latoAggettoVerticale"] = str(e.finSide);
+        o["angoloOstruzione"] = str(e.obstructionAngle);
+        o["fob"] = factors;
+        o["dispositivo"] = device;
+        o["risparmio"] = saving;
+        o["schedaTecnica"] = scheda;
+        o["provenienza"] = provenance;
+        return o;
+    }
+
+    // A fault found while reading; caught once at the top, so a job is read whole
+    // or not at all.
+    struct Fault {
+        QString message;
+    };
+
+    // Reads the fields of one JSON object, naming the field and where it sits
+    // (" della voce 4") in every fault.
+    class Fields {
+    public:
+        Fields(QJsonObject object, QString prefix, QString where)
+            : m_object(std::move(object))
+            , m_prefix(std::move(prefix))
+            , m_where(std::move(where))
+        {
+        }
+
+        QJsonValue value(const char *key) const
+        {
+            const QString name = QString::fromUtf8(key);
+            if (!m_object.contains(name))
+                throw Fault {
+                    QStringLiteral("manca il campo \"%1\"%2.").arg(m_prefix + name, m_where)
+                };
+            return m_object.value(name);
+        }
+
+        std::string text(const char *key) const
+        {
+            const QJsonValue v = value(key);
+            if (!v.isString())
+                throw wrongType(key, "un testo");
+            return v.toString().toStdString();
+        }
+
+        bool flag(const char *key) const
+        {
+            const QJsonValue v = value(key);
+            if (!v.isBool())
+                throw wrongType(key, "vero o falso (true/false)");
+            return v.toBool();
+        }
+
+        double number(const char *key) const
+        {
+            const QJsonValue v = value(key);
+            if (!v.isDouble() || !std::isfinite(v.toDouble()))
+                throw wrongType(key, "un numero");
+            return v.toDouble();
+        }
+
+        std::optional<double> optionalNumber(const char *key) const
+        {
+            if (value(key).isNull())
+                return std::nullopt;
+            return number(key);
+        }
+
+        QJsonArray array(const char *key) const
+        {
+            const QJsonValue v = value(key);
+            if (!v.isArray())
+                throw wrongType(key, "un elenco");
+            return v.toArray();
+        }
+
+        Fields object(const char *key) const
+        {
+            const QJsonValue v = value(key);
+            if (!v.isObject())
+                throw wrongType(key, "un oggetto");
+            return Fields(v.toObject(), m_prefix + QString::fromUtf8(key) + '.', m_where);
+        }
+
+        std::vector<std::string> texts(const char *key) const
+        {
+            std::vector<std::string> out;
+            for (const QJsonValue &item : array(key)) {
+                if (!item.isString())
+                    throw wrongType(key, "un elenco di testi");
+                out.push_back(item.toString().toStdString());
+            }
+            return out;
+        }
+
+        Fault wrongType(const char *key, const char *expected) const
+        {
+            return Fault { QStringLiteral("il campo \"%1\"%2 non è %3.")
+                               .arg(m_prefix + QString::fromUtf8(key), m_where,
+                                   QString::fromUtf8(expected)) };
+        }
+
+        Fault notAllowed(const char *key, const std::string &value, const char *allowed) const
+        {
+            return Fault { QStringLiteral(
+                "il campo \"%1\"%2 ha il valore \"%3\", non ammesso (%4).")
+                               .arg(m_prefix + QString::fromUtf8(key), m_where,
+                                   QString::fromStdString(value), QString::fromUtf8(allowed)) };
+        }
+
+    private:
+        QJsonObject m_object;
+        QString m_prefix;
+        QString m_where;
+    };
+
+    PraticaEntry entryFromJson(const Fields &f)
+    {
+        PraticaEntry e;
+        e.description = f.text("descrizione");
+        e.province = f.text("provincia");
+        e.glassType = f.text("tipoVetro");
+        e.exposure = f.text("esposizione");
+        e.tiltTicked = f.flag("inclinata");
+        e.tilt = f.text("inclinazione");
+        e.eer = f.text("eer");
+        e.area = f.text("superficieVetro");
+        e.gtot = f.text("gtot");
+        e.elementsPresent = f.flag("aggettiOstruzioni");
+        e.overhang = f.flag("aggettoOrizzontale");
+        e.fin = f.flag("aggettoVerticale");
+        e.obstruction = f.flag("ostruzione");
+        e.overhangAngle = f.text("angoloAggettoOrizzontale");
+        e.finAngle = f.text("angoloAggettoVerticale");
+        e.finSide = f.text("latoAggettoVerticale");
+        e.obstructionAngle = f.text("angoloOstruzione");
+
+        const std::vector<std::string> factors = f.texts("fob");
+        if (factors.size() != e.factors.size())
+            throw f.wrongType("fob", "un elenco di 9 testi");
+        std::copy(factors.begin(), factors.end(), e.factors.begin());
+
+        const Fields device = f.object("dispositivo");
+        const std::string type = device.text("tipo");
+        const std::optional<pratica::DeviceType> deviceType = pratica::deviceTypeFromText(type);
+        if (!deviceType)
+            throw device.notAllowed("tipo", type, "esterna, interna o integrata");
+        e.deviceType = *deviceType;
+        e.deviceArea = device.number("superficie");
+        e.material = device.text("materiale");
+        const std::string regulation = device.text("regolazione");
+        const std::optional<pratica::Regulation> reg = pratica::regulationFromText(regulation);
+        if (!reg)
+            throw device.notAllowed("regolazione", regulation, "manuale, motorizzata o automatica");
+        e.regulation = *reg;
+        e.cost = device.optionalNumber("costo");
+
+        const Fields saving = f.object("risparmio");
+        e.savingText = saving.text("testo");
+        e.saving = saving.number("valore");
+
+        if (!f.value("schedaTecnica").isNull()) {
+            const Fields s = f.object("schedaTecnica");
+            e.scheda = pratica::SchedaTecnica { s.number("g"), s.number("ug"), s.number("teb"),
+                s.number("roeb"), s.text("posizione") };
+        }
+        e.provenance = f.texts("provenienza");
+        return e;
+    }
+
+    Pratica praticaFromObject(const QJsonObject &root)
+    {
+        const Fields top(root, QString(), QString());
+        const QJsonValue format = root.value("formato");
+        if (!format.isString() || format.toString() != QLatin1String(praticaFormatName))
+            throw Fault { QStringLiteral(
+                "il file non è una pratica di Brisola (formato sconosciuto).") };
+        const QJsonValue version = top.value("versione");
+        const double v = version.toDouble(-1.0);
+        if (!version.isDouble() || v < 1.0 || v != std::floor(v))
+            throw Fault { QStringLiteral(
+                "il campo \"versione\" non è un numero intero positivo.") };
+        if (v > praticaFormatVersion)
+            throw Fault { QStringLiteral(
+                "la pratica è stata scritta da una versione più recente di "
+                "Brisola (formato %1; questa versione legge fino al formato "
+                "%2). Aggiornare il programma.")
+                              .arg(QString::number(v, 'f', 0))
+                              .arg(praticaFormatVersion) };
+
+        Pratica p;
+        p.committente = top.text("committente");
+        p.indirizzo = top.text("indirizzo");
+        p.note = top.text("note");
+        p.date = top.text("data");
+        if (!QDate::fromString(QString::fromStdString(p.date), Qt::ISODate).isValid())
+            throw top.notAllowed("data", p.date, "una data aaaa-mm-gg");
+        const QJsonArray entries = top.array("voci");
+        p.entries.reserve(static_cast<std::size_t>(entries.size()));
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const QString where = QStringLiteral(" della voce %1").arg(i + 1);
+            if (!entries.at(i).isObject())
+                throw Fault { QStringLiteral("la voce %1 non è un oggetto.").arg(i + 1) };
+            p.entries.push_back(entryFromJson(Fields(entries.at(i).toObject(), QString(), where)));
+        }
+        return p;
+    }
+
+} // namespace
+
+QByteArray praticaToJson(const Pratica &pratica)
+{
+    QJsonArray entries;
+    for (const PraticaEntry &entry : pratica.entries)
+        entries.append(entryToJson(entry));
+    QJsonObject root;
+    root["formato"] = QLatin1String(praticaFormatName);
+    root["versione"] = praticaFormatVersion;
+    root["committente"] = str(pratica.committente);
+    root["indirizzo"] = str(pratica.indirizzo);
+    root["note"] = str(pratica.note);
+    root["data"] = str(pratica.date);
+    root["voci"] = entries;
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+std::variant<Pratica, PraticaFileError> praticaFromJson(const QByteArray &json)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return PraticaFileError { QStringLiteral(
+            "il file non è in formato JSON (errore al carattere %1).")
+                                      .arg(parseError.offset) };
+    if (!document.isObject())
+        return PraticaFileError { QStringLiteral(
+            "il file non è una pratica di Brisola (formato sconosciuto).") };
+    try {
+        return praticaFromObject(document.object());
+    } catch (const Fault &fault) {
+        return PraticaFileError { fault.message };
+    }
+}
+
+std::optional<QString> savePraticaFile(const QString &path, const Pratica &pratica)
+{
+    return files::writeFileAtomically(path, praticaToJson(pratica));
+}
+
+std::variant<Pratica, PraticaFileError> loadPraticaFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return PraticaFileError { QStringLiteral("Impossibile aprire la pratica \"%1\":\n%2")
+                                      .arg(name, file.errorString()) };
+    auto result = praticaFromJson(file.readAll());
+    if (auto *error = std::get_if<PraticaFileError>(&result))
+        error->message
+            = QStringLiteral("Impossibile aprire la pratica \"%1\": %2").arg(name, error->message);
+    return result;
+}
+
+QString praticaBaseName(const QString &committente)
+{
+    QString name;
+    bool blank = false;
+    for (const QChar c : committente.trimmed()) {
+        if (c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c))
+            continue;
+        if (blank && !name.isEmpty())
+            name += '_';
+        blank = false;
+        name += c;
+    }
+    // A name of dots alone would mean a folder.
+    if (name.count('.') == name.size())
+        return QString();
+    return name;
+}
+
+} // namespace brisola::pratica

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "pratica/pratica.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace brisola::pratica {
+
+// The job file: UTF-8 JSON with a format name and a version, so that a file of
+// another program or of a later Brisola is recognised before anything is read.
+inline constexpr auto praticaFormatName = "brisola-pratica";
+inline constexpr int praticaFormatVersion = 1;
+inline constexpr auto praticaSuffix = "brisola";
+
+// Why a job file could not be read: one Italian sentence that says what is
+// wrong and where, ready for a message box.
+struct PraticaFileError {
+    QString message;
+};
+
+QByteArray praticaToJson(const pratica::Pratica &pratica);
+
+// Reads a whole job or nothing: any fault gives the error and no partial job.
+// Fields this version does not know are ignored.
+std::variant<pratica::Pratica, PraticaFileError> praticaFromJson(const QByteArray &json);
+
+// Writes the job atomically: an existing file is replaced only by a complete one.
+// Gives the system's description of a failure, or nothing on success.
+std::optional<QString> savePraticaFile(const QString &path, const pratica::Pratica &pratica);
+
+std::variant<pratica::Pratica, PraticaFileError> loadPraticaFile(const QString &path);
+
+// The start of the file names proposed for a job: the committente with blanks
+// made underscores and the characters that file systems refuse left out
+// ("Rossi Mario" gives "Rossi_Mario"); empty when nothing usable is left.
+QString praticaBaseName(const QString &committente);
+
+} // namespace brisola::pratica

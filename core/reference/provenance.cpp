@@ -1,0 +1,365 @@
+#include "reference/provenance.h"
+
+#include "method/radiation.h"
+#include "method/saving.h"
+#include "method/shading.h"
+#include "reference/glassreads.h"
+#include "reference/names.h"
+#include "reference/referencedb.h"
+#include "reference/shadingreads.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace brisola::reference {
+
+namespace {
+
+    struct StatusWord {
+        CellStatus status;
+        const char *word;
+    };
+    const StatusWord kStatusWords[] = {
+        { CellStatus::Published, "pubblicato" },
+        { CellStatus::Interpolated, "interpolato" },
+        { CellStatus::Estimated, "stimato" },
+        { CellStatus::UserSupplied, "fornito dall'utente" },
+    };
+
+    constexpr std::array<std::string_view, 3> kFwTables
+        = { vocab::kFwSingleTable, vocab::kFwDoubleTable, vocab::kFwTripleTable };
+
+    // What a note says of a table's cells: the quantity, whether its adjectives
+    // are feminine, what the value belongs to and the standard it should come from.
+    struct Quantity {
+        QString name;
+        bool feminine = false;
+        QString of;
+        QString standard;
+    };
+
+    Quantity quantityOf(const QString &table, CellStatus status)
+    {
+        const QString climate = QStringLiteral("dalla UNI 10349");
+        const QString method = QStringLiteral("dalla UNI/TS 11300-1");
+        const QString shadingOf = status == CellStatus::Interpolated
+            ? QStringLiteral("per la classe di angolo")
+            : QStringLiteral("per la fascia di latitudine");
+        const auto is = [&table](std::string_view candidate) { return table == name(candidate); };
+        const auto isOneOf
+            = [&is](const auto &names) { return std::any_of(names.begin(), names.end(), is); };
+        if (is(vocab::kIrradiationTable))
+            return { QStringLiteral("Irradiazione"), true, QStringLiteral("per la provincia"),
+                climate };
+        if (is(vocab::kDiffuseRatioTable))
+            return { QStringLiteral("Rapporto tra irradiazione diffusa e globale"), false,
+                QStringLiteral("per la provincia"), climate };
+        if (is(vocab::kLatitudeTable))
+            return { QStringLiteral("Latitudine"), true, QStringLiteral("della provincia"),
+                climate };
+        if (is(vocab::kDeclinationTable))
+            return { QStringLiteral("Declinazione solare"), true, QStringLiteral("del mese"),
+                climate };
+        if (is(vocab::kHourAngleTable))
+            return { QStringLiteral("Angolo orario del tramonto"), false,
+                QStringLiteral("per la fascia di latitudine"), climate };
+        if (is(vocab::kGlassTable))
+            return { QStringLiteral("Trasmittanza solare del vetro"), true,
+                QStringLiteral("per il tipo di vetro"), method };
+        if (is(vocab::kFshTable))
+            return { QStringLiteral("Fattore di utilizzo della schermatura F_sh"), false,
+                QStringLiteral("per l'esposizione"), method };
+        if (isOneOf(kFwTables))
+            return { QStringLiteral("Fattore di correzione F_W del vetro"), false,
+                QStringLiteral("per l'esposizione"), method };
+        if (isOneOf(vocab::kOverhangTables))
+            return { QStringLiteral("Fattore di riduzione dell'aggetto orizzontale"), false,
+                shadingOf, method };
+        if (isOneOf(vocab::kFinTables))
+            return { QStringLiteral("Fattore di riduzione dell'aggetto verticale"), false,
+                shadingOf, method };
+        if (isOneOf(vocab::kObstructionTables))
+            return { QStringLiteral("Fattore di riduzione dell'ostruzione"), false, shadingOf,
+                method };
+        return { QStringLiteral("Valore della tabella ") + table, false, QString(),
+            QStringLiteral("da una norma") };
+    }
+
+    QString spaced(const QString &text)
+    {
+        return text.isEmpty() ? QString() : u' ' + text;
+    }
+
+    // Collects the cells read, in order, each once.
+    class Collector {
+    public:
+        explicit Collector(const ProvenanceTable &table)
+            : m_table(table)
+        {
+        }
+
+        void add(const QString &table, const QString &column, qint64 row)
+        {
+            const CellOrigin origin = m_table.origin(table, column, row);
+            if (origin.status == CellStatus::Published)
+                return;
+            const bool seen
+                = std::any_of(m_out.cells.begin(), m_out.cells.end(), [&](const auto &c) {
+                      return c.table == table && c.column == column && c.row == row;
+                  });
+            if (seen)
+                return;
+            const QString note = provenanceNote(table, origin.status);
+            m_out.cells.push_back({ table, column, row, origin, note });
+            if (!m_out.notes.contains(note))
+                m_out.notes.append(note);
+        }
+
+        CalculationProvenance &result() { return m_out; }
+
+    private:
+        const ProvenanceTable &m_table;
+        CalculationProvenance m_out;
+    };
+
+    // Position of the first row holding the text in the table's one column, or -1.
+    std::optional<qint64> positionOf(
+        const Database &db, const QString &select, const QString &text, QString *error)
+    {
+        const Read<QStringList> read = readFirstColumn(db, select);
+        if (!read.ok()) {
+            *error = read.failure().detail;
+            return std::nullopt;
+        }
+        return read.value().indexOf(text);
+    }
+
+    // The F_W table of each glass type, in the order of the glass types.
+    constexpr std::array<std::string_view, 4> kFwTableOfGlass = { vocab::kFwSingleTable,
+        vocab::kFwDoubleTable, vocab::kFwDoubleTable, vocab::kFwTripleTable };
+
+    QString fwTableName(const QString &glassType)
+    {
+        const int row = glassRowIndex(glassType);
+        return row < 0 ? QString() : name(kFwTableOfGlass[static_cast<std::size_t>(row)]);
+    }
+
+    CalculationProvenance failed(const QString &error)
+    {
+        CalculationProvenance out;
+        out.error = error;
+        return out;
+    }
+
+} // namespace
+
+QString statusName(CellStatus status)
+{
+    for (const auto &word : kStatusWords)
+        if (word.status == status)
+            return QString::fromUtf8(word.word);
+    return QStringLiteral("sconosciuto");
+}
+
+std::optional<CellStatus> statusFromName(const QString &name)
+{
+    for (const auto &word : kStatusWords)
+        if (name == QString::fromUtf8(word.word))
+            return word.status;
+    return std::nullopt;
+}
+
+ProvenanceTable ProvenanceTable::read(const Database &db)
+{
+    ProvenanceTable out;
+    const Read<std::vector<Row>> found
+        = db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+            { name(vocab::kProvenanceTable) });
+    if (!found.ok()) {
+        out.m_error = found.failure().detail;
+        return out;
+    }
+    if (found.value().empty())
+        return out;
+    const Read<std::vector<Row>> rows
+        = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                       .arg(names(vocab::kProvenanceColumns).join(QStringLiteral(", ")),
+                           name(vocab::kProvenanceTable)));
+    if (!rows.ok()) {
+        out.m_error = rows.failure().detail;
+        return out;
+    }
+    out.m_present = true;
+    for (const Row &row : rows.value()) {
+        const auto first = cellToNumber(row[2]);
+        const auto last = cellToNumber(row[3]);
+        if (!first || !last)
+            continue;
+        ProvenanceRange range;
+        range.table = cellToText(row[0]);
+        range.column = cellToText(row[1]);
+        range.first = static_cast<qint64>(*first);
+        range.last = static_cast<qint64>(*last);
+        range.origin.status = statusFromName(cellToText(row[4])).value_or(CellStatus::Unknown);
+        range.origin.source = cellToText(row[5]);
+        range.origin.sourceText = cellToText(row[6]);
+        out.m_ranges.push_back(std::move(range));
+    }
+    return out;
+}
+
+CellOrigin ProvenanceTable::origin(const QString &table, const QString &column, qint64 row) const
+{
+    for (auto it = m_ranges.rbegin(); it != m_ranges.rend(); ++it)
+        if (it->first <= row && row <= it->last && it->column == column && it->table == table)
+            return it->origin;
+    return {};
+}
+
+QString provenanceNote(const QString &table, CellStatus status)
+{
+    const Quantity q = quantityOf(table, status);
+    const QChar ending = q.feminine ? u'a' : u'o';
+    switch (status) {
+    case CellStatus::Published:
+        return q.name + spaced(q.of) + QStringLiteral(": valore pubblicato");
+    case CellStatus::Interpolated:
+        return q.name + QStringLiteral(" interpolat") + ending + spaced(q.of)
+            + QStringLiteral(": valore non tratto direttamente ") + q.standard;
+    case CellStatus::Estimated:
+        return q.name + QStringLiteral(" stimat") + ending + spaced(q.of)
+            + QStringLiteral(": valore non tratto ") + q.standard;
+    case CellStatus::UserSupplied:
+        return q.name + QStringLiteral(" fornit") + ending + QStringLiteral(" dall'utente")
+            + spaced(q.of);
+    case CellStatus::Unknown:
+        break;
+    }
+    return q.name + spaced(q.of)
+        + QStringLiteral(": provenienza non indicata nel file di riferimento");
+}
+
+CalculationProvenance calculationProvenance(const Database &db, const CalculationInputs &in)
+{
+    const ProvenanceTable provenance = ProvenanceTable::read(db);
+    if (!provenance.ok())
+        return failed(QStringLiteral("Errore nella lettura della tabella Provenienza:\n")
+            + provenance.error());
+
+    QString error;
+    const auto provinceRow = positionOf(db, pickListQuery(kProvinceList), in.province, &error);
+    const auto glassRow = provinceRow
+        ? positionOf(db, pickListQuery(kGlassTypeList), in.glassType, &error)
+        : std::nullopt;
+    const Read<std::vector<Row>> latitudeRows
+        = db.query(QStringLiteral("SELECT %1 FROM %2")
+                       .arg(name(vocab::kProvinceCodeColumn), name(vocab::kLatitudeTable)));
+    if (!provinceRow || !glassRow || !latitudeRows.ok())
+        return failed(QStringLiteral("Errore nella lettura del file di riferimento:\n")
+            + (error.isEmpty() ? latitudeRows.failure().detail : error));
+    if (*provinceRow < 0)
+        return failed(QStringLiteral("Provincia '%1' non presente nel file di riferimento.")
+                          .arg(in.province));
+    if (*glassRow < 0)
+        return failed(QStringLiteral("Tipo di vetro '%1' non presente nel file di riferimento.")
+                          .arg(in.glassType));
+    qint64 latitudeRow = -1;
+    for (std::size_t r = 0; r < latitudeRows.value().size() && latitudeRow < 0; ++r)
+        if (cellToText(latitudeRows.value()[r].front()) == in.province)
+            latitudeRow = static_cast<qint64>(r);
+    const auto latitudeCell = readLatitude(db, in.province, LatitudeColumn::Rounded);
+    const std::optional<double> latitude = latitudeCell.ok() && latitudeCell.value()
+        ? cellToNumber(*latitudeCell.value())
+        : std::nullopt;
+    if (latitudeRow < 0 || !latitude)
+        return failed(QStringLiteral("Nessuna latitudine utilizzabile per la provincia '%1'.")
+                          .arg(in.province));
+
+    Collector cells(provenance);
+    cells.add(name(vocab::kLatitudeTable), name(vocab::kRoundedLatitudeColumn), latitudeRow);
+
+    // The same cells, in the same order, as the saving calculation reads them.
+    const bool horizontalPlane = in.exposure == name(vocab::kHorizontalPlane);
+    const QString tiltText
+        = in.tiltText.value_or(horizontalPlane ? QStringLiteral("0.00") : QStringLiteral("90.00"));
+    const bool tilted = !calc::isHorizontalCase(tiltText.toStdString());
+    const calc::ExposureSettings settings
+        = calc::exposureSettings(in.exposure.toStdString(), tilted);
+    const QStringList months = names(calc::kMonthColumns);
+    // June, July and August are rows 5 to 7 of the monthly tables and rows 2 to 4
+    // of TABFsh and the F_W tables.
+    constexpr qint64 kJanuaryBased = 5;
+    constexpr qint64 kAprilBased = 2;
+
+    cells.add(name(vocab::kGlassTable), name(vocab::kGlassGColumn), *glassRow);
+    if (tilted) {
+        for (qint64 m = 0; m < 3; ++m)
+            cells.add(
+                name(vocab::kDeclinationTable), name(vocab::kDeclinationColumn), kJanuaryBased + m);
+        const QString hourAngleColumn
+            = name(vocab::kHourAngleColumns[calc::hourAngleColumn(*latitude)]);
+        for (qint64 m = 0; m < 3; ++m)
+            cells.add(name(vocab::kHourAngleTable), hourAngleColumn, kJanuaryBased + m);
+        for (const QString &month : months)
+            cells.add(name(vocab::kDiffuseRatioTable), month, *provinceRow);
+    }
+    const QString fshColumn = name(calc::kFshColumns[settings.fshColumn]);
+    for (qint64 m = 0; m < 3; ++m)
+        cells.add(name(vocab::kFshTable), fshColumn, kAprilBased + m);
+    const QString fwTable = fwTableName(in.glassType);
+    if (!fwTable.isEmpty()) {
+        const QString fwColumn = name(calc::kFwColumns[settings.fwColumn]);
+        for (qint64 m = 0; m < 3; ++m)
+            cells.add(fwTable, fwColumn, kAprilBased + m);
+    }
+    // A horizontal case facing anything but the horizontal plane takes no irradiation.
+    if (tilted || horizontalPlane)
+        for (const QString &month : months)
+            cells.add(name(vocab::kIrradiationTable), month, *provinceRow);
+
+    // The factors of each element applied, as the factor lookup reads them: an
+    // angle of exactly 0 reads no table, nor does a fin side without a column.
+    const struct {
+        calc::ShadingKind kind;
+        std::optional<double> angle;
+        QString exposure;
+    } elements[] = {
+        { calc::ShadingKind::Overhang, in.overhangAngle, in.exposure },
+        { calc::ShadingKind::Fin, in.finAngle, in.finSide },
+        { calc::ShadingKind::Obstruction, in.obstructionAngle, in.exposure },
+    };
+    const int band = calc::latitudeBand(*latitude);
+    for (const auto &element : elements) {
+        if (!element.angle || *element.angle == 0.0)
+            continue;
+        const auto offset = calc::exposureOffset(element.kind, element.exposure.toStdString());
+        if (!offset)
+            continue;
+        const QStringList columns = shadingColumns(element.kind);
+        const int column = calc::shadingColumn(element.kind, band, *offset);
+        if (column < 0 || column >= columns.size())
+            continue;
+        const qint64 row = calc::angleClass(element.kind, *element.angle);
+        for (const QString &table : shadingTables(element.kind))
+            cells.add(table, columns.at(column), row);
+    }
+
+    CalculationProvenance out = std::move(cells.result());
+    out.ok = true;
+    out.provenanceKnown = provenance.present();
+    return out;
+}
+
+CalculationProvenance calculationProvenance(const QString &path, const CalculationInputs &inputs)
+{
+    if (!QFileInfo::exists(path))
+        return failed(QStringLiteral("Il database '%1' non esiste.").arg(path));
+    const Database db(path);
+    if (!db.isOpen())
+        return failed(QStringLiteral("Errore di connessione al database:\n") + db.openError());
+    return calculationProvenance(db, inputs);
+}
+
+} // namespace brisola::reference

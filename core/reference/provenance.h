@@ -1,0 +1,103 @@
+#pragma once
+
+#include "reference/sqlitedb.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace brisola::reference {
+
+// Where a value of the reference file comes from. The file says it in its table
+// Provenienza, which no window reads: one row per range of consecutive rows
+// (RigaDa to RigaA, 0-based in rowid order) of one column of one table.
+enum class CellStatus { Published, Interpolated, Estimated, UserSupplied, Unknown };
+
+// The word stored in the column Stato: "pubblicato", "interpolato", "stimato",
+// "fornito dall'utente"; Unknown is "sconosciuto" and is never stored.
+QString statusName(CellStatus status);
+std::optional<CellStatus> statusFromName(const QString &name);
+
+struct CellOrigin {
+    CellStatus status = CellStatus::Unknown;
+    QString source; // short id, such as "S2" or "STIMA-KT"; empty when unknown
+    QString sourceText;
+};
+
+struct ProvenanceRange {
+    QString table;
+    QString column;
+    qint64 first = 0;
+    qint64 last = 0;
+    CellOrigin origin;
+};
+
+// The table Provenienza of one file, read once.
+class ProvenanceTable {
+public:
+    // A file without the table gives an empty one with present() false; a table
+    // that cannot be read gives ok() false and the engine's text.
+    static ProvenanceTable read(const Database &db);
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    bool present() const { return m_present; }
+    const std::vector<ProvenanceRange> &ranges() const { return m_ranges; }
+
+    // The origin of one cell: the last range that covers it, Unknown when none
+    // does (or when the file has no table). A row whose Stato is no known word
+    // counts as Unknown.
+    CellOrigin origin(const QString &table, const QString &column, qint64 row) const;
+
+private:
+    bool m_present = false;
+    QString m_error;
+    std::vector<ProvenanceRange> m_ranges;
+};
+
+// One calculation as the main window would run it: the texts of its lists, the
+// tilt text, and the shading elements applied with their characteristic angles.
+struct CalculationInputs {
+    QString province; // province code, as in the province list
+    QString glassType; // text of the glass-type list
+    QString exposure; // exposure of the glazed surface
+    // The tilt field's text: exactly "0.00" is the horizontal case. When absent,
+    // the text the form writes: "0.00" for "P-ORIZZONTALE", "90.00" otherwise.
+    std::optional<QString> tiltText;
+    std::optional<double> overhangAngle; // degrees; absent when no overhang is applied
+    std::optional<double> finAngle;
+    QString finSide; // the fin's exposure ("EST", "NORD-OVEST", ...)
+    std::optional<double> obstructionAngle;
+};
+
+struct ReadCell {
+    QString table;
+    QString column;
+    qint64 row = 0; // 0-based, in rowid order
+    CellOrigin origin;
+    QString note; // one Italian line about the quantity and its status
+};
+
+struct CalculationProvenance {
+    bool ok = false;
+    QString error; // Italian, when the file or a row of it could not be read
+    bool provenanceKnown = false; // the file has a table Provenienza
+    // The cells the calculation reads whose status is not "pubblicato", in the
+    // order the calculation reads them; a cell read twice is listed once.
+    std::vector<ReadCell> cells;
+    // The notes of those cells without repetitions, in the same order.
+    QStringList notes;
+};
+
+// Lists what a result rests on apart from published values. Runs on an open
+// file; the overload opens the file read-only and closes it before returning.
+CalculationProvenance calculationProvenance(const Database &db, const CalculationInputs &inputs);
+CalculationProvenance calculationProvenance(const QString &path, const CalculationInputs &inputs);
+
+// The note for a cell of a table with a status, for instance "Irradiazione
+// stimata per la provincia: valore non tratto dalla UNI 10349".
+QString provenanceNote(const QString &table, CellStatus status);
+
+} // namespace brisola::reference

@@ -1,0 +1,161 @@
+#include "reference/sqlitedb.h"
+
+#include "numbers/numfmt.h"
+#include "reference/sqlitefile.h"
+
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+namespace brisola::reference {
+
+Database::Database(const QString &path)
+    : m_path(path)
+{
+    const FileInspection inspection = inspectDatabaseFile(path);
+    if (inspection.problem) {
+        m_openError = *inspection.problem;
+        return;
+    }
+    // An immutable open takes no lock and creates no file beside the database; the
+    // path then travels as a URI, its special characters percent-encoded.
+    const QByteArray name = inspection.immutable ? QByteArrayLiteral("file:")
+            + QUrl::toPercentEncoding(path, "/") + QByteArrayLiteral("?immutable=1")
+                                                 : path.toUtf8();
+    const int flags = SQLITE_OPEN_READONLY | (inspection.immutable ? SQLITE_OPEN_URI : 0);
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        const QString engine
+            = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        m_openError = describeEngineError(path, code).value_or(engine);
+        sqlite3_close(db);
+        return;
+    }
+    // A writer holds its lock for a moment only: wait for it rather than fail.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    m_db = db;
+}
+
+QString Database::lastError() const
+{
+    return describeEngineError(m_path, sqlite3_extended_errcode(m_db))
+        .value_or(QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+Database::~Database()
+{
+    sqlite3_close(m_db);
+}
+
+Read<std::vector<Row>> Database::query(const QString &sql, const QStringList &params) const
+{
+    if (!m_db)
+        return Failure { FailureKind::OpenFailed, m_openError };
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &raw, nullptr)
+        != SQLITE_OK) {
+        const QString error = lastError();
+        sqlite3_finalize(raw);
+        return Failure { FailureKind::Query, error };
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(raw, sqlite3_finalize);
+    if (!statement)
+        return Failure { FailureKind::Query, QStringLiteral("empty statement") };
+    for (int i = 0; i < params.size(); ++i) {
+        const QByteArray value = params.at(i).toUtf8();
+        sqlite3_bind_text(statement.get(), i + 1, value.constData(), static_cast<int>(value.size()),
+            SQLITE_TRANSIENT);
+    }
+    const int columns = sqlite3_column_count(statement.get());
+    std::vector<Row> rows;
+    for (;;) {
+        const int rc = sqlite3_step(statement.get());
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            return Failure { FailureKind::Query, lastError() };
+        Row row;
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(statement.get(), c)) {
+            case SQLITE_INTEGER:
+                row.emplace_back(static_cast<qint64>(sqlite3_column_int64(statement.get(), c)));
+                break;
+            case SQLITE_FLOAT:
+                row.emplace_back(sqlite3_column_double(statement.get(), c));
+                break;
+            case SQLITE_TEXT: {
+                const auto *chars
+                    = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), c));
+                const int size = sqlite3_column_bytes(statement.get(), c);
+                row.emplace_back(QString::fromUtf8(chars, size));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto *bytes
+                    = static_cast<const char *>(sqlite3_column_blob(statement.get(), c));
+                const int size = sqlite3_column_bytes(statement.get(), c);
+                row.emplace_back(Blob { QByteArray(bytes, size) });
+                break;
+            }
+            default:
+                row.emplace_back(std::monostate {});
+                break;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool isNull(const Cell &cell)
+{
+    return std::holds_alternative<std::monostate>(cell);
+}
+
+std::optional<double> cellToNumber(const Cell &cell)
+{
+    if (const auto *i = std::get_if<qint64>(&cell))
+        return static_cast<double>(*i);
+    // An infinite real (SQLite stores one for a literal such as 1e999) is no
+    // number any calculation can use.
+    if (const auto *r = std::get_if<double>(&cell))
+        return std::isfinite(*r) ? std::optional<double>(*r) : std::nullopt;
+    if (const auto *t = std::get_if<QString>(&cell))
+        return calc::parseDecimal(t->toStdString());
+    return std::nullopt;
+}
+
+QString cellToText(const Cell &cell)
+{
+    if (const auto *i = std::get_if<qint64>(&cell))
+        return QString::number(*i);
+    if (const auto *r = std::get_if<double>(&cell)) {
+        // Plain notation even for very large or small values (1000000.0, not
+        // 1e+06): a user reads the text as it would be written by hand. The
+        // longest double in this form has a few hundred characters.
+        std::array<char, 400> buffer {};
+        const auto written = std::to_chars(
+            buffer.data(), buffer.data() + buffer.size(), *r, std::chars_format::fixed);
+        QString text
+            = QString::fromLatin1(buffer.data(), static_cast<int>(written.ptr - buffer.data()));
+        if (std::isfinite(*r) && !text.contains(u'.'))
+            text += QStringLiteral(".0");
+        return text;
+    }
+    if (const auto *t = std::get_if<QString>(&cell))
+        return *t;
+    if (const auto *b = std::get_if<Blob>(&cell))
+        return QString::fromUtf8(b->bytes);
+    return QString();
+}
+
+} // namespace brisola::reference

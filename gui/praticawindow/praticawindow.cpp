@@ -1,0 +1,531 @@
+#include "praticawindow/praticawindow.h"
+
+#include "praticawindow/printmodule.h"
+#include "reference/referencefile.h"
+
+#include "pratica/praticafile.h"
+#include "reference/referencefile.h"
+#include "shippedreference.h"
+#include "toolkit/messages.h"
+#include "toolkit/reportsave.h"
+#include "toolkit/windowfit.h"
+
+#include <QCryptographicHash>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace brisola::app {
+
+using toolkit::MessageKind;
+using toolkit::showMessage;
+
+namespace {
+
+// The program's settings: the company data and the folder last used.
+#define BRISOLA_SETTINGS(name) QSettings name(QStringLiteral("Brisola"), QStringLiteral("Brisola"))
+
+    const QString classNote = QStringLiteral(
+        "Classe inferiore a 2: gli incentivi per le schermature solari richiedono di solito la "
+        "classe 2 o migliore (gtot inferiore a 0.35).");
+
+    declarations::Azienda loadAzienda()
+    {
+        BRISOLA_SETTINGS(s);
+        s.beginGroup(QStringLiteral("azienda"));
+        declarations::Azienda a;
+        a.ragioneSociale = s.value(QStringLiteral("ragioneSociale")).toString();
+        a.indirizzo = s.value(QStringLiteral("indirizzo")).toString();
+        a.partitaIva = s.value(QStringLiteral("partitaIva")).toString();
+        a.telefono = s.value(QStringLiteral("telefono")).toString();
+        a.email = s.value(QStringLiteral("email")).toString();
+        a.logoPath = s.value(QStringLiteral("logo")).toString();
+        return a;
+    }
+
+    void storeAzienda(const declarations::Azienda &a)
+    {
+        BRISOLA_SETTINGS(s);
+        s.beginGroup(QStringLiteral("azienda"));
+        s.setValue(QStringLiteral("ragioneSociale"), a.ragioneSociale);
+        s.setValue(QStringLiteral("indirizzo"), a.indirizzo);
+        s.setValue(QStringLiteral("partitaIva"), a.partitaIva);
+        s.setValue(QStringLiteral("telefono"), a.telefono);
+        s.setValue(QStringLiteral("email"), a.email);
+        s.setValue(QStringLiteral("logo"), a.logoPath);
+    }
+
+    QPushButton *button(QWidget *parent, const char *name, const QString &text)
+    {
+        auto *b = new QPushButton(text, parent);
+        b->setObjectName(QString::fromUtf8(name));
+        return b;
+    }
+
+    // A save or open dialog of Qt's own kind in the folder last used.
+    QString chooseFile(QWidget *parent, const QString &caption, const QString &proposed,
+        const QString &filter, const QString &suffix, bool save)
+    {
+        QFileDialog dialog(parent, caption, proposed, filter);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        if (save)
+            dialog.setDefaultSuffix(suffix);
+        else
+            dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+
+} // namespace
+
+declarations::ReferenceFileInfo referenceFileInfo()
+{
+    declarations::ReferenceFileInfo info;
+    // The file every read of this run uses, as chosen at start-up.
+    info.location = QFileInfo(::brisola::reference::referenceFilePath()).absoluteFilePath();
+    QFile file(info.location);
+    if (!file.open(QIODevice::ReadOnly))
+        return info;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return info;
+    const QString hex = QString::fromLatin1(hash.result().toHex());
+    info.sha256Prefix = hex.left(12);
+    info.shipped = hex == QLatin1String(BRISOLA_SHIPPED_REFERENCE_SHA256);
+    return info;
+}
+
+PraticaWindow::PraticaWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_committente(new QLineEdit(this))
+    , m_indirizzo(new QLineEdit(this))
+    , m_data(new QDateEdit(this))
+    , m_note(new QPlainTextEdit(this))
+    , m_table(new QTableWidget(0, 7, this))
+    , m_totale(new QLabel(this))
+{
+    setObjectName(QStringLiteral("PraticaWindow"));
+    resize(900, 560);
+    m_committente->setObjectName(QStringLiteral("lineEdit_committente"));
+    m_indirizzo->setObjectName(QStringLiteral("lineEdit_indirizzo"));
+    m_data->setObjectName(QStringLiteral("dateEdit_data"));
+    m_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_data->setCalendarPopup(true);
+    m_note->setObjectName(QStringLiteral("plainTextEdit_note"));
+    m_note->setMaximumHeight(70);
+    m_table->setObjectName(QStringLiteral("tableWidget_voci"));
+    m_table->setHorizontalHeaderLabels(
+        { QStringLiteral("Descrizione"), QStringLiteral("Provincia"), QStringLiteral("Esposizione"),
+            QStringLiteral("Superficie vetrata [m²]"), QStringLiteral("gtot"),
+            QStringLiteral("Classe UNI EN 14501"), QStringLiteral("Risparmio [kWh/anno]") });
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_table->verticalHeader()->setVisible(false);
+    m_totale->setObjectName(QStringLiteral("label_totale"));
+
+    auto *fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Committente:"), m_committente);
+    fields->addRow(QStringLiteral("Indirizzo del cantiere:"), m_indirizzo);
+    fields->addRow(QStringLiteral("Data:"), m_data);
+    fields->addRow(QStringLiteral("Note:"), m_note);
+
+    auto *fileButtons = new QHBoxLayout;
+    auto *nuovaButton = button(this, "pushButton_nuova", QStringLiteral("Nuova"));
+    auto *apriButton = button(this, "pushButton_apri", QStringLiteral("Apri…"));
+    auto *salvaButton = button(this, "pushButton_salva", QStringLiteral("Salva"));
+    auto *salvaComeButton = button(this, "pushButton_salvaCome", QStringLiteral("Salva come…"));
+    auto *rimuoviButton = button(this, "pushButton_rimuovi", QStringLiteral("Rimuovi"));
+    auto *modificaButton = button(this, "pushButton_modifica", QStringLiteral("Modifica"));
+    auto *pdfButton = button(this, "pushButton_esportaPDF", QStringLiteral("Esporta PDF…"));
+    auto *stampaButton = button(this, "pushButton_stampa", QStringLiteral("Stampa…"));
+    auto *aziendaButton = button(this, "pushButton_datiAzienda", QStringLiteral("Dati azienda…"));
+    for (QPushButton *b : { nuovaButton, apriButton, salvaButton, salvaComeButton })
+        fileButtons->addWidget(b);
+    fileButtons->addStretch();
+    for (QPushButton *b : { pdfButton, stampaButton, aziendaButton })
+        fileButtons->addWidget(b);
+    auto *entryButtons = new QHBoxLayout;
+    entryButtons->addWidget(modificaButton);
+    entryButtons->addWidget(rimuoviButton);
+    entryButtons->addStretch();
+    entryButtons->addWidget(m_totale);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fileButtons);
+    layout->addLayout(fields);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(entryButtons);
+
+    connect(nuovaButton, &QPushButton::clicked, this, &PraticaWindow::nuova);
+    connect(apriButton, &QPushButton::clicked, this, &PraticaWindow::apri);
+    connect(salvaButton, &QPushButton::clicked, this, &PraticaWindow::salva);
+    connect(salvaComeButton, &QPushButton::clicked, this, &PraticaWindow::salvaCome);
+    connect(rimuoviButton, &QPushButton::clicked, this, &PraticaWindow::rimuovi);
+    connect(modificaButton, &QPushButton::clicked, this, &PraticaWindow::modifica);
+    connect(pdfButton, &QPushButton::clicked, this, &PraticaWindow::esportaPDF);
+    connect(stampaButton, &QPushButton::clicked, this, &PraticaWindow::stampa);
+    connect(aziendaButton, &QPushButton::clicked, this, &PraticaWindow::datiAzienda);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, &PraticaWindow::modifica);
+
+    connect(m_committente, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_pratica.committente = text.toStdString();
+        setModified(true);
+    });
+    connect(m_indirizzo, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_pratica.indirizzo = text.toStdString();
+        setModified(true);
+    });
+    connect(m_data, &QDateEdit::dateChanged, this, [this](QDate date) {
+        if (m_showing)
+            return;
+        m_pratica.date = date.toString(Qt::ISODate).toStdString();
+        setModified(true);
+    });
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_showing)
+            return;
+        m_pratica.note = m_note->toPlainText().toStdString();
+        setModified(true);
+    });
+
+    m_pratica.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    showFields();
+    refreshTable();
+    refreshTitle();
+
+    // Like the other windows: on a screen smaller than the window the form
+    // scrolls, and the window opens within the screen.
+    toolkit::scrollForm(this);
+    toolkit::fitToScreenOnShow(this);
+}
+
+PraticaWindow::~PraticaWindow() = default;
+
+void PraticaWindow::setPratica(const pratica::Pratica &pratica, const QString &path, bool modified)
+{
+    m_pratica = pratica;
+    m_path = path;
+    showFields();
+    refreshTable();
+    m_modified = !modified; // so that setModified always announces the new job
+    setModified(modified);
+}
+
+int PraticaWindow::indexOf(const std::string &description) const
+{
+    for (std::size_t i = 0; i < m_pratica.entries.size(); ++i) {
+        if (m_pratica.entries[i].description == description)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void PraticaWindow::addEntry(const pratica::PraticaEntry &entry)
+{
+    m_pratica.entries.push_back(entry);
+    refreshTable();
+    m_table->selectRow(m_table->rowCount() - 1);
+    setModified(true);
+}
+
+void PraticaWindow::replaceEntry(int index, const pratica::PraticaEntry &entry)
+{
+    if (index < 0 || index >= static_cast<int>(m_pratica.entries.size()))
+        return;
+    m_pratica.entries[static_cast<std::size_t>(index)] = entry;
+    refreshTable();
+    m_table->selectRow(index);
+    setModified(true);
+}
+
+bool PraticaWindow::maybeSave()
+{
+    if (!m_modified)
+        return true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Pratica"),
+        QStringLiteral("Salvare le modifiche alla pratica?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annulla"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Yes))
+        return salva();
+    return box.clickedButton() == box.button(QMessageBox::No);
+}
+
+QString PraticaWindow::baseName() const
+{
+    const QString name = pratica::praticaBaseName(QString::fromStdString(m_pratica.committente));
+    return name.isEmpty() ? QStringLiteral("pratica") : name;
+}
+
+void PraticaWindow::nuova()
+{
+    if (!maybeSave())
+        return;
+    pratica::Pratica fresh;
+    fresh.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    setPratica(fresh, QString(), false);
+}
+
+void PraticaWindow::apri()
+{
+    if (!maybeSave())
+        return;
+    const QString path = chooseFile(this, QStringLiteral("Apri pratica"), lastFolder(),
+        QStringLiteral("Pratiche Brisola (*.brisola)"), QString(), false);
+    if (path.isEmpty())
+        return;
+    rememberFolder(path);
+    auto result = pratica::loadPraticaFile(path);
+    if (const auto *error = std::get_if<pratica::PraticaFileError>(&result)) {
+        showMessage(
+            this, MessageKind::Critical, QStringLiteral("Errore di Apertura"), error->message);
+        return;
+    }
+    setPratica(std::get<pratica::Pratica>(result), path, false);
+}
+
+bool PraticaWindow::salva()
+{
+    if (m_path.isEmpty())
+        return salvaCome();
+    return writeTo(m_path);
+}
+
+bool PraticaWindow::salvaCome()
+{
+    const QString proposed = m_path.isEmpty()
+        ? lastFolder() + QStringLiteral("/") + baseName() + QStringLiteral(".brisola")
+        : m_path;
+    const QString path = chooseFile(this, QStringLiteral("Salva pratica"), proposed,
+        QStringLiteral("Pratiche Brisola (*.brisola)"), QStringLiteral("brisola"), true);
+    if (path.isEmpty())
+        return false;
+    rememberFolder(path);
+    if (!writeTo(path))
+        return false;
+    m_path = path;
+    refreshTitle();
+    return true;
+}
+
+bool PraticaWindow::writeTo(const QString &path)
+{
+    if (const auto error = pratica::savePraticaFile(path, m_pratica)) {
+        showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
+            QStringLiteral("Si è verificato un errore durante il salvataggio del file:\n")
+                + *error);
+        return false;
+    }
+    setModified(false);
+    return true;
+}
+
+void PraticaWindow::rimuovi()
+{
+    const int row = m_table->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_pratica.entries.size()))
+        return;
+    m_pratica.entries.erase(m_pratica.entries.begin() + row);
+    refreshTable();
+    if (m_table->rowCount() > 0)
+        m_table->selectRow(std::min(row, m_table->rowCount() - 1));
+    setModified(true);
+}
+
+void PraticaWindow::modifica()
+{
+    const int row = m_table->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_pratica.entries.size()))
+        return;
+    emit modificaRequested(m_pratica.entries[static_cast<std::size_t>(row)]);
+}
+
+void PraticaWindow::esportaPDF()
+{
+    const QString path = chooseFile(this, QStringLiteral("Esporta PDF"),
+        lastFolder() + QStringLiteral("/") + baseName() + QStringLiteral("_dichiarazione.pdf"),
+        QStringLiteral("Documenti PDF (*.pdf)"), QStringLiteral("pdf"), true);
+    if (path.isEmpty())
+        return;
+    rememberFolder(path);
+    if (const auto error = declarations::writeDeclarationPdf(path, m_pratica, declarationInfo())) {
+        showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
+            QStringLiteral("Si è verificato un errore durante il salvataggio del file:\n")
+                + *error);
+        return;
+    }
+    showMessage(this, MessageKind::Information, QStringLiteral("Salvataggio Completato"),
+        QStringLiteral("Il file è stato salvato correttamente."));
+}
+
+void PraticaWindow::stampa()
+{
+    printDocument(
+        this, QStringLiteral("Stampa dichiarazione"), baseName() + QStringLiteral("_dichiarazione"),
+        [this](QTextDocument &document) {
+            declarations::fillDeclarationDocument(document, m_pratica, declarationInfo());
+        },
+        printModuleDirs(reference::executableDir()));
+}
+
+void PraticaWindow::datiAzienda()
+{
+    const declarations::Azienda current = loadAzienda();
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("DatiAzienda"));
+    dialog.setWindowTitle(QStringLiteral("Dati azienda"));
+    auto *form = new QFormLayout(&dialog);
+    auto field = [&dialog, form](const char *name, const QString &label, const QString &value) {
+        auto *edit = new QLineEdit(value, &dialog);
+        edit->setObjectName(QString::fromUtf8(name));
+        form->addRow(label, edit);
+        return edit;
+    };
+    QLineEdit *ragione = field(
+        "lineEdit_ragioneSociale", QStringLiteral("Ragione sociale:"), current.ragioneSociale);
+    QLineEdit *indirizzo
+        = field("lineEdit_indirizzoAzienda", QStringLiteral("Indirizzo:"), current.indirizzo);
+    QLineEdit *iva
+        = field("lineEdit_partitaIva", QStringLiteral("Partita IVA:"), current.partitaIva);
+    QLineEdit *telefono = field("lineEdit_telefono", QStringLiteral("Telefono:"), current.telefono);
+    QLineEdit *email = field("lineEdit_email", QStringLiteral("E-mail:"), current.email);
+    auto *logoRow = new QHBoxLayout;
+    auto *logo = new QLineEdit(current.logoPath, &dialog);
+    logo->setObjectName(QStringLiteral("lineEdit_logo"));
+    auto *browse = button(&dialog, "pushButton_logo", QStringLiteral("Sfoglia…"));
+    logoRow->addWidget(logo);
+    logoRow->addWidget(browse);
+    form->addRow(QStringLiteral("Logo (facoltativo):"), logoRow);
+    connect(browse, &QPushButton::clicked, &dialog, [&dialog, logo] {
+        const QString path = chooseFile(&dialog, QStringLiteral("Scegli il logo"),
+            QFileInfo(logo->text()).absolutePath(),
+            QStringLiteral("Immagini (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"), QString(), false);
+        if (!path.isEmpty())
+            logo->setText(path);
+    });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    storeAzienda({ ragione->text().trimmed(), indirizzo->text().trimmed(), iva->text().trimmed(),
+        telefono->text().trimmed(), email->text().trimmed(), logo->text().trimmed() });
+}
+
+void PraticaWindow::setModified(bool modified)
+{
+    const bool changed = m_modified != modified;
+    m_modified = modified;
+    if (changed)
+        refreshTitle();
+    emit praticaChanged(m_modified);
+}
+
+void PraticaWindow::refreshTable()
+{
+    m_table->setUpdatesEnabled(false);
+    m_table->setRowCount(static_cast<int>(m_pratica.entries.size()));
+    int row = 0;
+    const QIcon provenanceMark = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    for (const pratica::PraticaEntry &e : m_pratica.entries) {
+        QStringList notes;
+        for (const std::string &note : e.provenance)
+            notes << QString::fromStdString(note);
+        const QString provenance = notes.join(u'\n');
+        const std::optional<int> cls = pratica::gtotClass(e);
+        const bool below = cls && calc::belowIncentiveClass(*cls);
+        const QStringList texts { QString::fromStdString(e.description),
+            QString::fromStdString(e.province), QString::fromStdString(e.exposure),
+            QString::fromStdString(e.area), QString::fromStdString(e.gtot),
+            cls ? QString::number(*cls) + (below ? QStringLiteral(" *") : QString()) : QString(),
+            QString::fromStdString(e.savingText) };
+        for (int column = 0; column < texts.size(); ++column) {
+            QTableWidgetItem *item = m_table->item(row, column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                m_table->setItem(row, column, item);
+            }
+            item->setText(texts.at(column));
+            item->setTextAlignment(
+                column >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            if (column == 5)
+                item->setToolTip(below ? classNote : QString());
+            else
+                item->setToolTip(provenance);
+            item->setBackground(column == 5 && below ? QBrush(QColor(255, 205, 160)) : QBrush());
+        }
+        // A row whose result rests on values that are not published carries a
+        // mark, with the notes in the tooltip of every cell but the class.
+        m_table->item(row, 0)->setIcon(provenance.isEmpty() ? QIcon() : provenanceMark);
+        ++row;
+    }
+    m_table->setUpdatesEnabled(true);
+    m_totale->setText(QStringLiteral("Totale: %1 kWh/anno")
+                          .arg(QString::fromStdString(pratica::totalSavingText(m_pratica))));
+}
+
+void PraticaWindow::refreshTitle()
+{
+    const QString name
+        = m_path.isEmpty() ? QStringLiteral("nuova pratica") : QFileInfo(m_path).fileName();
+    setWindowTitle(QStringLiteral("Pratica – %1[*] – Brisola").arg(name));
+    setWindowModified(m_modified);
+}
+
+void PraticaWindow::showFields()
+{
+    m_showing = true;
+    m_committente->setText(QString::fromStdString(m_pratica.committente));
+    m_indirizzo->setText(QString::fromStdString(m_pratica.indirizzo));
+    m_data->setDate(QDate::fromString(QString::fromStdString(m_pratica.date), Qt::ISODate));
+    m_note->setPlainText(QString::fromStdString(m_pratica.note));
+    m_showing = false;
+}
+
+QString PraticaWindow::lastFolder() const
+{
+    return toolkit::lastUsedFolder();
+}
+
+void PraticaWindow::rememberFolder(const QString &path)
+{
+    toolkit::rememberFolder(path);
+}
+
+declarations::DeclarationInfo PraticaWindow::declarationInfo() const
+{
+    declarations::DeclarationInfo info;
+    info.azienda = loadAzienda();
+    info.reference = referenceFileInfo();
+    info.program = QStringLiteral("Brisola " BRISOLA_VERSION_TEXT);
+    return info;
+}
+
+} // namespace brisola::app

@@ -1,0 +1,141 @@
+#include "toolkit/accessibility.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brisola::toolkit {
+
+namespace {
+
+    // Relative luminance of an sRGB colour.
+    double luminance(const QColor &colour)
+    {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        const QColor rgb = colour.toRgb();
+        return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
+            + 0.0722 * linear(rgb.blueF());
+    }
+
+    void applyReadableDisabledText(QLineEdit *field)
+    {
+        const QPalette inherited = QApplication::palette(field);
+        const QColor background = inherited.color(QPalette::Disabled, QPalette::Base);
+        // The palette's own greyed text when it is readable, else its normal text,
+        // else whichever of black and white reads better.
+        QColor text = inherited.color(QPalette::Disabled, QPalette::Text);
+        if (contrastRatio(text, background) < kReadableContrast)
+            text = inherited.color(QPalette::Active, QPalette::Text);
+        if (contrastRatio(text, background) < kReadableContrast) {
+            const QColor black(Qt::black);
+            const QColor white(Qt::white);
+            text = contrastRatio(black, background) >= contrastRatio(white, background) ? black
+                                                                                        : white;
+        }
+        // Only this one colour is the field's own; every other one still
+        // follows the window's palette.
+        QPalette own;
+        own.setColor(QPalette::Disabled, QPalette::Text, text);
+        field->setPalette(own);
+    }
+
+    class ReadableDisabledText : public QObject {
+    public:
+        explicit ReadableDisabledText(QLineEdit *field)
+            : QObject(field)
+            , m_field(field)
+        {
+        }
+
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            // A new desktop palette reaches the field as a change of the palette
+            // it inherits; the field's own colour is worked out again from it.
+            // Setting that colour is itself a palette change, hence the guard.
+            const QEvent::Type type = event->type();
+            if (watched == m_field && !m_applying
+                && (type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange)) {
+                m_applying = true;
+                applyReadableDisabledText(m_field);
+                m_applying = false;
+            }
+            return false;
+        }
+
+    private:
+        QLineEdit *m_field;
+        bool m_applying = false;
+    };
+
+} // namespace
+
+QString nameFromLabelText(const QString &labelText)
+{
+    // A plain scan: the main window names a dozen fields this way while it is
+    // built, and a regular expression would be compiled for each of them.
+    QString name;
+    name.reserve(labelText.size());
+    const QStringView text(labelText);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype close = text.at(i) == u'<' ? text.indexOf(u'>', i + 1) : -1;
+        if (close < 0) {
+            name += text.at(i);
+            continue;
+        }
+        // A tag goes; a line break (<br>, <br/>, <BR />) leaves a blank.
+        QStringView tag = text.sliced(i + 1, close - i - 1);
+        if (tag.endsWith(u'/'))
+            tag.chop(1);
+        if (tag.startsWith(u"br", Qt::CaseInsensitive) && tag.sliced(2).trimmed().isEmpty())
+            name += u' ';
+        i = close;
+    }
+    name = name.simplified();
+    if (name.endsWith(u':'))
+        name.chop(1);
+    return name.trimmed();
+}
+
+void nameByLabel(QLabel *label, QWidget *field)
+{
+    label->setBuddy(field);
+    field->setAccessibleName(nameFromLabelText(label->text()));
+}
+
+void describePicture(QLabel *picture, const QString &name, const QString &description)
+{
+    picture->setAccessibleName(name);
+    picture->setAccessibleDescription(description);
+}
+
+double contrastRatio(const QColor &first, const QColor &second)
+{
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+void keepDisabledTextReadable(QLineEdit *field)
+{
+    applyReadableDisabledText(field);
+    field->installEventFilter(new ReadableDisabledText(field));
+}
+
+void darkTextOnWhite(QLineEdit *field)
+{
+    QPalette own;
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive })
+        own.setColor(group, QPalette::Text, Qt::black);
+    own.setColor(QPalette::Disabled, QPalette::Text, Qt::darkGray);
+    field->setPalette(own);
+}
+
+} // namespace brisola::toolkit
