@@ -22,6 +22,7 @@ set(expected
     usr/share/brisola/modelli/fattori_fsh_fw.csv
     usr/share/brisola/modelli/fattori_ombreggiatura.csv
     usr/share/brisola/modelli/irradiazione_provincia.csv
+    usr/share/brisola/regole-incentivi.csv
     usr/share/doc/brisola/changelog.Debian.gz
     usr/share/doc/brisola/copyright
     usr/share/icons/hicolor/scalable/apps/${id}.svg
