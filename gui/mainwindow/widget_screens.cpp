@@ -33,6 +33,7 @@ void Widget::provide_Schermvert()
     if (dialog.exec() == QDialog::Accepted) {
         m_lastDatasheet.reset();
         m_gtotDevice = brisola::app::deviceTypeForPosition(dialog.position());
+        m_gtotOrigin = "classi";
     }
 }
 
@@ -71,6 +72,7 @@ void Widget::provide_Schermincl()
         m_lastDatasheet.reset();
         // An inclined or horizontal screen stands outside the glazing.
         m_gtotDevice = brisola::pratica::DeviceType::Esterna;
+        m_gtotOrigin = "classi";
     }
 }
 
@@ -86,6 +88,7 @@ void Widget::provide_Schermoriz()
         m_lastDatasheet.reset();
         // An inclined or horizontal screen stands outside the glazing.
         m_gtotDevice = brisola::pratica::DeviceType::Esterna;
+        m_gtotOrigin = "classi";
     }
 }
 
