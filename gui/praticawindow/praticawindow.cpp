@@ -195,7 +195,10 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized to the contents when a job is put in place and when the user
+    // double-clicks a column's edge, not on every change: a change touches its
+    // own row only.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_table->verticalHeader()->setVisible(false);
     m_table->setAccessibleName(QStringLiteral("Finestre della pratica"));
@@ -836,6 +839,7 @@ void PraticaWindow::refreshTable()
         fillRow(row);
     m_table->setUpdatesEnabled(true);
     refreshTotal();
+    fitColumns();
 }
 
 void PraticaWindow::fillRow(int row)
@@ -880,6 +884,14 @@ void PraticaWindow::refreshTotal()
 {
     m_totale->setText(
         QStringLiteral("Totale: %1 kWh/anno").arg(italian(pratica::totalSavingText(m_pratica))));
+}
+
+void PraticaWindow::fitColumns()
+{
+    // Measures every row: done when a job is put in place, not on each change
+    // (the user sizes a column to its contents by double-clicking its edge).
+    for (int column = 1; column < m_table->columnCount(); ++column)
+        m_table->resizeColumnToContents(column);
 }
 
 void PraticaWindow::refreshTitle()

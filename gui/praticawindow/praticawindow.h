@@ -106,9 +106,13 @@ private:
         const std::string &after, void (PraticaWindow::*set)(const std::string &));
 
     void setModified(bool modified);
+    // The whole table from the job, then the columns sized (a job put in place).
+    void refreshTable();
+    // One row from its entry; adding, replacing and removing an entry touch
+    // only its row (and the total).
     void fillRow(int row);
     void refreshTotal();
-    void refreshTable();
+    void fitColumns();
     void fillRecentMenu();
     void rememberRecent(const QString &path);
     void refreshTitle();
