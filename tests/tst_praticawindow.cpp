@@ -65,6 +65,13 @@ void computeDatasheet(QDialog *dialog)
     dialog->findChild<QPushButton *>("pushButton_CALCOLA")->click();
 }
 
+// A figure of the main window ("85.65") as the job window shows it ("85,65").
+QString italian(const QString &figure)
+{
+    return QString::fromStdString(
+        brisola::calc::toItalian(figure.toStdString()).value_or(figure.toStdString()));
+}
+
 } // namespace
 
 class TestPraticaWindow : public QObject {
@@ -79,6 +86,7 @@ private slots:
     void editAndReplace();
     void editRunsFormRules();
     void removeEntry();
+    void changesTouchTheirRow();
     void unsavedChangesQuestion_data();
     void unsavedChangesQuestion();
     void closingAsksToo();
@@ -220,8 +228,9 @@ void TestPraticaWindow::addEntries()
 
     auto *table = job<QTableWidget>("tableWidget_voci");
     QCOMPARE(table->rowCount(), 2);
-    const QStringList row0 { "Soggiorno", "MI", "SUD", "2.00", "0.25", "2", first };
-    const QStringList row1 { "Cucina", "MI", "SUD", "2.00", "0.40", "1 *", second };
+    // The job window's figures in the Italian format.
+    const QStringList row0 { "Soggiorno", "MI", "SUD", "2,00", "0,25", "2", italian(first) };
+    const QStringList row1 { "Cucina", "MI", "SUD", "2,00", "0,40", "1 *", italian(second) };
     for (int c = 0; c < 7; ++c) {
         QCOMPARE(cell(0, c), row0.at(c));
         QCOMPARE(cell(1, c), row1.at(c));
@@ -231,7 +240,8 @@ void TestPraticaWindow::addEntries()
 
     const double sum = first.toDouble() + second.toDouble();
     QCOMPARE(job<QLabel>("label_totale")->text(),
-        "Totale: " + QString::fromStdString(brisola::calc::formatTotal2(sum)) + " kWh/anno");
+        "Totale: " + italian(QString::fromStdString(brisola::calc::formatTotal2(sum)))
+            + " kWh/anno");
     const auto &entry = m_praticaWindow->pratica().entries.at(0);
     QCOMPARE(entry.deviceArea, 2.5);
     QCOMPARE(entry.regulation, brisola::pratica::Regulation::Automatica);
@@ -273,9 +283,9 @@ void TestPraticaWindow::editAndReplace()
 
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(cell(0, 0), QString("Soggiorno"));
-    QCOMPARE(cell(0, 4), QString("0.12"));
+    QCOMPARE(cell(0, 4), QString("0,12"));
     QCOMPARE(cell(0, 5), QString("3"));
-    QCOMPARE(cell(0, 6), saving);
+    QCOMPARE(cell(0, 6), italian(saving));
     QCOMPARE(cell(1, 0), QString("Cucina"));
     QCOMPARE(m_praticaWindow->pratica().entries.at(0).deviceArea, 3.0);
 
@@ -288,7 +298,7 @@ void TestPraticaWindow::editAndReplace()
     add("Cucina");
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(table->rowCount(), 2);
-    QCOMPARE(cell(1, 4), QString("0.30"));
+    QCOMPARE(cell(1, 4), QString("0,30"));
 }
 
 void TestPraticaWindow::editRunsFormRules()
@@ -350,12 +360,65 @@ void TestPraticaWindow::removeEntry()
     job<QPushButton>("pushButton_rimuovi")->click();
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(cell(0, 0), QString("B"));
-    QCOMPARE(job<QLabel>("label_totale")->text(), "Totale: " + second + " kWh/anno");
+    QCOMPARE(job<QLabel>("label_totale")->text(), "Totale: " + italian(second) + " kWh/anno");
     job<QPushButton>("pushButton_rimuovi")->click();
     QCOMPARE(table->rowCount(), 0);
-    QCOMPARE(job<QLabel>("label_totale")->text(), QString("Totale: 0.00 kWh/anno"));
+    QCOMPARE(job<QLabel>("label_totale")->text(), QString("Totale: 0,00 kWh/anno"));
     job<QPushButton>("pushButton_rimuovi")->click(); // nothing selected: nothing happens
     QVERIFY(m_watcher->boxes().isEmpty());
+}
+
+void TestPraticaWindow::changesTouchTheirRow()
+{
+    brisola::pratica::Pratica p;
+    p.date = "2026-12-15";
+    for (const char *d : { "A", "B", "C" }) {
+        brisola::pratica::PraticaEntry e;
+        e.description = d;
+        e.province = "MI";
+        e.exposure = "SUD";
+        e.area = "2.00";
+        e.gtot = "0.25";
+        e.savingText = "1.00";
+        e.saving = 1.0;
+        p.entries.push_back(e);
+    }
+    p.entries[1].provenance = { "nota di B" };
+    p.entries[2].exposure = "NORD-OVEST";
+    m_praticaWindow->setPratica(p, QString(), false);
+    auto *table = job<QTableWidget>("tableWidget_voci");
+    // Put in place: the columns fit their contents.
+    const int fitted = table->columnWidth(2);
+    QVERIFY(fitted > table->fontMetrics().horizontalAdvance("NORD-OVEST"));
+
+    // A width the user chose stays through every change of one entry.
+    table->setColumnWidth(2, 40);
+    brisola::pratica::PraticaEntry wide = p.entries[0];
+    wide.description = "D";
+    wide.exposure = "UNA ESPOSIZIONE MOLTO LUNGA";
+    m_praticaWindow->addEntry(wide);
+    wide.description = "A";
+    m_praticaWindow->replaceEntry(0, wide);
+    table->selectRow(1);
+    job<QPushButton>("pushButton_rimuovi")->click();
+    QCOMPARE(table->columnWidth(2), 40);
+
+    // The rows left show their own entries, marks and notes included.
+    const QStringList rows[] = { { "A", "UNA ESPOSIZIONE MOLTO LUNGA", "" },
+        { "C", "NORD-OVEST", "" }, { "D", "UNA ESPOSIZIONE MOLTO LUNGA", "" } };
+    QCOMPARE(table->rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(cell(r, 0), rows[r].at(0));
+        QCOMPARE(cell(r, 2), rows[r].at(1));
+        QCOMPARE(table->item(r, 0)->toolTip(), rows[r].at(2));
+        QVERIFY(table->item(r, 0)->icon().isNull());
+    }
+    QCOMPARE(job<QLabel>("label_totale")->text(), QString("Totale: 3,00 kWh/anno"));
+
+    // Another job put in place is measured again.
+    m_praticaWindow->setPratica(m_praticaWindow->pratica(), QString(), false);
+    QVERIFY(table->columnWidth(2)
+        > table->fontMetrics().horizontalAdvance("UNA ESPOSIZIONE MOLTO LUNGA"));
 }
 
 void TestPraticaWindow::unsavedChangesQuestion_data()
