@@ -3,6 +3,7 @@
 // closing the program.
 #include "mainwindow/widget.h"
 
+#include "glazing/surface.h"
 #include "mainform/ui_widget.h"
 #include "numbers/numfmt.h"
 #include "pratica/pratica.h"
@@ -122,26 +123,7 @@ brisola::app::PraticaWindow *Widget::praticaWindow()
 brisola::pratica::PraticaEntry Widget::currentPraticaEntry() const
 {
     brisola::pratica::PraticaEntry e;
-    e.province = ui->comboBox_Prov->currentText().toStdString();
-    e.glassType = ui->comboBox_tipovetro->currentText().toStdString();
-    e.exposure = ui->comboBox_esposizionesupvetr->currentText().toStdString();
-    e.tiltTicked = ui->checkBox_superficieinclinataang->isChecked();
-    e.tilt = text(ui->lineEdit_angolosupinclinata);
-    e.eer = text(ui->lineEdit_EER);
-    e.area = text(ui->lineEdit_SUP);
-    e.gtot = text(ui->lineEdit_gtotmain);
-    e.elementsPresent = ui->radioButton_SIPRESENAAGGOSTR->isChecked();
-    e.overhang = ui->checkBox_aggoriz->isChecked();
-    e.fin = ui->checkBox_aggvert->isChecked();
-    e.obstruction = ui->checkBox_ostruz->isChecked();
-    e.overhangAngle = text(ui->lineEdit_angcaratt_aggoriz_main);
-    e.finAngle = text(ui->lineEdit_angcaratt_aggvert_main);
-    e.finSide = text(ui->lineEdit_esposizioneaggvertmain);
-    e.obstructionAngle = text(ui->lineEdit_angcaratt_ostr_main);
-    e.factors = { text(ui->lineEdit_GiugnoFobH), text(ui->lineEdit_GiugnoFobV),
-        text(ui->lineEdit_GiugnoFobO), text(ui->lineEdit_LuglioFobH), text(ui->lineEdit_LuglioFobV),
-        text(ui->lineEdit_LuglioFobO), text(ui->lineEdit_AgostoFobH), text(ui->lineEdit_AgostoFobV),
-        text(ui->lineEdit_AgostoFobO) };
+    brisola::glazing::setEntrySurface(e, typedSurface());
     e.savingText = text(ui->lineEdit_Risparmio);
     // The number is the one shown, so the job's total is the sum of the
     // savings printed in its rows.
