@@ -579,6 +579,7 @@ void TestPraticaWindow::datasheetPerEntry()
     fromDatasheet();
     QCOMPARE(get<QLineEdit>("lineEdit_gtotmain")->text(), QString("0.38"));
     get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    const std::string firstGain = m_window->SRisparmioAPPTERMKWHTOT.toStdString();
     add("Soggiorno");
     get<QLineEdit>("lineEdit_gtotmain")->clear();
     fill("3.00", "0.38"); // the same gtot, typed
@@ -588,6 +589,12 @@ void TestPraticaWindow::datasheetPerEntry()
     QCOMPARE(entries.size(), std::size_t(2));
     QVERIFY(entries.at(0).scheda == expected);
     QVERIFY(!entries.at(1).scheda);
+    QCOMPARE(entries.at(0).gtotOrigin, std::string("scheda tecnica"));
+    QCOMPARE(entries.at(1).gtotOrigin, std::string("dichiarato"));
+    // The summer heat kept out, as the savings report would print it.
+    QVERIFY(!firstGain.empty());
+    QCOMPARE(entries.at(0).summerGainText, firstGain);
+    QCOMPARE(entries.at(1).summerGainText, m_window->SRisparmioAPPTERMKWHTOT.toStdString());
 
     // "Modifica" brings the record back with the gtot; re-added, the entry keeps it.
     auto *table = job<QTableWidget>("tableWidget_voci");

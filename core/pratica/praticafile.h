@@ -13,7 +13,9 @@ namespace brisola::pratica {
 // The job file: UTF-8 JSON with a format name and a version, so that a file of
 // another program or of a later Brisola is recognised before anything is read.
 inline constexpr auto praticaFormatName = "brisola-pratica";
-inline constexpr int praticaFormatVersion = 1;
+// Version 2 added the data of the incentives and of ENEA's form; files of
+// version 1 are still read, with those data not stated.
+inline constexpr int praticaFormatVersion = 2;
 inline constexpr auto praticaSuffix = "brisola";
 
 // Why a job file could not be read: one Italian sentence that says what is
