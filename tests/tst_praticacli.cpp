@@ -1,16 +1,25 @@
 // brisola-pratica on jobs made in the main form: "ricalcola" gives back the
 // savings the form computed, finds one that changed, names an entry that cannot
-// be computed, and refuses a broken job file with the job window's message.
+// be computed, and refuses a broken job file with the job window's message;
+// "pdf" writes the job window's declaration; "da-csv" gives the form's entries
+// from a spreadsheet and refuses what the form refuses.
+#include "glazing/surface.h"
 #include "mainwindow/widget.h"
 #include "pratica/praticafile.h"
+#include "praticawindow/praticawindow.h"
+#include "reference/referencedb.h"
 #include "reference/referencefile.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
 #include "tools/pratica/cli.h"
 
+#include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using brisola::test::ModalWatcher;
@@ -89,6 +98,42 @@ std::vector<FormCase> formCases()
     return cases;
 }
 
+// The PDF's text as pdftotext lays it out.
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start("pdftotext", { "-layout", path, "-" });
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A sheet row of the main form's inputs, the texts written with the decimal
+// comma for a ';' sheet.
+QString csvRow(const pratica::PraticaEntry &e, QChar separator)
+{
+    const auto number = [separator](const std::string &text) {
+        const QString value = QString::fromStdString(text);
+        return separator == u';' ? QString(value).replace(u'.', u',') : value;
+    };
+    const auto flag = [](bool on) { return on ? QStringLiteral("sì") : QStringLiteral("no"); };
+    const QStringList cells { QString::fromStdString(e.description),
+        QString::fromStdString(e.province), QString::fromStdString(e.glassType),
+        QString::fromStdString(e.exposure), number(e.eer), number(e.area), number(e.gtot),
+        e.tiltTicked ? flag(true) : QString(), e.tiltTicked ? number(e.tilt) : QString(),
+        flag(e.elementsPresent), e.overhang ? flag(true) : QString(),
+        e.overhang ? number(e.overhangAngle) : QString(), e.fin ? flag(true) : QString(),
+        e.fin ? number(e.finAngle) : QString(), QString::fromStdString(e.finSide),
+        e.obstruction ? flag(true) : QString(),
+        e.obstruction ? number(e.obstructionAngle) : QString() };
+    return cells.join(separator);
+}
+
+const QStringList kCsvColumns { "descrizione", "provincia", "tipoVetro", "esposizione", "eer",
+    "superficieVetro", "gtot", "inclinata", "inclinazione", "aggettiOstruzioni",
+    "aggettoOrizzontale", "angoloAggettoOrizzontale", "aggettoVerticale", "angoloAggettoVerticale",
+    "latoAggettoVerticale", "ostruzione", "angoloOstruzione" };
+
 } // namespace
 
 class TestPraticaCli : public QObject {
@@ -101,6 +146,11 @@ private slots:
     void ricalcolaGivesTheFormsSavings();
     void ricalcolaFindsChanges();
     void ricalcolaBrokenJob();
+    void pdfIsTheJobWindows();
+    void daCsvGivesTheFormsEntries();
+    void daCsvTemplate();
+    void daCsvRefuses_data();
+    void daCsvRefuses();
     void usage_data();
     void usage();
 
@@ -238,6 +288,197 @@ void TestPraticaCli::ricalcolaBrokenJob()
             + std::get<pratica::PraticaFileError>(loaded).message + '\n');
 }
 
+void TestPraticaCli::pdfIsTheJobWindows()
+{
+    // Company data as the job window's dialog stores them, with a logo.
+    const QString logo = m_dir->filePath("logo.png");
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QVERIFY(image.save(logo));
+    {
+        QSettings settings(QStringLiteral("Brisola"), QStringLiteral("Brisola"));
+        settings.setValue("azienda/ragioneSociale", "Tende Bianchi S.r.l.");
+        settings.setValue("azienda/indirizzo", "Via Roma 3, Forlì");
+        settings.setValue("azienda/partitaIva", "01234567890");
+        settings.setValue("azienda/telefono", "0543 123456");
+        settings.setValue("azienda/email", "info@tendebianchi.it");
+        settings.setValue("azienda/logo", logo);
+    }
+    pratica::Pratica job = formJob();
+    job.indirizzo = "Via Verdi 1, Milano";
+    job.note = "Secondo piano.";
+    const QString path = m_dir->filePath("rossi.brisola");
+    QVERIFY(!pratica::savePraticaFile(path, job));
+
+    const QString fromWindow = m_dir->filePath("finestra.pdf");
+    {
+        Widget window;
+        brisola::app::PraticaWindow *praticaWindow = window.praticaWindow();
+        praticaWindow->setPratica(job, path, false);
+        m_watcher->setDialogHandler([&fromWindow](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            // With the name field focused, the dialog would take what it holds.
+            if (auto *name = files->findChild<QLineEdit *>("fileNameEdit"))
+                name->clearFocus();
+            files->selectFile(fromWindow);
+            dialog->accept();
+        });
+        m_watcher->expectBoxes(1);
+        praticaWindow->findChild<QPushButton *>("pushButton_esportaPDF")->click();
+        QCOMPARE(m_watcher->boxes().size(), 1);
+    }
+    const QString fromCli = m_dir->filePath("cli.pdf");
+    const CliRun run = runCli({ "pdf", path, "-o", fromCli });
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+
+    const QString windowText = pdfText(fromWindow);
+    QVERIFY(windowText.contains("Tende Bianchi S.r.l."));
+    QVERIFY(windowText.contains("P. IVA 01234567890"));
+    QVERIFY(windowText.contains(QString::fromStdString(job.entries.back().savingText)));
+    QVERIFY(windowText.contains(m_dir->filePath("data.sqlite")));
+    QCOMPARE(pdfText(fromCli), windowText);
+
+    // A job that cannot be read writes nothing and leaves what was there.
+    QVERIFY(m_dir->installFile("vuota.brisola", "{}"));
+    const CliRun broken = runCli({ "pdf", m_dir->filePath("vuota.brisola"), "-o", fromCli });
+    QCOMPARE(broken.status, 1);
+    QVERIFY2(
+        broken.err.startsWith("brisola-pratica pdf: Errore di Apertura: "), qPrintable(broken.err));
+    QCOMPARE(pdfText(fromCli), windowText);
+    // Nor is the reference file written over.
+    const CliRun onReference = runCli({ "pdf", path, "-o", m_dir->filePath("./data.sqlite") });
+    QCOMPARE(onReference.status, 1);
+    QVERIFY(brisola::test::execSql(m_dir->filePath("data.sqlite"), "SELECT 1"));
+}
+
+void TestPraticaCli::daCsvGivesTheFormsEntries()
+{
+    const pratica::Pratica form = formJob();
+    const auto db = brisola::reference::connectReference();
+    QVERIFY(db.ok());
+    for (const QChar separator : { QChar(u';'), QChar(u',') }) {
+        QStringList lines { kCsvColumns.join(separator) };
+        for (const pratica::PraticaEntry &e : form.entries)
+            lines << csvRow(e, separator);
+        const QString sheet = m_dir->filePath("finestre.csv");
+        QVERIFY(m_dir->installFile("finestre.csv", lines.join('\n').toUtf8() + '\n'));
+        const QString target = m_dir->filePath("da_csv.brisola");
+        const CliRun run = runCli({ "da-csv", sheet, "-o", target, "--committente", "Rossi Mario",
+            "--indirizzo", "Via Po 2" });
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out,
+            QString("%1 voci scritte in %2, totale %3 kWh/anno\n")
+                .arg(form.entries.size())
+                .arg(target, QString::fromStdString(pratica::totalSavingText(form))));
+
+        const auto loaded = pratica::loadPraticaFile(target);
+        QVERIFY(std::holds_alternative<pratica::Pratica>(loaded));
+        const pratica::Pratica &job = std::get<pratica::Pratica>(loaded);
+        QCOMPARE(job.committente, std::string("Rossi Mario"));
+        QCOMPARE(job.indirizzo, std::string("Via Po 2"));
+        QCOMPARE(job.entries.size(), form.entries.size());
+        for (std::size_t i = 0; i < job.entries.size(); ++i) {
+            const pratica::PraticaEntry &got = job.entries[i];
+            const pratica::PraticaEntry &want = form.entries[i];
+            const QByteArray which
+                = QByteArray(separator == u';' ? "; " : ", ") + want.description.c_str();
+            QVERIFY2(got.savingText == want.savingText, which + ": " + got.savingText.c_str());
+            QVERIFY2(got.summerGainText == want.summerGainText, which);
+            QVERIFY2(got.factors == want.factors, which);
+            QVERIFY2(got.tilt == want.tilt, which);
+            QVERIFY2(got.provenance
+                    == brisola::glazing::provenanceNotes(
+                        *db.value(), brisola::glazing::entrySurface(want)),
+                which);
+            pratica::PraticaEntry surfaceOnly = got;
+            brisola::glazing::setEntrySurface(surfaceOnly, brisola::glazing::entrySurface(want));
+            QVERIFY2(surfaceOnly == got, which);
+            // The device dialog's proposal: the glazed area.
+            QCOMPARE(got.deviceArea, std::stod(want.area));
+        }
+    }
+}
+
+// The shipped template is a sheet da-csv takes as it is, with both examples.
+void TestPraticaCli::daCsvTemplate()
+{
+    const QString target = m_dir->filePath("modello.brisola");
+    const CliRun run = runCli({ "da-csv",
+        QStringLiteral(BRISOLA_SOURCE_DIR "/data/reference/templates/pratica_finestre.csv"), "-o",
+        target });
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.status, 0);
+    const auto loaded = pratica::loadPraticaFile(target);
+    QVERIFY(std::holds_alternative<pratica::Pratica>(loaded));
+    const pratica::Pratica &job = std::get<pratica::Pratica>(loaded);
+    QCOMPARE(job.entries.size(), 2u);
+    QCOMPARE(job.entries[0].overhangAngle, std::string("30.00"));
+    QCOMPARE(job.entries[0].regulation, pratica::Regulation::Motorizzata);
+    QCOMPARE(job.entries[0].cost, std::optional<double>(850.0));
+    QCOMPARE(job.entries[1].tilt, std::string("35.00"));
+    QCOMPARE(job.entries[1].deviceType, pratica::DeviceType::Interna);
+    QCOMPARE(job.entries[1].deviceArea, 1.1);
+    QVERIFY(!job.entries[1].cost);
+}
+
+void TestPraticaCli::daCsvRefuses_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("error");
+    const QString head = "descrizione;provincia;tipoVetro;esposizione;eer;superficieVetro;gtot";
+    const QString good = "A;MI;Vetro singolo chiaro;SUD;3,00;2,00;0,25";
+    // clang-format off
+    QTest::newRow("unknown column") << head + ";fob\n" + good + ";1\n" << "f.csv, riga 1, colonna 8 (fob): colonna sconosciuta";
+    QTest::newRow("missing column") << "descrizione;provincia;tipoVetro;esposizione;eer;superficieVetro\nA;MI;Vetro singolo chiaro;SUD;3;2\n" << "f.csv, riga 1: manca la colonna «gtot»";
+    QTest::newRow("repeated column") << head + ";eer\n" + good + ";3\n" << "f.csv, riga 1, colonna 8 (eer): colonna ripetuta";
+    QTest::newRow("header only") << head + "\n" << "f.csv: nessuna superficie vetrata: il foglio ha solo l’intestazione";
+    QTest::newRow("empty required") << head + "\n" + good + "\nB;MI;Vetro singolo chiaro;SUD;;2;0,2\n" << "f.csv, riga 3, colonna 5 (eer): il valore è obbligatorio";
+    QTest::newRow("unknown province") << head + "\nA;XX;Vetro singolo chiaro;SUD;3;2;0,2\n" << "f.csv, riga 2, colonna 2 (provincia): «XX» non è tra i valori ammessi";
+    QTest::newRow("placeholder") << head + "\nA;MI;Seleziona;SUD;3;2;0,2\n" << "f.csv, riga 2, colonna 3 (tipoVetro): «Seleziona» non è tra i valori ammessi";
+    QTest::newRow("eer out of range") << head + "\nA;MI;Vetro singolo chiaro;SUD;8,01;2;0,2\n" << "f.csv, riga 2, colonna 5 (eer): «8,01»: Il valore deve essere compreso tra 0.6 e 8";
+    QTest::newRow("area zero") << head + "\nA;MI;Vetro singolo chiaro;SUD;3;0;0,2\n" << "f.csv, riga 2, colonna 6 (superficieVetro): «0»: Il valore deve essere maggiore di 0 e inferiore a 100";
+    QTest::newRow("gtot over") << head + "\nA;MI;Vetro singolo chiaro;SUD;3;2;0,71\n" << "f.csv, riga 2, colonna 7 (gtot): «0,71»: Il valore deve essere compreso tra 0 e 0.7";
+    QTest::newRow("not a number") << head + "\nA;MI;Vetro singolo chiaro;SUD;tre;2;0,2\n" << "f.csv, riga 2, colonna 5 (eer): «tre»: Inserisci solo numeri decimali.";
+    QTest::newRow("three decimals") << head + "\nA;MI;Vetro singolo chiaro;SUD;3,125;2;0,2\n" << "f.csv, riga 2, colonna 5 (eer): «3,125»: al massimo due decimali, come nel modulo";
+    QTest::newRow("tilt without box") << head + ";inclinazione\n" + good + ";30\n" << "f.csv, riga 2, colonna 8 (inclinazione): l’inclinazione si indica solo con «inclinata» sì";
+    QTest::newRow("tilt on horizontal") << head + ";inclinata;inclinazione\nA;MI;Vetro singolo chiaro;P-ORIZZONTALE;3;2;0,2;sì;30\n" << "f.csv, riga 2, colonna 8 (inclinata): con l’esposizione P-ORIZZONTALE la superficie non si dichiara inclinata";
+    QTest::newRow("tilt out of range") << head + ";inclinata;inclinazione\n" + good + ";si;80\n" << "f.csv, riga 2, colonna 9 (inclinazione): «80»: Il valore deve essere compreso tra 15 e 75";
+    QTest::newRow("tilt missing") << head + ";inclinata;inclinazione\n" + good + ";vero;\n" << "f.csv, riga 2, colonna 9 (inclinazione): il valore è obbligatorio";
+    QTest::newRow("tilt column missing") << head + ";inclinata\n" + good + ";1\n" << "f.csv, riga 2: manca la colonna «inclinazione»";
+    QTest::newRow("not yes or no") << head + ";inclinata\n" + good + ";forse\n" << "f.csv, riga 2, colonna 8 (inclinata): «forse» non è sì o no";
+    QTest::newRow("elements on tilted") << head + ";inclinata;inclinazione;aggettiOstruzioni;ostruzione;angoloOstruzione\n" + good + ";sì;30;sì;sì;10\n" << "f.csv, riga 2, colonna 10 (aggettiOstruzioni): aggetti e ostruzioni si indicano solo per una superficie verticale (non inclinata, non orizzontale)";
+    QTest::newRow("element without yes") << head + ";ostruzione;angoloOstruzione\n" + good + ";sì;10\n" << "f.csv, riga 2, colonna 8 (ostruzione): un aggetto o un’ostruzione si indica solo con «aggettiOstruzioni» sì";
+    QTest::newRow("yes without element") << head + ";aggettiOstruzioni\n" + good + ";sì\n" << "f.csv, riga 2, colonna 8 (aggettiOstruzioni): Non hai inserito l'aggetto e/o l'ostruzione";
+    QTest::newRow("angle without element") << head + ";aggettiOstruzioni;aggettoOrizzontale;angoloOstruzione\n" + good + ";sì;sì;10\n" << "f.csv, riga 2: manca la colonna «angoloAggettoOrizzontale»";
+    QTest::newRow("obstruction too steep") << head + ";aggettiOstruzioni;ostruzione;angoloOstruzione\n" + good + ";1;1;40,5\n" << "f.csv, riga 2, colonna 10 (angoloOstruzione): «40,5»: Angolo caratteristico fuori range. Controlla l'inserimento dei cateti";
+    QTest::newRow("fin side") << head + ";aggettiOstruzioni;aggettoVerticale;angoloAggettoVerticale;latoAggettoVerticale\n" + good + ";sì;sì;20;NORD\n" << "f.csv, riga 2, colonna 11 (latoAggettoVerticale): «NORD» non è tra i valori ammessi (EST, OVEST)";
+    QTest::newRow("side without fin") << head + ";latoAggettoVerticale\n" + good + ";EST\n" << "f.csv, riga 2, colonna 8 (latoAggettoVerticale): il lato si indica solo con «aggettoVerticale» sì";
+    QTest::newRow("device type") << head + ";dispositivo.tipo\n" + good + ";fuori\n" << "f.csv, riga 2, colonna 8 (dispositivo.tipo): «fuori» non è tra i valori ammessi (esterna, interna, integrata)";
+    QTest::newRow("device cost") << head + ";dispositivo.costo\n" + good + ";-5\n" << "f.csv, riga 2, colonna 8 (dispositivo.costo): «-5»: Il costo deve essere un numero non negativo, oppure vuoto.";
+    QTest::newRow("same description") << head + "\n" + good + "\n" + good + "\n" << "f.csv, riga 3, colonna 1 (descrizione): «A» descrive già la riga 2";
+    // clang-format on
+}
+
+void TestPraticaCli::daCsvRefuses()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, error);
+    QVERIFY(m_dir->installFile("f.csv", sheet.toUtf8()));
+    QVERIFY(m_dir->installFile("esistente.brisola", "prima"));
+    const QString target = m_dir->filePath("esistente.brisola");
+    QDir::setCurrent(m_dir->path());
+    const CliRun run = runCli({ "da-csv", "f.csv", "-o", target });
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith("brisola-pratica da-csv: " + error), qPrintable(run.err));
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("prima"));
+}
+
 void TestPraticaCli::usage_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -256,6 +497,8 @@ void TestPraticaCli::usage_data()
     QTest::newRow("ricalcola no value") << QStringList { "ricalcola", "a", "--riferimento" } << 2 << "brisola-pratica ricalcola: manca il valore dell’opzione --riferimento";
     QTest::newRow("ricalcola missing reference") << QStringList { "ricalcola", "--riferimento", "nessuno.sqlite", "a" } << 2 << "brisola-pratica ricalcola: il file di riferimento «nessuno.sqlite» non esiste";
     QTest::newRow("pdf no output") << QStringList { "pdf", "a.brisola" } << 2 << "brisola-pratica pdf: manca il file PDF (-o FILE)";
+    QTest::newRow("da-csv no sheet") << QStringList { "da-csv", "-o", "p.brisola" } << 2 << "brisola-pratica da-csv: manca il foglio CSV";
+    QTest::newRow("da-csv no output") << QStringList { "da-csv", "f.csv" } << 2 << "brisola-pratica da-csv: manca il file della pratica (-o FILE)";
     QTest::newRow("pdf value of a flag") << QStringList { "pdf", "--help=1" } << 2 << "brisola-pratica pdf: l’opzione --help non accetta un valore";
     // clang-format on
 }

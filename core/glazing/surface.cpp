@@ -3,6 +3,7 @@
 #include "numbers/numfmt.h"
 #include "numbers/vocabulary.h"
 #include "reference/names.h"
+#include "reference/provenance.h"
 #include "reference/referencedb.h"
 
 namespace brisola::glazing {
@@ -205,10 +206,48 @@ SurfaceSaving computeSurfaceSaving(const reference::Database &db, const GlazedSu
         return out;
     }
     out.ok = true;
+    if (outcome.thermalTotal)
+        out.summerGainText = QString::fromStdString(calc::formatTotal2(*outcome.thermalTotal));
     out.savingText = QString::fromStdString(calc::formatTotal2(outcome.primarySaving));
     // The number is the one shown, as the job keeps it.
     out.saving = calc::parseDecimal(out.savingText.toStdString()).value_or(0.0);
     return out;
+}
+
+bool tiltAllowed(const QString &exposure)
+{
+    return exposure != reference::placeholder()
+        && exposure != reference::name(vocab::kHorizontalPlane);
+}
+
+bool elementsAllowed(const QString &province, const QString &tiltText)
+{
+    return province != reference::placeholder() && tiltText == QStringLiteral("90.00");
+}
+
+std::vector<std::string> provenanceNotes(const reference::Database &db, const GlazedSurface &s)
+{
+    const auto angle = [&s](bool applied, const QString &text) -> std::optional<double> {
+        if (!s.elementsPresent || !applied)
+            return std::nullopt;
+        return calc::parseDecimal(text.toStdString());
+    };
+    reference::CalculationInputs in;
+    in.province = s.province;
+    in.glassType = s.glassType;
+    in.exposure = s.exposure;
+    in.tiltText = s.tilt;
+    in.overhangAngle = angle(s.overhang, s.overhangAngle);
+    in.finAngle = angle(s.fin, s.finAngle);
+    in.finSide = s.finSide;
+    in.obstructionAngle = angle(s.obstruction, s.obstructionAngle);
+    const reference::CalculationProvenance read = reference::calculationProvenance(db, in);
+    std::vector<std::string> notes;
+    if (read.ok) {
+        for (const QString &note : read.notes)
+            notes.push_back(note.toStdString());
+    }
+    return notes;
 }
 
 GlazedSurface entrySurface(const pratica::PraticaEntry &e)

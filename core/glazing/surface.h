@@ -10,6 +10,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace brisola::glazing {
 
@@ -81,10 +83,53 @@ struct SurfaceSaving {
     bool ok = false;
     QString savingText; // as the result field shows it [kWh/anno]
     double saving = 0.0;
+    QString summerGainText; // the summer heat kept out, as the report prints it [kWh]
     FactorTexts factors; // the factors the saving was computed with
     FormRefusal failure; // when not ok: the box the form would show
 };
 SurfaceSaving computeSurfaceSaving(const reference::Database &db, const GlazedSurface &surface);
+
+// The ranges of the form's number fields, as its fields check them when
+// editing ends, with the box's text for a value outside.
+struct FieldRange {
+    double low = 0.0;
+    bool lowStrict = false; // true: the value must be greater than low
+    double high = 0.0;
+    bool highStrict = false;
+    const char *message = "";
+    bool contains(double value) const
+    {
+        return (lowStrict ? value > low : value >= low)
+            && (highStrict ? value < high : value <= high);
+    }
+};
+inline constexpr FieldRange kEerRange { 0.6, false, 8.0, false,
+    "Il valore deve essere compreso tra 0.6 e 8" };
+inline constexpr FieldRange kAreaRange { 0.0, true, 100.0, false,
+    "Il valore deve essere maggiore di 0 e inferiore a 100" };
+inline constexpr FieldRange kGtotRange { 0.0, true, 0.7, false,
+    "Il valore deve essere compreso tra 0 e 0.7" };
+inline constexpr FieldRange kTiltRange { 15.0, false, 75.0, false,
+    "Il valore deve essere compreso tra 15 e 75" };
+// The characteristic angles the angle dialogs hand back: positive legs, and
+// at most 60° for overhangs and fins, 40° for obstructions.
+inline constexpr FieldRange kOverhangAngleRange { 0.0, true, 60.0, false,
+    "Angolo caratteristico fuori range. Controlla l'inserimento dei cateti" };
+inline constexpr FieldRange kFinAngleRange = kOverhangAngleRange;
+inline constexpr FieldRange kObstructionAngleRange { 0.0, true, 40.0, false,
+    "Angolo caratteristico fuori range. Controlla l'inserimento dei cateti" };
+
+// The state rules of the form, as the enabled states of its boxes give them:
+// the tilt box only for an exposure other than the horizontal plane; "Si" to
+// elements only on a vertical surface (the tilt text "90.00") of a chosen
+// province.
+bool tiltAllowed(const QString &exposure);
+bool elementsAllowed(const QString &province, const QString &tiltText);
+
+// What the entry's result rests on apart from published values, as the notes
+// of the open reference file; none when they cannot be read.
+std::vector<std::string> provenanceNotes(
+    const reference::Database &db, const GlazedSurface &surface);
 
 // The glazed surface a job entry holds, and the entry's copy of a surface
 // (the entry keeps the texts as the job file stores them).

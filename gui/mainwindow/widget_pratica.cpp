@@ -52,37 +52,16 @@ std::string text(const QLineEdit *field)
     return field->text().toStdString();
 }
 
-std::optional<double> angle(bool applied, const std::string &text)
-{
-    return applied ? brisola::calc::parseDecimal(text) : std::nullopt;
-}
-
 // What the entry's result rests on apart from published values, as the notes
 // of the reference file the program reads; none when the file cannot be read
 // (the result was just computed from it, so that is a file changed meanwhile).
 std::vector<std::string> provenanceNotes(const brisola::pratica::PraticaEntry &e)
 {
-    brisola::reference::CalculationInputs in;
-    in.province = QString::fromStdString(e.province);
-    in.glassType = QString::fromStdString(e.glassType);
-    in.exposure = QString::fromStdString(e.exposure);
-    in.tiltText = QString::fromStdString(e.tilt);
-    in.overhangAngle = angle(e.elementsPresent && e.overhang, e.overhangAngle);
-    in.finAngle = angle(e.elementsPresent && e.fin, e.finAngle);
-    in.finSide = QString::fromStdString(e.finSide);
-    in.obstructionAngle = angle(e.elementsPresent && e.obstruction, e.obstructionAngle);
-
     const auto connection = brisola::reference::connectReference();
     if (!connection.ok())
         return {};
-    const brisola::reference::CalculationProvenance read
-        = brisola::reference::calculationProvenance(*connection.value(), in);
-    std::vector<std::string> notes;
-    if (read.ok) {
-        for (const QString &note : read.notes)
-            notes.push_back(note.toStdString());
-    }
-    return notes;
+    return brisola::glazing::provenanceNotes(
+        *connection.value(), brisola::glazing::entrySurface(e));
 }
 
 } // namespace

@@ -23,6 +23,8 @@ set(expected
     usr/share/brisola/modelli/fattori_fsh_fw.csv
     usr/share/brisola/modelli/fattori_ombreggiatura.csv
     usr/share/brisola/modelli/irradiazione_provincia.csv
+    usr/share/brisola/modelli/pratica_finestre.csv
+    usr/share/brisola/modelli/pratica_finestre.md
     usr/share/doc/brisola/changelog.Debian.gz
     usr/share/doc/brisola/copyright
     usr/share/icons/hicolor/scalable/apps/${id}.svg

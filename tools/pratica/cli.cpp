@@ -17,8 +17,10 @@ namespace {
     constexpr std::array kSubcommands {
         Subcommand { "ricalcola",
             "ricalcola ogni voce di una pratica sul file di riferimento e confronta i risparmi",
-            false, runRicalcola },
-        Subcommand { "pdf", "scrive la dichiarazione della pratica in PDF", true, runPdf },
+            runRicalcola },
+        Subcommand { "pdf", "scrive la dichiarazione della pratica in PDF", runPdf },
+        Subcommand { "da-csv",
+            "crea una pratica da un foglio di calcolo, una riga per superficie vetrata", runDaCsv },
     };
 
     QString programHelp()

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,18 +18,20 @@ inline constexpr int kExitFault = 1; // as each subcommand says
 inline constexpr int kExitUsage = 2; // wrong usage (and, for ricalcola, a job that cannot be read)
 
 // Where a subcommand writes: its results and its messages.
+// And, for the subcommands that lay out text, what makes that possible: the
+// program starts its QGuiApplication there, once the arguments are known to
+// be right, so that a wrong usage never meets the platform's start-up.
 struct Streams {
     QTextStream &out;
     QTextStream &err;
+    std::function<void()> beforePainting = {};
 };
 
-// One subcommand: its name, one line for the program's help, whether it lays
-// out text (and so needs QGuiApplication rather than QCoreApplication), and
-// its function, given the arguments after its name.
+// One subcommand: its name, one line for the program's help, and its
+// function, given the arguments after its name.
 struct Subcommand {
     const char *name;
     const char *summary;
-    bool paints;
     int (*run)(const QStringList &args, Streams &io);
 };
 

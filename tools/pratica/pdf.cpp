@@ -60,6 +60,8 @@ int runPdf(const QStringList &args, Streams &io)
         return kExitFault;
     }
     const pratica::Pratica &job = std::get<pratica::Pratica>(loaded);
+    if (io.beforePainting)
+        io.beforePainting();
     if (const auto error
         = declarations::writeDeclarationPdf(target, job, settings::declarationInfo())) {
         io.err << "brisola-pratica pdf: Errore di Salvataggio: " << *error << "\n";
