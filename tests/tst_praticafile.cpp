@@ -1,5 +1,6 @@
 // The job file: a written job reads back equal, and every kind of damaged or
 // foreign file is refused with a message that says what and where.
+#include "files/boundedread.h"
 #include "pratica/praticafile.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -129,6 +132,28 @@ QByteArray mutated(const std::function<void(QJsonObject &)> &change)
     return QJsonDocument(root).toJson();
 }
 
+// The sample with one field of one entry (or of the job, for index -1) set;
+// "a.b" names a field of an object of the entry.
+QByteArray withField(int index, const QString &field, const QJsonValue &value)
+{
+    return mutated([&](QJsonObject &r) {
+        if (index < 0) {
+            r[field] = value;
+            return;
+        }
+        QJsonObject e = entryAt(r, index);
+        const QStringList parts = field.split('.');
+        if (parts.size() == 2) {
+            QJsonObject inner = e[parts[0]].toObject();
+            inner[parts[1]] = value;
+            e[parts[0]] = inner;
+        } else {
+            e[field] = value;
+        }
+        setEntry(r, index, e);
+    });
+}
+
 QString errorOf(const std::variant<Pratica, PraticaFileError> &result)
 {
     if (const auto *error = std::get_if<PraticaFileError>(&result))
@@ -149,6 +174,12 @@ private slots:
     void version1ReadsNotStated();
     void optionalTopFields();
     void failedWriteKeepsOldFile();
+    void refusedValues_data();
+    void refusedValues();
+    void provincesFromTheReference();
+    void millionEntries();
+    void hostileFiles_data();
+    void hostileFiles();
 };
 
 void TestPraticaFile::roundTrip()
@@ -408,6 +439,158 @@ void TestPraticaFile::failedWriteKeepsOldFile()
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), oldBytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "pratica.brisola" });
+}
+
+void TestPraticaFile::refusedValues_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    const QString longText(kMaxTextLength + 1, u'x');
+    // clang-format off
+    QTest::newRow("device-negative") << withField(0, "dispositivo.superficie", -2.5) << "il campo \"dispositivo.superficie\" della voce 1 ha il valore \"-2.5\", non ammesso";
+    QTest::newRow("saving-huge")     << withField(1, "risparmio.valore", 1e300) << "il campo \"risparmio.valore\" della voce 2 ha il valore \"1e+300\", non ammesso (un numero da -1000000 a 1000000 kWh/anno).";
+    QTest::newRow("saving-edge")     << withField(1, "risparmio.valore", -1000000.5) << "il campo \"risparmio.valore\" della voce 2 ha il valore";
+    QTest::newRow("saving-text")     << withField(0, "risparmio.testo", "1e300") << "il campo \"risparmio.testo\" della voce 1 ha il valore \"1e300\"";
+    QTest::newRow("gtot-abc")        << withField(0, "gtot", "abc") << "il campo \"gtot\" della voce 1 ha il valore \"abc\", non ammesso (un numero maggiore di 0 e fino a 0.7).";
+    QTest::newRow("gtot-zero")       << withField(1, "gtot", "0.00") << "il campo \"gtot\" della voce 2 ha il valore \"0.00\"";
+    QTest::newRow("gtot-high")       << withField(0, "gtot", "0.71") << "il campo \"gtot\" della voce 1";
+    QTest::newRow("province-XX")     << withField(0, "provincia", "XX") << "il campo \"provincia\" della voce 1 ha il valore \"XX\"";
+    QTest::newRow("province-long")   << withField(0, "provincia", "Milano") << "il campo \"provincia\" della voce 1 ha il valore \"Milano\"";
+    QTest::newRow("glass-unknown")   << withField(1, "tipoVetro", "Vetro blindato") << "il campo \"tipoVetro\" della voce 2 ha il valore \"Vetro blindato\", non ammesso (un tipo di vetro dell'elenco).";
+    QTest::newRow("exposure")        << withField(0, "esposizione", "sud") << "il campo \"esposizione\" della voce 1";
+    QTest::newRow("eer-low")         << withField(0, "eer", "0.59") << "il campo \"eer\" della voce 1 ha il valore \"0.59\", non ammesso (un numero da 0.6 a 8).";
+    QTest::newRow("area-zero")       << withField(1, "superficieVetro", "0") << "il campo \"superficieVetro\" della voce 2";
+    QTest::newRow("area-101")        << withField(1, "superficieVetro", "100.01") << "il campo \"superficieVetro\" della voce 2";
+    QTest::newRow("tilt-ticked-10")  << withField(0, "inclinazione", "10.00") << "il campo \"inclinazione\" della voce 1 ha il valore \"10.00\", non ammesso (un numero da 15 a 75).";
+    QTest::newRow("angle-91")        << withField(0, "angoloOstruzione", "91") << "il campo \"angoloOstruzione\" della voce 1";
+    QTest::newRow("fin-side")        << withField(0, "latoAggettoVerticale", "SOPRA") << "il campo \"latoAggettoVerticale\" della voce 1";
+    QTest::newRow("factor-1.5")      << withField(1, "fob", QJsonArray { "1.00", "1.00", "1.00", "1.00", "1.50", "1.00", "1.00", "1.00", "1.00" }) << "il campo \"fob\" della voce 2 ha il valore \"1.50\"";
+    QTest::newRow("cost-negative")   << withField(0, "dispositivo.costo", -1) << "il campo \"dispositivo.costo\" della voce 1";
+    QTest::newRow("scheda-g")        << withField(0, "schedaTecnica.g", 3) << "il campo \"schedaTecnica.g\" della voce 1";
+    QTest::newRow("description-blank") << withField(1, "descrizione", "   ") << "il campo \"descrizione\" della voce 2";
+    QTest::newRow("description-long") << withField(1, "descrizione", longText) << "il campo \"descrizione\" della voce 2 è lungo 301 caratteri, più dei 300 ammessi.";
+    QTest::newRow("committente-long") << withField(-1, "committente", longText) << "il campo \"committente\" è lungo 301 caratteri";
+    QTest::newRow("note-long")       << withField(-1, "note", QString(kMaxNoteLength + 1, u'a')) << "il campo \"note\" è lungo 20001 caratteri";
+    QTest::newRow("control-shown")   << withField(0, "provincia", "\x1b[2J") << "il campo \"provincia\" della voce 1 ha il valore \"?[2J\"";
+    // clang-format on
+}
+
+void TestPraticaFile::refusedValues()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("strana.brisola");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    // The provinces of the reference file, as the job window passes them.
+    PraticaRules rules;
+    rules.provinces = { "MI", "PG", "RM" };
+    const QString message = errorOf(loadPraticaFile(path, rules));
+    QVERIFY2(message.startsWith("Impossibile aprire la pratica \"strana.brisola\": " + expected),
+        qPrintable(message));
+    // The same rules hold for a job read from elsewhere (a recovery copy).
+    QVERIFY(errorOf(praticaFromJson(bytes, rules)).startsWith(expected));
+}
+
+void TestPraticaFile::provincesFromTheReference()
+{
+    // With the reference file's list a code must be in it; without, any code.
+    const QByteArray bytes = praticaToJson(samplePratica()); // PG and MI
+    PraticaRules rules;
+    rules.provinces = { "MI", "RM" };
+    QCOMPARE(errorOf(praticaFromJson(bytes, rules)),
+        "il campo \"provincia\" della voce 1 ha il valore \"PG\", non ammesso (una provincia "
+        "dell'elenco del file di riferimento).");
+    rules.provinces.push_back("PG");
+    QCOMPARE(errorOf(praticaFromJson(bytes, rules)), QString());
+    QCOMPARE(errorOf(praticaFromJson(bytes)), QString());
+}
+
+void TestPraticaFile::millionEntries()
+{
+    // A million entries: refused by their count before any is read, and again
+    // when each is a complete entry (then by the size of the file).
+    QTemporaryDir dir;
+    QByteArray bytes = R"({"formato": "brisola-pratica", "versione": 1, "committente": "",
+        "indirizzo": "", "note": "", "data": "2024-01-01", "voci": [)";
+    for (int i = 0; i < 1000000; ++i)
+        bytes += i ? ",{}" : "{}";
+    bytes += "]}";
+    QCOMPARE(
+        errorOf(praticaFromJson(bytes)), "la pratica ha 1000000 voci, più delle 10000 ammesse.");
+
+    const QByteArray entry
+        = QJsonDocument(entryAt(sampleObject(), 1)).toJson(QJsonDocument::Compact);
+    QByteArray full = R"({"formato": "brisola-pratica", "versione": 1, "committente": "",
+        "indirizzo": "", "note": "", "data": "2024-01-01", "voci": [)";
+    full.reserve(entry.size() * 1000001);
+    for (int i = 0; i < 1000000; ++i) {
+        if (i)
+            full += ',';
+        full += entry;
+    }
+    full += "]}";
+    const QString path = dir.filePath("enorme.brisola");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(full), full.size());
+    file.close();
+    full.clear();
+    QCOMPARE(errorOf(loadPraticaFile(path)),
+        "Impossibile aprire la pratica \"enorme.brisola\":\nil file è più grande di 64 MB, il "
+        "massimo che il programma legge");
+}
+
+void TestPraticaFile::hostileFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    // clang-format off
+    QTest::newRow("fifo")       << "fifo"      << "non è un file ma è una pipe con nome (FIFO)";
+    QTest::newRow("zero-link")  << "zero-link" << "non è un file ma è un dispositivo";
+    QTest::newRow("folder")     << "folder"    << "non è un file ma è una cartella";
+    QTest::newRow("oversized")  << "oversized" << "il file è più grande di 64 MB, il massimo che il programma legge";
+    QTest::newRow("missing")    << "missing"   << "No such file or directory";
+    // clang-format on
+}
+
+void TestPraticaFile::hostileFiles()
+{
+    // Each is refused at once with its reason: none blocks, none is read whole.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ostile.brisola");
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == "zero-link") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("ostile.brisola"));
+    } else if (kind == "oversized") {
+        // Sparse: one byte past the limit costs no disk.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(brisola::files::kReadLimitBytes + 1));
+    }
+    QCOMPARE(errorOf(loadPraticaFile(path)),
+        "Impossibile aprire la pratica \"ostile.brisola\":\n" + reason);
+
+    // The reader's limit is exact: a file of the limit itself is read.
+    if (kind == "oversized") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(brisola::files::kReadLimitBytes));
+        file.close();
+        const auto bytes = brisola::files::readRegularFile(path);
+        QVERIFY(std::holds_alternative<QByteArray>(bytes));
+        QCOMPARE(std::get<QByteArray>(bytes).size(), brisola::files::kReadLimitBytes);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPraticaFile)

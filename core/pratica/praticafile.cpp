@@ -1,6 +1,8 @@
 #include "pratica/praticafile.h"
 
+#include "files/boundedread.h"
 #include "files/textfile.h"
+#include "pratica/praticarules.h"
 
 #include <QDate>
 #include <QFile>
@@ -350,6 +352,10 @@ namespace {
         if (!QDate::fromString(QString::fromStdString(p.date), Qt::ISODate).isValid())
             throw top.notAllowed("data", p.date, "una data aaaa-mm-gg");
         const QJsonArray entries = top.array("voci");
+        if (static_cast<std::size_t>(entries.size()) > kMaxEntries)
+            throw Fault { QStringLiteral("la pratica ha %1 voci, più delle %2 ammesse.")
+                              .arg(entries.size())
+                              .arg(kMaxEntries) };
         p.entries.reserve(static_cast<std::size_t>(entries.size()));
         for (qsizetype i = 0; i < entries.size(); ++i) {
             const QString where = QStringLiteral(" della voce %1").arg(i + 1);
@@ -420,6 +426,12 @@ QByteArray praticaToJson(const Pratica &pratica)
 
 std::variant<Pratica, PraticaFileError> praticaFromJson(const QByteArray &json)
 {
+    return praticaFromJson(json, PraticaRules {});
+}
+
+std::variant<Pratica, PraticaFileError> praticaFromJson(
+    const QByteArray &json, const PraticaRules &rules)
+{
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -430,7 +442,10 @@ std::variant<Pratica, PraticaFileError> praticaFromJson(const QByteArray &json)
         return PraticaFileError { QStringLiteral(
             "il file non è una pratica di Brisola (formato sconosciuto).") };
     try {
-        return praticaFromObject(document.object());
+        Pratica pratica = praticaFromObject(document.object());
+        if (auto problem = praticaRuleProblem(pratica, rules))
+            return PraticaFileError { *problem };
+        return pratica;
     } catch (const Fault &fault) {
         return PraticaFileError { fault.message };
     }
@@ -443,12 +458,19 @@ std::optional<QString> savePraticaFile(const QString &path, const Pratica &prati
 
 std::variant<Pratica, PraticaFileError> loadPraticaFile(const QString &path)
 {
+    return loadPraticaFile(path, PraticaRules {});
+}
+
+std::variant<Pratica, PraticaFileError> loadPraticaFile(
+    const QString &path, const PraticaRules &rules)
+{
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return PraticaFileError { QStringLiteral("Impossibile aprire la pratica \"%1\":\n%2")
-                                      .arg(name, file.errorString()) };
-    auto result = praticaFromJson(file.readAll());
+    auto bytes = files::readRegularFile(path);
+    if (const auto *failure = std::get_if<files::ReadFailure>(&bytes))
+        return PraticaFileError {
+            QStringLiteral("Impossibile aprire la pratica \"%1\":\n%2").arg(name, failure->reason)
+        };
+    auto result = praticaFromJson(std::get<QByteArray>(bytes), rules);
     if (auto *error = std::get_if<PraticaFileError>(&result))
         error->message
             = QStringLiteral("Impossibile aprire la pratica \"%1\": %2").arg(name, error->message);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pratica/pratica.h"
+#include "pratica/praticarules.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,15 +27,21 @@ struct PraticaFileError {
 
 QByteArray praticaToJson(const pratica::Pratica &pratica);
 
-// Reads a whole job or nothing: any fault gives the error and no partial job.
+// Reads a whole job or nothing: any fault gives the error and no partial job,
+// and so does a value the windows would refuse (praticaRuleProblem).
 // Fields this version does not know are ignored.
 std::variant<pratica::Pratica, PraticaFileError> praticaFromJson(const QByteArray &json);
+std::variant<pratica::Pratica, PraticaFileError> praticaFromJson(
+    const QByteArray &json, const PraticaRules &rules);
 
 // Writes the job atomically: an existing file is replaced only by a complete one.
 // Gives the system's description of a failure, or nothing on success.
 std::optional<QString> savePraticaFile(const QString &path, const pratica::Pratica &pratica);
 
+// Reads a job file: only a regular file, of at most files::kReadLimitBytes.
 std::variant<pratica::Pratica, PraticaFileError> loadPraticaFile(const QString &path);
+std::variant<pratica::Pratica, PraticaFileError> loadPraticaFile(
+    const QString &path, const PraticaRules &rules);
 
 // The start of the file names proposed for a job: the committente with blanks
 // made underscores and the characters that file systems refuse left out
