@@ -127,15 +127,16 @@ namespace {
             return QString::fromStdString(calc::formatFixed2(*number));
         }
 
-        std::optional<double> optionalNumber(const char *key, double low, bool lowStrict,
-            const QString &message) const
+        std::optional<double> optionalNumber(
+            const char *key, double low, bool lowStrict, const QString &message) const
         {
             const QString value = text(key);
             if (value.isEmpty())
                 return std::nullopt;
             const std::optional<double> number = calc::readFieldNumber(value.toStdString());
             if (!number || (lowStrict ? *number <= low : *number < low))
-                throw Fault { QString::fromUtf8(key), QStringLiteral("«%1»: %2").arg(value, message) };
+                throw Fault { QString::fromUtf8(key),
+                    QStringLiteral("«%1»: %2").arg(value, message) };
             return number;
         }
 
@@ -176,8 +177,8 @@ namespace {
 
     // One row as the main form takes it: the lists, the fields and the state
     // rules in the order a user fills them.
-    pratica::PraticaEntry readEntry(const Row &row, const Lists &lists,
-        const reference::Database &db)
+    pratica::PraticaEntry readEntry(
+        const Row &row, const Lists &lists, const reference::Database &db)
     {
         glazing::GlazedSurface s;
         s.province = row.oneOf("provincia", lists.provinces);
@@ -192,8 +193,8 @@ namespace {
         if (s.tiltTicked)
             s.tilt = row.formNumber("inclinazione", glazing::kTiltRange);
         else {
-            row.mustBeEmpty("inclinazione",
-                QStringLiteral("l’inclinazione si indica solo con «inclinata» sì"));
+            row.mustBeEmpty(
+                "inclinazione", QStringLiteral("l’inclinazione si indica solo con «inclinata» sì"));
             s.tilt = glazing::tiltForExposure(s.exposure);
         }
         s.eer = row.formNumber("eer", glazing::kEerRange);
@@ -263,7 +264,8 @@ namespace {
         e.provenance = glazing::provenanceNotes(db, s);
 
         if (!row.text("dispositivo.tipo").isEmpty()) {
-            const auto type = pratica::deviceTypeFromText(row.text("dispositivo.tipo").toStdString());
+            const auto type
+                = pratica::deviceTypeFromText(row.text("dispositivo.tipo").toStdString());
             if (!type)
                 throw Fault { QStringLiteral("dispositivo.tipo"),
                     QStringLiteral("«%1» non è tra i valori ammessi (esterna, interna, integrata)")
@@ -271,11 +273,12 @@ namespace {
             e.deviceType = *type;
         }
         // The device dialog proposes the glazed area, which a device usually covers.
-        e.deviceArea = row.optionalNumber("dispositivo.superficie", 0.0, true,
-                              QStringLiteral("La superficie del dispositivo deve essere un "
-                                             "numero maggiore di zero."))
-                           .value_or(saving.ok ? calc::parseDecimal(s.area.toStdString()).value_or(0.0)
-                                               : 0.0);
+        e.deviceArea
+            = row.optionalNumber("dispositivo.superficie", 0.0, true,
+                     QStringLiteral("La superficie del dispositivo deve essere un "
+                                    "numero maggiore di zero."))
+                  .value_or(
+                      saving.ok ? calc::parseDecimal(s.area.toStdString()).value_or(0.0) : 0.0);
         e.material = row.text("dispositivo.materiale").toStdString();
         if (!row.text("dispositivo.regolazione").isEmpty()) {
             const auto regulation
@@ -455,9 +458,9 @@ int runDaCsv(const QStringList &args, Streams &io)
         io.err << "brisola-pratica da-csv: Errore di Salvataggio: " << *error << "\n";
         return kExitFault;
     }
-    io.out << job.entries.size() << (job.entries.size() == 1 ? " voce" : " voci")
-           << " scritte in " << target << ", totale "
-           << QString::fromStdString(pratica::totalSavingText(job)) << " kWh/anno\n";
+    io.out << job.entries.size() << (job.entries.size() == 1 ? " voce" : " voci") << " scritte in "
+           << target << ", totale " << QString::fromStdString(pratica::totalSavingText(job))
+           << " kWh/anno\n";
     io.out.flush();
     return kExitOk;
 }
