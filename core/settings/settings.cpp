@@ -19,6 +19,7 @@ namespace {
 
     const QString aziendaGroup = QStringLiteral("azienda");
     const QString folderKey = QStringLiteral("pratica/ultimaCartella");
+    const QString recentKey = QStringLiteral("pratiche/recenti");
 
     // The company's fields and their keys in the group "azienda".
     struct AziendaKey {
@@ -63,6 +64,17 @@ void setLastFolder(const QString &folder)
 {
     QSettings s = programSettings();
     s.setValue(folderKey, folder);
+}
+
+QStringList recentPratiche()
+{
+    return programSettings().value(recentKey).toStringList();
+}
+
+void setRecentPratiche(const QStringList &paths)
+{
+    QSettings s = programSettings();
+    s.setValue(recentKey, paths);
 }
 
 declarations::ReferenceFileInfo referenceFileInfo(const QString &path)

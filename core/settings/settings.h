@@ -3,6 +3,7 @@
 #include "declarations/declaration.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace brisola::settings {
 
@@ -12,6 +13,7 @@ namespace brisola::settings {
 //   azienda/ragioneSociale, azienda/indirizzo, azienda/partitaIva,
 //   azienda/telefono, azienda/email, azienda/logo   the company data
 //   pratica/ultimaCartella                          the folder last used
+//   pratiche/recenti                                the job files opened last
 // Qt's file dialogs keep their own state apart (brisola/QtProject.conf).
 
 // The company data printed at the head of the declaration; empty texts for
@@ -22,6 +24,10 @@ void setAzienda(const declarations::Azienda &azienda);
 // The folder last used in a save or open dialog, as stored; empty when none.
 QString lastFolder();
 void setLastFolder(const QString &folder);
+
+// The job files opened or saved last, newest first, as absolute paths.
+QStringList recentPratiche();
+void setRecentPratiche(const QStringList &paths);
 
 // The reference file at `path` as the declaration describes it: its absolute
 // location, the start of its SHA-256 and whether it is the file built with
