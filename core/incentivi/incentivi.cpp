@@ -45,26 +45,12 @@ namespace {
         return calc::withDecimalComma(text).value_or(text);
     }
 
-    // 1234.5 as "1.234,50 €", rounded to the cent by the rule of the totals.
+    // 1234.5 as "1.234,50 €", rounded to the cent half away from zero, as the
+    // amounts are everywhere.
     std::string euro(double value)
     {
         const std::string plain = calc::formatTotal2(value);
-        std::string_view digits = plain;
-        std::string out;
-        if (!digits.empty() && digits.front() == '-') {
-            out = "-";
-            digits.remove_prefix(1);
-        }
-        const std::size_t point = digits.find('.');
-        const std::string_view whole = digits.substr(0, point);
-        for (std::size_t i = 0; i < whole.size(); ++i) {
-            if (i > 0 && (whole.size() - i) % 3 == 0)
-                out.push_back('.');
-            out.push_back(whole[i]);
-        }
-        out += ",";
-        out += point == std::string_view::npos ? "00" : digits.substr(point + 1);
-        return out + " €";
+        return calc::toItalian(plain).value_or(plain) + " €";
     }
 
     // 0.5 as "50 %", 0.065 as "6,5 %".
