@@ -104,6 +104,13 @@ QString systemErrorText(int error)
 std::optional<QString> outputRefusal(
     const QString &output, const QString &base, const QStringList &inputs)
 {
+    // SQLite names the files it keeps beside a database after the path it opened.
+    const QString target = resolved(output);
+    for (const QString &name : { canonicalInFolder(base), resolved(base) })
+        for (const char *companion : { "-journal", "-wal", "-shm" })
+            if (!name.isEmpty() && target == name + QLatin1String(companion))
+                return QStringLiteral("il file da scrivere è un file di SQLite accanto a quello "
+                                      "di partenza: scegliere un altro nome");
     struct stat link { };
     if (::lstat(encoded(output).constData(), &link) != 0)
         return std::nullopt; // a new file; what else is wrong shows when it is written
@@ -118,12 +125,6 @@ std::optional<QString> outputRefusal(
     struct stat other { };
     if (::stat(encoded(base).constData(), &other) == 0 && sameFile(info, other))
         return QStringLiteral("il file da scrivere è quello di partenza: scegliere un altro nome");
-    const QString target = resolved(output);
-    for (const QString &base_ : { canonicalInFolder(base), resolved(base) })
-        for (const char *companion : { "-journal", "-wal", "-shm" })
-            if (!base_.isEmpty() && target == base_ + QLatin1String(companion))
-                return QStringLiteral("il file da scrivere è un file di SQLite accanto a quello "
-                                      "di partenza: scegliere un altro nome");
     for (const QString &input : inputs)
         if (::stat(encoded(input).constData(), &other) == 0 && sameFile(info, other))
             return QStringLiteral("il file da scrivere è la tabella %1, che va letta: scegliere "
