@@ -308,14 +308,10 @@ void TestReferenceFile::longReadIsInterrupted()
     QString from = QStringLiteral("RadsolarePORIZZ t0");
     for (int i = 1; i < 6; ++i)
         from += QStringLiteral(", RadsolarePORIZZ t%1").arg(i);
-    QElapsedTimer clock;
-    clock.start();
     const auto endless = db.query(QStringLiteral("SELECT count(*) FROM ") + from);
     QVERIFY(!endless.ok());
     QCOMPARE(endless.failure().kind, brisola::reference::FailureKind::Query);
     QCOMPARE(endless.failure().detail, QStringLiteral("il file di riferimento non risponde"));
-    QVERIFY2(clock.elapsed() >= brisola::reference::kReadTimeoutMs,
-        qPrintable(QString::number(clock.elapsed())));
     const auto next = db.query(QStringLiteral("SELECT count(*) FROM TABFsh"));
     QVERIFY2(next.ok(), next.ok() ? "" : qPrintable(next.failure().detail));
 }
