@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 
 using namespace brisola::calc;
 using namespace brisola::pratica;
@@ -125,13 +124,13 @@ void TestDeclaration::pdfText_data()
     QTest::newRow("date")        << "Data: 30/06/2024";
     // Each row starts on one line: number, description, ..., gtot, class (with
     // the mark below class 2) and saving.
-    QTest::newRow("row-1")       << "^1 Soggiorno .* 0\\.12 3 10\\.19$";
-    QTest::newRow("row-2")       << "^2 Cucina .* 0\\.40 1 ?\\* 2\\.68$";
+    QTest::newRow("row-1")       << "^1 Soggiorno .* 0,12 3 10,19$";
+    QTest::newRow("row-2")       << "^2 Cucina .* 0,40 1 ?\\* 2,68$";
     QTest::newRow("finestra")    << "finestra 1";
-    QTest::newRow("total")       << "Totale: 12.87 kWh/anno";
-    QTest::newRow("class-note")  << "richiedono di solito la classe 2 o migliore";
+    QTest::newRow("total")       << "Totale: 12,87 kWh/anno";
+    QTest::newRow("class-note")  << "l'Ecobonus per le schermature solari richiede gtot ≤ 0,35 sul vetro C";
     QTest::newRow("method")      << "UNI/TS 11300-1, metodo mensile; mesi di giugno, luglio e agosto";
-    QTest::newRow("reference")   << "/opt/brisola/data.sqlite (SHA-256 3fa4c2d19b07), il file fornito con il programma";
+    QTest::newRow("reference")   << "File di riferimento: data.sqlite (SHA-256 3fa4c2d19b07), il file fornito con il programma";
     QTest::newRow("program")     << "Programma: Brisola 3.00";
     QTest::newRow("signature")   << "Il dichiarante (timbro e firma)";
     // clang-format on
@@ -151,7 +150,8 @@ void TestDeclaration::classNoteOnlyWhenNeeded_data()
     QTest::addColumn<QString>("gtot");
     QTest::addColumn<bool>("note");
     // clang-format off
-    QTest::newRow("0.35")      << "0.35" << true;
+    QTest::newRow("0.35")      << "0.35" << false;
+    QTest::newRow("0.36")      << "0.36" << true;
     QTest::newRow("0.34")      << "0.34" << false;
     QTest::newRow("0.60")      << "0.60" << true;
     QTest::newRow("no-number") << ""     << false;
@@ -166,10 +166,8 @@ void TestDeclaration::classNoteOnlyWhenNeeded()
     p.entries = { entry("Bagno", gtot.toStdString(), 1.0, "1.00") };
     DeclarationInfo i = info();
     i.reference.shipped = false;
-    QTextDocument doc;
-    fillDeclarationDocument(doc, p, i);
-    const QString text = doc.toPlainText();
-    QCOMPARE(text.contains("classe 2 o migliore"), note);
+    const QString text = paperText(declarationPaper(p, i));
+    QCOMPARE(text.contains("richiede gtot ≤ 0,35 sul vetro C"), note);
     QVERIFY(text.contains("diverso dal file fornito con il programma"));
 }
 
@@ -178,9 +176,7 @@ void TestDeclaration::userTextsEscaped()
     Pratica p = smallPratica();
     p.committente = "<b>Verdi</b> & figli";
     p.entries.front().description = "Finestra <1>";
-    QTextDocument doc;
-    fillDeclarationDocument(doc, p, info());
-    const QString text = doc.toPlainText();
+    const QString text = paperText(declarationPaper(p, info()));
     QVERIFY(text.contains("Committente: <b>Verdi</b> & figli"));
     QVERIFY(text.contains("Finestra <1>"));
 }
@@ -199,14 +195,13 @@ void TestDeclaration::entryDetails()
     e.factors = { "0.50", "0.80", "0.90", "0.51", "0.81", "0.91", "0.52", "0.82", "0.92" };
     e.deviceType = DeviceType::Integrata;
     e.scheda = SchedaTecnica { 0.75, 1.1, 0.07, 0.63, "esterna" };
-    QTextDocument doc;
-    fillDeclarationDocument(doc, p, info());
-    const QString text = doc.toPlainText();
-    QVERIFY(text.contains("esterna, 2.50 m², Tessuto acrilico, motorizzata, 850.00 €"));
-    QVERIFY(text.contains("integrata, 2.50 m², Tessuto acrilico, manuale, gtot da scheda "
-                          "tecnica (g 0.75, Ug 1.10, τe 0.070, ρe 0.630, esterna)"));
-    QVERIFY(text.contains("aggetto orizzontale 25.00°; aggetto verticale 30.50° (EST); Fob giu "
-                          "0.50/0.80/0.90, lug 0.51/0.81/0.91, ago 0.52/0.82/0.92"));
+    const QString text = paperText(declarationPaper(p, info()));
+    QVERIFY(text.contains("esterna, superficie della schermatura 2,50 m², Tessuto acrilico, motorizzata, 850,00 €"));
+    QVERIFY(text.contains("integrata, superficie della schermatura 2,50 m², Tessuto acrilico, "
+                          "manuale, gtot da scheda tecnica (g 0,75, Ug 1,10, τe 0,070, ρe 0,630, "
+                          "esterna)"));
+    QVERIFY(text.contains("aggetto orizzontale 25,00°; aggetto verticale 30,50° (EST); Fob giu "
+                          "0,50/0,80/0,90, lug 0,51/0,81/0,91, ago 0,52/0,82/0,92"));
     QVERIFY(!text.contains("ostruzione"));
 }
 
@@ -220,10 +215,8 @@ void TestDeclaration::datasheetAndProvenance()
     const std::string note = "Irradiazione stimata per la provincia: valore non tratto dalla UNI "
                              "10349";
     e.provenance = { note, "Altra <nota>" };
-    QTextDocument doc;
-    fillDeclarationDocument(doc, p, info());
-    const QString text = doc.toPlainText();
-    QVERIFY(text.contains("gtot da scheda tecnica (g 0.59, Ug 1.20, τe 0.225, ρe 0.577, interna)"));
+    const QString text = paperText(declarationPaper(p, info()));
+    QVERIFY(text.contains("gtot da scheda tecnica (g 0,59, Ug 1,20, τe 0,225, ρe 0,577, interna)"));
     QCOMPARE(text.count(QString::fromStdString(note)), 1);
     QVERIFY(text.contains("Altra <nota>"));
 }
@@ -244,15 +237,16 @@ void TestDeclaration::pageNumbersOnLongJob()
     const QString text = simplified(raw);
     const QStringList pages = raw.split('\f', Qt::SkipEmptyParts);
     QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
-    // Every page ends with its number.
+    // Every page ends with its number and the number of pages.
     for (int n = 0; n < pages.size(); ++n) {
         const QString page = simplified(pages.at(n)).trimmed();
         if (page.isEmpty())
             continue;
-        QVERIFY2(page.endsWith(QString::number(n + 1)), qPrintable(page.right(40)));
+        QVERIFY2(page.endsWith(QStringLiteral("pagina %1 di %2").arg(n + 1).arg(pages.size())),
+            qPrintable(page.right(40)));
     }
     QVERIFY(text.contains("62 Finestra 62"));
-    QVERIFY(text.contains("Totale: 72.87 kWh/anno"));
+    QVERIFY(text.contains("Totale: 72,87 kWh/anno"));
 }
 
 void TestDeclaration::failedWriteLeavesNothing()

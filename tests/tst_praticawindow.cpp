@@ -27,7 +27,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTextDocument>
+#include <QPagedPaintDevice>
 
 using brisola::app::PraticaWindow;
 using brisola::test::ModalWatcher;
@@ -754,7 +754,7 @@ void TestPraticaWindow::printModuleMissing()
     bool filled = false;
     m_watcher->expectBoxes(1);
     brisola::app::printDocument(m_praticaWindow, "Stampa dichiarazione", "voce",
-        [&filled](QTextDocument &) { filled = true; }, { empty.path() });
+        [&filled](QPagedPaintDevice &, const std::function<void()> &) { filled = true; }, { empty.path() });
     QCOMPARE(m_watcher->boxes().size(), 1);
     const auto box = m_watcher->boxes().constFirst();
     QCOMPARE(box.kind, QString("critical"));

@@ -174,4 +174,42 @@ std::optional<double> readFieldNumber(std::string_view text)
     return parseDecimal(copy);
 }
 
+std::string italianFixed2(double value)
+{
+    std::string text = formatFixed2(value);
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+std::string italianText(std::string_view text)
+{
+    if (auto comma = withDecimalComma(text))
+        return *comma;
+    return std::string(text);
+}
+
+std::string formatEuro(double value)
+{
+    const std::string plain = formatTotal2(value);
+    std::string_view digits = plain;
+    std::string sign;
+    if (!digits.empty() && digits.front() == '-') {
+        sign = "-";
+        digits.remove_prefix(1);
+    }
+    const std::size_t point = digits.find('.');
+    const std::string_view whole = digits.substr(0, point);
+    const std::string_view cents = point == std::string_view::npos ? "00" : digits.substr(point + 1);
+    std::string out = sign;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            out.push_back('.');
+        out.push_back(whole[i]);
+    }
+    out += ',';
+    out += cents;
+    out += " €";
+    return out;
+}
+
 } // namespace brisola::calc

@@ -33,4 +33,17 @@ std::string formatTotal2(double value);
 // "1234,56"). Nothing when the text is not a plain decimal number.
 std::optional<std::string> withDecimalComma(std::string_view text);
 
+// A value with two decimals for an Italian paper: formatFixed2's rounding and
+// the decimal comma, no grouping ("284,49").
+std::string italianFixed2(double value);
+
+// A decimal text as the windows keep it ("0.12") with the decimal comma
+// ("0,12"); any other text as it is.
+std::string italianText(std::string_view text);
+
+// An amount in euros for an Italian paper: rounded to the cent half away from
+// zero (the rule of the totals), thousands dots, decimal comma and the sign:
+// 1250 gives "1.250,00 €".
+std::string formatEuro(double value);
+
 } // namespace brisola::calc

@@ -1,7 +1,7 @@
 #include "praticawindow/praticawindow.h"
 
+#include "praticawindow/paperprogress.h"
 #include "praticawindow/printmodule.h"
-#include "reference/referencefile.h"
 
 #include "pratica/praticafile.h"
 #include "reference/referencefile.h"
@@ -10,6 +10,7 @@
 #include "toolkit/reportsave.h"
 #include "toolkit/windowfit.h"
 
+#include <QCompleter>
 #include <QCryptographicHash>
 #include <QDateEdit>
 #include <QDialog>
@@ -23,12 +24,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPagedPaintDevice>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
 #include <QTableWidget>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace brisola::app {
@@ -56,6 +57,8 @@ namespace {
         a.telefono = s.value(QStringLiteral("telefono")).toString();
         a.email = s.value(QStringLiteral("email")).toString();
         a.logoPath = s.value(QStringLiteral("logo")).toString();
+        a.firmatario = s.value(QStringLiteral("firmatario")).toString();
+        a.ruolo = s.value(QStringLiteral("ruolo")).toString();
         return a;
     }
 
@@ -69,6 +72,8 @@ namespace {
         s.setValue(QStringLiteral("telefono"), a.telefono);
         s.setValue(QStringLiteral("email"), a.email);
         s.setValue(QStringLiteral("logo"), a.logoPath);
+        s.setValue(QStringLiteral("firmatario"), a.firmatario);
+        s.setValue(QStringLiteral("ruolo"), a.ruolo);
     }
 
     QPushButton *button(QWidget *parent, const char *name, const QString &text)
@@ -373,10 +378,21 @@ void PraticaWindow::esportaPDF()
     if (path.isEmpty())
         return;
     rememberFolder(path);
-    if (const auto error = declarations::writeDeclarationPdf(path, m_pratica, declarationInfo())) {
+    // The worker makes the paper from a copy: the job may change meanwhile.
+    const pratica::Pratica copy = m_pratica;
+    const declarations::DeclarationInfo info = declarationInfo();
+    declarations::PaperOutcome outcome;
+    runWithProgress(this, QStringLiteral("Esportazione della dichiarazione in PDF…"),
+        [&](const declarations::PaperProgress &progress) {
+            outcome = declarations::writePaperPdf(
+                path, declarations::declarationPaper(copy, info), progress);
+        });
+    if (outcome.cancelled)
+        return;
+    if (outcome.error) {
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
             QStringLiteral("Si è verificato un errore durante il salvataggio del file:\n")
-                + *error);
+                + *outcome.error);
         return;
     }
     showMessage(this, MessageKind::Information, QStringLiteral("Salvataggio Completato"),
@@ -385,10 +401,17 @@ void PraticaWindow::esportaPDF()
 
 void PraticaWindow::stampa()
 {
+    const pratica::Pratica copy = m_pratica;
     printDocument(
         this, QStringLiteral("Stampa dichiarazione"), baseName() + QStringLiteral("_dichiarazione"),
-        [this](QTextDocument &document) {
-            declarations::fillDeclarationDocument(document, m_pratica, declarationInfo());
+        [this, &copy](QPagedPaintDevice &printer, const std::function<void()> &abort) {
+            const declarations::DeclarationInfo info = declarationInfo();
+            declarations::setPaperPage(printer);
+            runWithProgress(this, QStringLiteral("Stampa della dichiarazione…"),
+                [&](const declarations::PaperProgress &progress) {
+                    declarations::paintPaper(
+                        declarations::declarationPaper(copy, info), printer, progress, abort);
+                });
         },
         printModuleDirs(reference::executableDir()));
 }
@@ -414,6 +437,15 @@ void PraticaWindow::datiAzienda()
         = field("lineEdit_partitaIva", QStringLiteral("Partita IVA:"), current.partitaIva);
     QLineEdit *telefono = field("lineEdit_telefono", QStringLiteral("Telefono:"), current.telefono);
     QLineEdit *email = field("lineEdit_email", QStringLiteral("E-mail:"), current.email);
+    QLineEdit *firmatario
+        = field("lineEdit_firmatario", QStringLiteral("Firmatario:"), current.firmatario);
+    QLineEdit *ruolo = field("lineEdit_ruolo", QStringLiteral("In qualità di:"), current.ruolo);
+    // The usual roles are offered; any other is typed.
+    auto *roles = new QCompleter({ QStringLiteral("titolare"), QStringLiteral("legale rappresentante"),
+                                     QStringLiteral("tecnico incaricato") },
+        ruolo);
+    roles->setCaseSensitivity(Qt::CaseInsensitive);
+    ruolo->setCompleter(roles);
     auto *logoRow = new QHBoxLayout;
     auto *logo = new QLineEdit(current.logoPath, &dialog);
     logo->setObjectName(QStringLiteral("lineEdit_logo"));
@@ -436,7 +468,8 @@ void PraticaWindow::datiAzienda()
     if (dialog.exec() != QDialog::Accepted)
         return;
     storeAzienda({ ragione->text().trimmed(), indirizzo->text().trimmed(), iva->text().trimmed(),
-        telefono->text().trimmed(), email->text().trimmed(), logo->text().trimmed() });
+        telefono->text().trimmed(), email->text().trimmed(), logo->text().trimmed(),
+        firmatario->text().trimmed(), ruolo->text().trimmed() });
 }
 
 void PraticaWindow::setModified(bool modified)
