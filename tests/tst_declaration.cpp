@@ -1,6 +1,8 @@
 // The job's PDF declaration: its text as a reader of the PDF finds it.
 #include "declarations/declaration.h"
+#include "numbers/numfmt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -94,6 +96,11 @@ private slots:
     void datasheetAndProvenance();
     void pageNumbersOnLongJob();
     void failedWriteLeavesNothing();
+    void signatureWithStatementAndTotal();
+    void italianFigures_data();
+    void italianFigures();
+    void noFolderOfTheMachine();
+    void cancelledExportLeavesNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -196,7 +203,8 @@ void TestDeclaration::entryDetails()
     e.deviceType = DeviceType::Integrata;
     e.scheda = SchedaTecnica { 0.75, 1.1, 0.07, 0.63, "esterna" };
     const QString text = paperText(declarationPaper(p, info()));
-    QVERIFY(text.contains("esterna, superficie della schermatura 2,50 m², Tessuto acrilico, motorizzata, 850,00 €"));
+    QVERIFY(text.contains(
+        "esterna, superficie della schermatura 2,50 m², Tessuto acrilico, motorizzata, 850,00 €"));
     QVERIFY(text.contains("integrata, superficie della schermatura 2,50 m², Tessuto acrilico, "
                           "manuale, gtot da scheda tecnica (g 0,75, Ug 1,10, τe 0,070, ρe 0,630, "
                           "esterna)"));
@@ -255,6 +263,160 @@ void TestDeclaration::failedWriteLeavesNothing()
     const std::optional<QString> error = writeDeclarationPdf(path, smallPratica(), info());
     QVERIFY(error.has_value());
     QVERIFY(!QFile::exists(path));
+}
+
+// For every job size from 1 to 60 entries (long descriptions, notes on some
+// entries, so that blocks fall on every position of a page): the page with the
+// signature holds the statement and the total, every page names the client,
+// the date and its number, and each device's block is on one page.
+void TestDeclaration::signatureWithStatementAndTotal()
+{
+    Pratica p = smallPratica();
+    p.entries.clear();
+    QString raw;
+    const QString path = m_dir.filePath("firma.pdf");
+    for (int n = 1; n <= 60; ++n) {
+        std::string description = "Finestra " + std::to_string(n);
+        if (n % 3 == 0)
+            description += " della camera da letto sul lato del giardino";
+        PraticaEntry e
+            = entry(description, n % 4 ? "0.12" : "0.40", n + 0.25, std::to_string(n) + ".25");
+        if (n % 5 == 0)
+            e.provenance = { "Irradiazione stimata per la provincia: valore non tratto dalla UNI "
+                             "10349" };
+        p.entries.push_back(e);
+        QCOMPARE(writeDeclarationPdf(path, p, info()), std::nullopt);
+        raw = readPdfText(path);
+        const QStringList pages = raw.split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY(!pages.isEmpty());
+        int signaturePage = -1;
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString page = simplified(pages.at(i));
+            QVERIFY2(page.contains("Committente: Rossi Mario – dichiarazione del 30/06/2024"),
+                qPrintable(QString("%1 entries, page %2").arg(n).arg(i + 1)));
+            QVERIFY2(
+                page.trimmed().endsWith(QString("pagina %1 di %2").arg(i + 1).arg(pages.size())),
+                qPrintable(QString("%1 entries, page %2").arg(n).arg(i + 1)));
+            if (page.contains("Il dichiarante (timbro e firma)")) {
+                QCOMPARE(signaturePage, -1);
+                signaturePage = i;
+            }
+        }
+        QVERIFY2(signaturePage >= 0, qPrintable(QString::number(n)));
+        const QString last = simplified(pages.at(signaturePage));
+        QVERIFY2(last.contains("Il sottoscritto") && last.contains("sono state fornite le")
+                && last.contains(
+                    QString("Totale: %1 kWh/anno")
+                        .arg(QString::fromStdString(withDecimalComma(totalSavingText(p)).value()))),
+            qPrintable(QString("%1 entries:\n%2").arg(n).arg(last)));
+        // A device's first line and its last line are on the same page.
+        for (int k = 1; k <= n; ++k) {
+            const QRegularExpression first(
+                QString("^%1 Finestra %1( |$)").arg(k), QRegularExpression::MultilineOption);
+            const QString end = QString("risparmio %1,25 kWh/anno.").arg(k);
+            int firstPage = -1;
+            int endPage = -1;
+            for (int i = 0; i < pages.size(); ++i) {
+                const QString page = simplified(pages.at(i));
+                if (page.contains(first))
+                    firstPage = i;
+                if (QString(page).replace(u'\n', u' ').contains(end))
+                    endPage = i;
+            }
+            QVERIFY2(firstPage >= 0 && firstPage == endPage,
+                qPrintable(QString("%1 entries, entry %2: pages %3 and %4")
+                               .arg(n)
+                               .arg(k)
+                               .arg(firstPage)
+                               .arg(endPage)));
+        }
+    }
+    // 60 entries take more than one page, so the cases above crossed pages.
+    QVERIFY(raw.count(u'\f') >= 2);
+}
+
+void TestDeclaration::italianFigures_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("euro");
+    // clang-format off
+    QTest::newRow("thousands")   << 1250.0      << "1.250,00 €";
+    QTest::newRow("cent-tie")    << 2.675       << "2,68 €";
+    QTest::newRow("small")       << 0.5         << "0,50 €";
+    QTest::newRow("million")     << 1234567.891 << "1.234.567,89 €";
+    QTest::newRow("hundreds")    << 999.999     << "1.000,00 €";
+    QTest::newRow("negative")    << -60000.0    << "-60.000,00 €";
+    // clang-format on
+}
+
+// Amounts with thousands dots and the decimal comma, the other figures with
+// the decimal comma; no decimal point reaches the paper.
+void TestDeclaration::italianFigures()
+{
+    QFETCH(double, value);
+    QFETCH(QString, euro);
+    QCOMPARE(QString::fromStdString(formatEuro(value)), euro);
+    Pratica p = smallPratica();
+    p.entries.back().cost = value;
+    QString text = paperText(declarationPaper(p, info()));
+    QVERIFY2(text.contains(euro), qPrintable(text));
+    // A decimal point between digits is a figure in the English format (the
+    // program's version number aside).
+    text.remove(info().program);
+    const QRegularExpression point("\\d\\.\\d\\d(?!\\d)");
+    QRegularExpressionMatch m = point.match(text);
+    QVERIFY2(!m.hasMatch(), qPrintable(m.captured()));
+}
+
+// Neither the reference file's folder nor the logo's reaches the paper.
+void TestDeclaration::noFolderOfTheMachine()
+{
+    DeclarationInfo i = info();
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    i.azienda.logoPath = m_dir.filePath("loghi/logo.png");
+    QVERIFY(QDir().mkpath(m_dir.filePath("loghi")));
+    QVERIFY(logo.save(i.azienda.logoPath));
+    const QString path = m_dir.filePath("percorsi.pdf");
+    QCOMPARE(writeDeclarationPdf(path, smallPratica(), i), std::nullopt);
+    const QString text = readPdfText(path);
+    QVERIFY(text.contains("data.sqlite"));
+    const QRegularExpression folder("(^|\\s)/[^\\s/]+/", QRegularExpression::MultilineOption);
+    QVERIFY2(!text.contains(folder), qPrintable(text));
+    QVERIFY(!text.contains(m_dir.path()));
+}
+
+// Stopped while it is painted, the export writes nothing: a new file is not
+// made, an existing one keeps its bytes.
+void TestDeclaration::cancelledExportLeavesNothing()
+{
+    Pratica p = smallPratica();
+    for (int i = 0; i < 200; ++i)
+        p.entries.push_back(entry("Finestra " + std::to_string(i + 3), "0.20", 1.0, "1.00"));
+    const QString fresh = m_dir.filePath("annullata.pdf");
+    int calls = 0;
+    const auto stopAt = [&calls](double done) {
+        ++calls;
+        return done < 0.6;
+    };
+    PaperOutcome outcome = writePaperPdf(fresh, declarationPaper(p, info()), stopAt);
+    QVERIFY(outcome.cancelled);
+    QCOMPARE(outcome.error, std::nullopt);
+    QVERIFY(calls > 1);
+    QVERIFY(!QFile::exists(fresh));
+    QCOMPARE(QDir(m_dir.path()).entryList({ "annullata*" }, QDir::Files), QStringList());
+
+    const QString existing = m_dir.filePath("esistente.pdf");
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("prima");
+    }
+    outcome = writePaperPdf(existing, declarationPaper(p, info()), [](double) { return false; });
+    QVERIFY(outcome.cancelled);
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("prima"));
 }
 
 QTEST_MAIN(TestDeclaration)
