@@ -2,6 +2,7 @@
 // did not close normally, offered once to the next one, and a damaged copy set
 // aside rather than lost. The other programs are real child processes, killed
 // without any chance to clean up.
+#include "pratica/praticafile.h"
 #include "pratica/recovery.h"
 #include "support/samplepratica.h"
 
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace brisola::calc;
 using namespace brisola::pratica;
@@ -81,6 +84,8 @@ private slots:
     void leftoverIsOfferedToOneProgramOnly();
     void damagedCopyIsSetAside_data();
     void damagedCopyIsSetAside();
+    void hostileCopyIsSetAside_data();
+    void hostileCopyIsSetAside();
     void ownCopyFollowsTheJob();
 };
 
@@ -218,6 +223,54 @@ void TestRecovery::damagedCopyIsSetAside()
     QVERIFY(again.copies.empty());
     QVERIFY(again.damaged.empty());
     QCOMPARE(filesIn(folder), QStringList { QFileInfo(damaged.setAsidePath).fileName() });
+}
+
+void TestRecovery::hostileCopyIsSetAside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    // clang-format off
+    QTest::newRow("zero-link") << "zero-link" << "non è un file ma è un dispositivo";
+    QTest::newRow("fifo")      << "fifo"      << "non è un file ma è una pipe con nome (FIFO)";
+    QTest::newRow("oversized") << "oversized" << "il file è più grande di 64 MB, il massimo che il programma legge";
+    QTest::newRow("refused")   << "refused"   << "il campo \"gtot\" della voce 1 ha il valore \"abc\"";
+    // clang-format on
+}
+
+void TestRecovery::hostileCopyIsSetAside()
+{
+    // A copy that is no file, or too large to read, or holds values the windows
+    // refuse: set aside at once like a damaged one, so the program starts.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("recupero");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/pratica-20261216101010000-4243.brisola";
+    if (kind == "zero-link") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == "oversized") {
+            QVERIFY(file.resize(64 * 1024 * 1024 + 1));
+        } else {
+            brisola::pratica::Pratica job = samplePratica();
+            job.entries[0].gtot = "abc";
+            file.write(praticaToJson(job));
+        }
+    }
+
+    RecoveryStore next(folder);
+    const RecoveryStore::Scan scan = next.scanLeftovers();
+    QVERIFY(scan.copies.empty());
+    QCOMPARE(scan.damaged.size(), 1u);
+    QVERIFY2(
+        scan.damaged.front().reason.startsWith(reason), qPrintable(scan.damaged.front().reason));
+    QVERIFY(scan.damaged.front().setAsidePath.startsWith(path + ".danneggiata-"));
+    QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
 }
 
 void TestRecovery::ownCopyFollowsTheJob()

@@ -61,6 +61,21 @@ struct PraticaEntry {
 
     std::string savingText; // as shown by the main window [kWh/anno]
     double saving = 0.0;
+    // The summer solar heat kept out, as the savings report prints it [kWh].
+    std::string summerGainText;
+
+    // How gtot was obtained: one of gtotOrigins, empty when not known.
+    std::string gtotOrigin;
+    // gtot of the device on the reference glass C of UNI EN 14501 (g 0,59,
+    // Ug 1,2), the glazing its classes are defined on; two decimals, empty when
+    // not known.
+    std::string gtotGlassC;
+    std::string maker;
+    std::string model;
+    std::string productStandard; // one of productStandards, empty when not stated
+    std::string dop; // reference of the declaration of performance
+    bool euComponents = false; // main components made in the European Union
+    bool solarControl = false; // automation driven by the incident solar radiation
 
     std::optional<SchedaTecnica> scheda;
     std::vector<std::string> provenance; // short notes on where the input data came from
@@ -69,6 +84,9 @@ struct PraticaEntry {
 };
 
 // A job: one client, one site, several glazed surfaces.
+//
+// The lists' texts are those of the job file; an empty text means "not
+// stated". Dates are ISO 8601 (yyyy-mm-dd), empty when not given.
 struct Pratica {
     std::string committente;
     std::string indirizzo; // address of the building site
@@ -76,8 +94,38 @@ struct Pratica {
     std::string date; // ISO 8601, yyyy-mm-dd
     std::vector<PraticaEntry> entries;
 
+    std::string codiceFiscale; // the client's tax code
+    std::string titolo; // one of titoli: the client's title to the building
+    bool abitazionePrincipale = false; // the building is the client's main residence
+    std::string comune; // of the building
+    std::string categoriaCatastale; // as "A/2", "C/1"
+    std::string inizioLavori; // start of the works
+    std::string fineLavori; // end of the works
+    std::optional<int> annoSpesa; // year of the expense
+    bool raffrescamento = true; // a cooling system is present
+    std::string soggetto; // one of soggetti: who claims the incentive
+    bool art11c2 = false; // a public building of art. 11 c. 2 of D.M. 7 agosto 2025
+    bool serramentiConformi = false; // windows replaced together or meeting D.M. 26/06/2015
+    std::optional<double> speseTecniche; // professional fees [€]
+    std::optional<int> unita; // number of dwelling units involved
+    std::string cpid; // the ENEA receipt's code, once the form was sent
+    std::string dataInvio; // when the ENEA form was sent
+
     friend bool operator==(const Pratica &, const Pratica &) = default;
 };
+
+// The values the job file allows for the lists, besides the empty "not stated".
+inline constexpr std::array<const char *, 5> titoli { "proprietario", "titolare di diritto reale",
+    "inquilino", "comodatario", "familiare convivente" };
+inline constexpr std::array<const char *, 3> soggetti { "privato", "impresa",
+    "pubblica amministrazione" };
+inline constexpr std::array<const char *, 4> productStandards { "UNI EN 13561", "UNI EN 13659",
+    "UNI EN 13120", "altra" };
+// "dichiarato": typed, or handed in by the user; "classi": worked out by a
+// screen dialog from the classes of UNI EN ISO 52022-1; "scheda tecnica":
+// worked out from a fabric's τe and ρe.
+inline constexpr std::array<const char *, 3> gtotOrigins { "dichiarato", "classi",
+    "scheda tecnica" };
 
 // Sum of the entries' savings [kWh/anno].
 double totalSaving(const Pratica &pratica);

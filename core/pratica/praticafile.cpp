@@ -1,6 +1,8 @@
 #include "pratica/praticafile.h"
 
+#include "files/boundedread.h"
 #include "files/textfile.h"
+#include "pratica/praticarules.h"
 
 #include <QDate>
 #include <QFile>
@@ -9,7 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QStringList>
 
+#include <array>
 #include <cmath>
 
 namespace brisola::pratica {
@@ -36,10 +40,18 @@ namespace {
         device["materiale"] = str(e.material);
         device["regolazione"] = str(pratica::regulationText(e.regulation));
         device["costo"] = e.cost ? QJsonValue(*e.cost) : QJsonValue(QJsonValue::Null);
+        device["gtotVetroC"] = str(e.gtotGlassC);
+        device["produttore"] = str(e.maker);
+        device["modello"] = str(e.model);
+        device["norma"] = str(e.productStandard);
+        device["dop"] = str(e.dop);
+        device["componentiUE"] = e.euComponents;
+        device["comandoRadiazioneSolare"] = e.solarControl;
 
         QJsonObject saving;
         saving["testo"] = str(e.savingText);
         saving["valore"] = e.saving;
+        saving["apportoEstivo"] = str(e.summerGainText);
 
         QJsonValue scheda(QJsonValue::Null);
         if (e.scheda) {
@@ -66,6 +78,7 @@ namespace {
         o["eer"] = str(e.eer);
         o["superficieVetro"] = str(e.area);
         o["gtot"] = str(e.gtot);
+        o["origineGtot"] = str(e.gtotOrigin);
         o["aggettiOstruzioni"] = e.elementsPresent;
         o["aggettoOrizzontale"] = e.overhang;
         o["aggettoVerticale"] = e.fin;
@@ -156,6 +169,62 @@ namespace {
             return Fields(v.toObject(), m_prefix + QString::fromUtf8(key) + '.', m_where);
         }
 
+        std::optional<int> optionalInteger(const char *key) const
+        {
+            const QJsonValue v = value(key);
+            if (v.isNull())
+                return std::nullopt;
+            const double d = v.toDouble(-1.0);
+            if (!v.isDouble() || d < 0.0 || d > 1e6 || d != std::floor(d))
+                throw wrongType(key, "un numero intero");
+            return static_cast<int>(d);
+        }
+
+        // An amount, as a number or as a text with a decimal point or comma;
+        // null or an empty text mean not stated.
+        std::optional<double> optionalAmount(const char *key) const
+        {
+            const QJsonValue v = value(key);
+            if (v.isNull() || (v.isString() && v.toString().trimmed().isEmpty()))
+                return std::nullopt;
+            if (v.isString()) {
+                bool ok = false;
+                const double d = v.toString().trimmed().replace(',', '.').toDouble(&ok);
+                if (!ok || !std::isfinite(d))
+                    throw wrongType(key, "un importo");
+                return d;
+            }
+            return number(key);
+        }
+
+        // An ISO date or an empty text.
+        std::string date(const char *key) const
+        {
+            const std::string t = text(key);
+            if (!t.empty() && !QDate::fromString(QString::fromStdString(t), Qt::ISODate).isValid())
+                throw notAllowed(key, t, "una data aaaa-mm-gg o nessuna");
+            return t;
+        }
+
+        // One of the allowed texts or an empty one.
+        template <std::size_t N>
+        std::string choice(const char *key, const std::array<const char *, N> &allowed) const
+        {
+            const std::string t = text(key);
+            if (t.empty())
+                return t;
+            for (const char *a : allowed) {
+                if (t == a)
+                    return t;
+            }
+            QStringList names;
+            for (const char *a : allowed)
+                names << QStringLiteral("\"%1\"").arg(QString::fromUtf8(a));
+            throw notAllowed(key, t, names.join(", ").toUtf8().constData());
+        }
+
+        bool has(const char *key) const { return m_object.contains(QString::fromUtf8(key)); }
+
         std::vector<std::string> texts(const char *key) const
         {
             std::vector<std::string> out;
@@ -188,7 +257,7 @@ namespace {
         QString m_where;
     };
 
-    PraticaEntry entryFromJson(const Fields &f)
+    PraticaEntry entryFromJson(const Fields &f, int version)
     {
         PraticaEntry e;
         e.description = f.text("descrizione");
@@ -233,6 +302,19 @@ namespace {
         e.savingText = saving.text("testo");
         e.saving = saving.number("valore");
 
+        // Version 1 knew none of the device's papers: they stay not stated.
+        if (version >= 2) {
+            e.gtotOrigin = f.choice("origineGtot", pratica::gtotOrigins);
+            e.gtotGlassC = device.text("gtotVetroC");
+            e.maker = device.text("produttore");
+            e.model = device.text("modello");
+            e.productStandard = device.choice("norma", pratica::productStandards);
+            e.dop = device.text("dop");
+            e.euComponents = device.flag("componentiUE");
+            e.solarControl = device.flag("comandoRadiazioneSolare");
+            e.summerGainText = saving.text("apportoEstivo");
+        }
+
         if (!f.value("schedaTecnica").isNull()) {
             const Fields s = f.object("schedaTecnica");
             e.scheda = pratica::SchedaTecnica { s.number("g"), s.number("ug"), s.number("teb"),
@@ -270,12 +352,39 @@ namespace {
         if (!QDate::fromString(QString::fromStdString(p.date), Qt::ISODate).isValid())
             throw top.notAllowed("data", p.date, "una data aaaa-mm-gg");
         const QJsonArray entries = top.array("voci");
+        if (static_cast<std::size_t>(entries.size()) > kMaxEntries)
+            throw Fault { QStringLiteral("la pratica ha %1 voci, più delle %2 ammesse.")
+                              .arg(entries.size())
+                              .arg(kMaxEntries) };
         p.entries.reserve(static_cast<std::size_t>(entries.size()));
         for (qsizetype i = 0; i < entries.size(); ++i) {
             const QString where = QStringLiteral(" della voce %1").arg(i + 1);
             if (!entries.at(i).isObject())
                 throw Fault { QStringLiteral("la voce %1 non è un oggetto.").arg(i + 1) };
-            p.entries.push_back(entryFromJson(Fields(entries.at(i).toObject(), QString(), where)));
+            p.entries.push_back(entryFromJson(
+                Fields(entries.at(i).toObject(), QString(), where), static_cast<int>(v)));
+        }
+
+        // Version 1 knew none of what the incentives and ENEA's form ask: the
+        // defaults say "not stated".
+        if (v >= 2) {
+            p.codiceFiscale = top.text("codiceFiscale");
+            p.titolo = top.choice("titolo", pratica::titoli);
+            p.abitazionePrincipale = top.flag("abitazionePrincipale");
+            p.comune = top.text("comune");
+            p.categoriaCatastale = top.text("categoriaCatastale");
+            p.inizioLavori = top.date("inizioLavori");
+            p.fineLavori = top.date("fineLavori");
+            p.annoSpesa = top.optionalInteger("annoSpesa");
+            p.raffrescamento = top.flag("raffrescamento");
+            p.soggetto = top.choice("soggetto", pratica::soggetti);
+            p.art11c2 = top.flag("art11c2");
+            p.serramentiConformi = top.flag("serramentiConformi");
+            p.speseTecniche = top.optionalAmount("speseTecniche");
+            if (top.has("unita"))
+                p.unita = top.optionalInteger("unita");
+            p.cpid = top.text("cpid");
+            p.dataInvio = top.date("dataInvio");
         }
         return p;
     }
@@ -294,11 +403,34 @@ QByteArray praticaToJson(const Pratica &pratica)
     root["indirizzo"] = str(pratica.indirizzo);
     root["note"] = str(pratica.note);
     root["data"] = str(pratica.date);
+    root["codiceFiscale"] = str(pratica.codiceFiscale);
+    root["titolo"] = str(pratica.titolo);
+    root["abitazionePrincipale"] = pratica.abitazionePrincipale;
+    root["comune"] = str(pratica.comune);
+    root["categoriaCatastale"] = str(pratica.categoriaCatastale);
+    root["inizioLavori"] = str(pratica.inizioLavori);
+    root["fineLavori"] = str(pratica.fineLavori);
+    root["annoSpesa"] = pratica.annoSpesa ? QJsonValue(*pratica.annoSpesa) : QJsonValue::Null;
+    root["raffrescamento"] = pratica.raffrescamento;
+    root["soggetto"] = str(pratica.soggetto);
+    root["art11c2"] = pratica.art11c2;
+    root["serramentiConformi"] = pratica.serramentiConformi;
+    root["speseTecniche"]
+        = pratica.speseTecniche ? QJsonValue(*pratica.speseTecniche) : QJsonValue::Null;
+    root["unita"] = pratica.unita ? QJsonValue(*pratica.unita) : QJsonValue::Null;
+    root["cpid"] = str(pratica.cpid);
+    root["dataInvio"] = str(pratica.dataInvio);
     root["voci"] = entries;
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 std::variant<Pratica, PraticaFileError> praticaFromJson(const QByteArray &json)
+{
+    return praticaFromJson(json, PraticaRules {});
+}
+
+std::variant<Pratica, PraticaFileError> praticaFromJson(
+    const QByteArray &json, const PraticaRules &rules)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
@@ -310,7 +442,10 @@ std::variant<Pratica, PraticaFileError> praticaFromJson(const QByteArray &json)
         return PraticaFileError { QStringLiteral(
             "il file non è una pratica di Brisola (formato sconosciuto).") };
     try {
-        return praticaFromObject(document.object());
+        Pratica pratica = praticaFromObject(document.object());
+        if (auto problem = praticaRuleProblem(pratica, rules))
+            return PraticaFileError { *problem };
+        return pratica;
     } catch (const Fault &fault) {
         return PraticaFileError { fault.message };
     }
@@ -323,12 +458,19 @@ std::optional<QString> savePraticaFile(const QString &path, const Pratica &prati
 
 std::variant<Pratica, PraticaFileError> loadPraticaFile(const QString &path)
 {
+    return loadPraticaFile(path, PraticaRules {});
+}
+
+std::variant<Pratica, PraticaFileError> loadPraticaFile(
+    const QString &path, const PraticaRules &rules)
+{
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return PraticaFileError { QStringLiteral("Impossibile aprire la pratica \"%1\":\n%2")
-                                      .arg(name, file.errorString()) };
-    auto result = praticaFromJson(file.readAll());
+    auto bytes = files::readRegularFile(path);
+    if (const auto *failure = std::get_if<files::ReadFailure>(&bytes))
+        return PraticaFileError {
+            QStringLiteral("Impossibile aprire la pratica \"%1\":\n%2").arg(name, failure->reason)
+        };
+    auto result = praticaFromJson(std::get<QByteArray>(bytes), rules);
     if (auto *error = std::get_if<PraticaFileError>(&result))
         error->message
             = QStringLiteral("Impossibile aprire la pratica \"%1\": %2").arg(name, error->message);

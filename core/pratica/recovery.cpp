@@ -1,5 +1,6 @@
 #include "pratica/recovery.h"
 
+#include "files/boundedread.h"
 #include "files/textfile.h"
 #include "pratica/praticafile.h"
 
@@ -117,8 +118,8 @@ RecoveryStore::Scan RecoveryStore::scanLeftovers()
 {
     Scan scan;
     const QDir dir(m_folder);
-    const QStringList names = dir.entryList(
-        { QStringLiteral("*.") + praticaSuffix }, QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList names = dir.entryList({ QStringLiteral("*.") + praticaSuffix },
+        QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
         if (path == m_ownPath)
@@ -126,16 +127,17 @@ RecoveryStore::Scan RecoveryStore::scanLeftovers()
         auto held = std::make_unique<Held>(path);
         if (!held->lock.tryLock(0))
             continue; // a running program's copy, or one another program is offering
-        QFile file(path);
+        // Bounded: a copy that is a link to a device or a pipe, or absurdly large,
+        // is set aside like any damaged one, and the program starts.
         QByteArray bytes;
         std::variant<pratica::Pratica, PraticaFileError> read;
-        if (file.open(QIODevice::ReadOnly)) {
-            bytes = file.readAll();
-            read = praticaFromJson(bytes);
+        auto got = files::readRegularFile(path);
+        if (auto *failure = std::get_if<files::ReadFailure>(&got)) {
+            read = PraticaFileError { failure->reason };
         } else {
-            read = PraticaFileError { file.errorString() };
+            bytes = std::move(std::get<QByteArray>(got));
+            read = praticaFromJson(bytes);
         }
-        file.close();
         if (auto *error = std::get_if<PraticaFileError>(&read)) {
             DamagedRecoveryCopy damaged { path, QString(), error->message };
             const QString aside = path + QStringLiteral(".danneggiata-")

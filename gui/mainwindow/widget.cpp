@@ -217,8 +217,11 @@ Widget::Widget(QWidget *parent)
     connect(
         ui->pushButton_schedatecnica, &QPushButton::clicked, this, &Widget::provide_SchedaTecnica);
     // Any change of gtot after a datasheet hand-back means it no longer comes from it.
-    connect(
-        ui->lineEdit_gtotmain, &QLineEdit::textChanged, this, [this] { m_lastDatasheet.reset(); });
+    // A typed gtot is the user's own; a dialog that hands one back says so after.
+    connect(ui->lineEdit_gtotmain, &QLineEdit::textChanged, this, [this] {
+        m_lastDatasheet.reset();
+        m_gtotOrigin = "dichiarato";
+    });
     connect(ui->pushButton_PULISCIMAIN, &QPushButton::clicked, this, &Widget::press_pulisci);
     connect(ui->pushButton_SALVAMAIN, &QPushButton::clicked, this, &Widget::press_salva);
     connect(ui->pushButton_CALCOLAMAIN, &QPushButton::clicked, this, &Widget::press_calcola);

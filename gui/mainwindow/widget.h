@@ -166,6 +166,9 @@ private:
     std::unique_ptr<brisola::toolkit::DecimalField> m_gtot;
     std::unique_ptr<brisola::toolkit::DecimalField> m_tilt;
     std::optional<brisola::calc::DatasheetValues> m_lastDatasheet;
+    // How the gtot on screen was obtained, as a job entry records it
+    // ("dichiarato" when typed; "classi" when a screen dialog handed it back).
+    std::string m_gtotOrigin = "dichiarato";
 
     brisola::app::PraticaWindow *m_praticaWindow = nullptr;
     // The recovery copy of the job while it has unsaved changes.

@@ -146,9 +146,12 @@ brisola::pratica::PraticaEntry Widget::currentPraticaEntry() const
     // The number is the one shown, so the job's total is the sum of the
     // savings printed in its rows.
     e.saving = brisola::calc::parseDecimal(e.savingText).value_or(0.0);
+    e.summerGainText = SRisparmioAPPTERMKWHTOT.toStdString();
+    e.gtotOrigin = m_gtotOrigin;
     if (m_lastDatasheet) {
         const brisola::calc::DatasheetValues &d = *m_lastDatasheet;
         e.scheda = brisola::pratica::SchedaTecnica { d.g, d.Ug, d.teb, d.roeb, d.position };
+        e.gtotOrigin = "scheda tecnica";
     }
     return e;
 }
@@ -202,6 +205,8 @@ void Widget::loadPraticaEntry(const brisola::pratica::PraticaEntry &entry)
     // Last, as every choice above clears it; written as the screen dialogs
     // hand it back.
     ui->lineEdit_gtotmain->setText(QString::fromStdString(entry.gtot));
+    if (!entry.gtotOrigin.empty())
+        m_gtotOrigin = entry.gtotOrigin;
     // After the text, whose change forgets any datasheet: the entry's own
     // record stays until gtot is changed by other means.
     if (entry.scheda) {
@@ -253,6 +258,14 @@ void Widget::press_aggiungiPratica()
         entry.material = old.material;
         entry.regulation = old.regulation;
         entry.cost = old.cost;
+        entry.maker = old.maker;
+        entry.model = old.model;
+        entry.productStandard = old.productStandard;
+        entry.dop = old.dop;
+        entry.euComponents = old.euComponents;
+        entry.solarControl = old.solarControl;
+        if (entry.gtotGlassC.empty())
+            entry.gtotGlassC = old.gtotGlassC;
     }
 
     brisola::app::DeviceDialog device(entry, this);

@@ -29,8 +29,10 @@ void Widget::provide_Schermvert()
     dialog.setGlassType(glass);
     // A hand-back of the same text changes nothing in the field, yet gtot now
     // comes from this dialog, not from a datasheet.
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted) {
         m_lastDatasheet.reset();
+        m_gtotOrigin = "classi";
+    }
 }
 
 namespace {
@@ -64,8 +66,10 @@ void Widget::provide_Schermincl()
             ui->lineEdit_angolosupinclinata->text(),
             QStringLiteral(
                 "Per poter utilizzare il pulsante Schermatura inclinata bisogna inserire il "
-                "tipo di vetro e un'opportuna esposizione.")))
+                "tipo di vetro e un'opportuna esposizione."))) {
         m_lastDatasheet.reset();
+        m_gtotOrigin = "classi";
+    }
 }
 
 void Widget::provide_Schermoriz()
@@ -76,8 +80,10 @@ void Widget::provide_Schermoriz()
             ui->lineEdit_angolosupinclinata->text(),
             QStringLiteral(
                 "Per poter utilizzare il pulsante Schermatura orizzontale bisogna inserire "
-                "il tipo di vetro e un'opportuna esposizione.")))
+                "il tipo di vetro e un'opportuna esposizione."))) {
         m_lastDatasheet.reset();
+        m_gtotOrigin = "classi";
+    }
 }
 
 void Widget::provide_SchedaTecnica()

@@ -16,7 +16,21 @@ int main(int argc, char *argv[])
     brisola::pratica::Pratica pratica;
     pratica.committente = args.at(2).toStdString();
     pratica.date = "2026-12-16";
-    pratica.entries.resize(2);
+    // Two entries the windows could have made (a copy holding others is set
+    // aside as damaged).
+    brisola::pratica::PraticaEntry entry;
+    entry.province = "MI";
+    entry.glassType = "Vetro singolo chiaro";
+    entry.exposure = "SUD";
+    entry.eer = "3.00";
+    entry.area = "1.00";
+    entry.gtot = "0.20";
+    entry.savingText = "1.00";
+    entry.saving = 1.0;
+    entry.description = "Finestra 1";
+    pratica.entries.push_back(entry);
+    entry.description = "Finestra 2";
+    pratica.entries.push_back(entry);
     brisola::pratica::RecoveryStore store(args.at(1));
     if (const auto error = store.write(pratica, QStringLiteral("/lavori/originale.brisola"))) {
         std::fprintf(stderr, "%s\n", qPrintable(*error));
