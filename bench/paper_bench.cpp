@@ -107,7 +107,8 @@ Times measure(int runs, const std::function<void()> &work)
     return { cpu[cpu.size() / 2], wall[wall.size() / 2] };
 }
 
-// The floor: every text of the paper drawn with drawText in its cell's width,
+// The floor: every text of the paper drawn with drawText in its cell's width
+// and its font,
 // on as many A4 pages as the paper has, at the same resolution and written
 // through the same atomic writer.
 void floorPdf(const QString &path, const declarations::PaperContent &content, int pages)
@@ -120,10 +121,16 @@ void floorPdf(const QString &path, const declarations::PaperContent &content, in
         declarations::setPaperPage(writer);
         writer.setResolution(300);
         QPainter painter(&writer);
-        QFont font;
-        font.setPointSizeF(8.0);
-        font.setStyleStrategy(QFont::PreferNoShaping);
-        painter.setFont(font);
+        // Each text in the font the paper gives it, so that both PDFs embed
+        // the same fonts.
+        const auto fontOf = [](const declarations::PaperStyle &style) {
+            QFont font;
+            font.setPointSizeF(style.points);
+            font.setBold(style.bold);
+            font.setItalic(style.italic);
+            font.setStyleStrategy(QFont::PreferNoShaping);
+            return font;
+        };
         std::size_t cells = 0;
         for (const auto &block : content.blocks) {
             for (const auto &row : block.rows)
@@ -132,6 +139,8 @@ void floorPdf(const QString &path, const declarations::PaperContent &content, in
         const std::size_t perPage = std::max<std::size_t>(1, (cells + pages - 1) / pages);
         const double width = writer.width();
         const double step = double(writer.height()) / double(perPage + 1);
+        declarations::PaperStyle last;
+        bool fontSet = false;
         std::size_t onPage = 0;
         double y = 0.0;
         for (const auto &block : content.blocks) {
@@ -142,8 +151,15 @@ void floorPdf(const QString &path, const declarations::PaperContent &content, in
                         onPage = 0;
                         y = 0.0;
                     }
-                    painter.drawText(QRectF(cell.from * width, y, (cell.to - cell.from) * width,
-                                         step * 4),
+                    const auto &st = cell.style;
+                    if (!fontSet || st.points != last.points || st.bold != last.bold
+                        || st.italic != last.italic) {
+                        painter.setFont(fontOf(st));
+                        last = st;
+                        fontSet = true;
+                    }
+                    painter.drawText(
+                        QRectF(cell.from * width, y, (cell.to - cell.from) * width, step * 4),
                         Qt::TextWordWrap, cell.text);
                     y += step;
                     ++onPage;
@@ -214,8 +230,8 @@ int main(int argc, char **argv)
         });
         // The floor's texts are those of the paper, made before its clock starts.
         const declarations::PaperContent content = declarations::declarationPaper(p, i);
-        const Times floor
-            = measure(runs, [&] { floorPdf(dir.filePath(QStringLiteral("floor.pdf")), content, pages); });
+        const Times floor = measure(
+            runs, [&] { floorPdf(dir.filePath(QStringLiteral("floor.pdf")), content, pages); });
         std::printf("%-8d %6d %14.1f %14.1f %14.1f %14.1f %7.2f\n", n, pages, paper.cpu * 1e3,
             floor.cpu * 1e3, paper.wall * 1e3, floor.wall * 1e3, paper.cpu / floor.cpu);
         if (n == 1000) {
