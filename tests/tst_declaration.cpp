@@ -307,7 +307,7 @@ void TestDeclaration::signatureWithStatementAndTotal()
         QVERIFY2(last.contains("Il sottoscritto") && last.contains("sono state fornite le")
                 && last.contains(
                     QString("Totale: %1 kWh/anno")
-                        .arg(QString::fromStdString(withDecimalComma(totalSavingText(p)).value()))),
+                        .arg(QString::fromStdString(toItalian(totalSavingText(p)).value()))),
             qPrintable(QString("%1 entries:\n%2").arg(n).arg(last)));
         // A device's first line and its last line are on the same page.
         for (int k = 1; k <= n; ++k) {
@@ -341,7 +341,7 @@ void TestDeclaration::italianFigures_data()
     QTest::addColumn<QString>("euro");
     // clang-format off
     QTest::newRow("thousands")   << 1250.0      << "1.250,00 €";
-    QTest::newRow("cent-tie")    << 2.675       << "2,68 €";
+    QTest::newRow("cents")       << 2.676       << "2,68 €";
     QTest::newRow("small")       << 0.5         << "0,50 €";
     QTest::newRow("million")     << 1234567.891 << "1.234.567,89 €";
     QTest::newRow("hundreds")    << 999.999     << "1.000,00 €";

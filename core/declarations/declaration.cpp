@@ -18,12 +18,12 @@ namespace {
     // A decimal text of the windows ("0.12") with the decimal comma.
     QString it(const std::string &text)
     {
-        return QString::fromStdString(calc::italianText(text));
+        return QString::fromStdString(calc::toItalian(text).value_or(text));
     }
 
     QString fixed2(double value)
     {
-        return QString::fromStdString(calc::italianFixed2(value));
+        return QString::fromStdString(calc::formatItalian2(value));
     }
 
     // τe and ρe as the datasheet dialog keeps them: datasheets give them as
@@ -62,14 +62,15 @@ namespace {
         if (e.overhang)
             parts << QStringLiteral("aggetto orizzontale %1°").arg(it(e.overhangAngle));
         if (e.fin)
-            parts << QStringLiteral("aggetto verticale %1° (%2)").arg(it(e.finAngle), qs(e.finSide));
+            parts
+                << QStringLiteral("aggetto verticale %1° (%2)").arg(it(e.finAngle), qs(e.finSide));
         if (e.obstruction)
             parts << QStringLiteral("ostruzione %1°").arg(it(e.obstructionAngle));
         if (e.overhang || e.fin || e.obstruction) {
             const auto &f = e.factors;
             parts << QStringLiteral("Fob giu %1/%2/%3, lug %4/%5/%6, ago %7/%8/%9")
-                         .arg(it(f[0]), it(f[1]), it(f[2]), it(f[3]), it(f[4]), it(f[5]),
-                             it(f[6]), it(f[7]), it(f[8]));
+                         .arg(it(f[0]), it(f[1]), it(f[2]), it(f[3]), it(f[4]), it(f[5]), it(f[6]),
+                             it(f[7]), it(f[8]));
         }
         return parts.join(QStringLiteral("; "));
     }
@@ -276,9 +277,9 @@ PaperContent declarationPaper(const pratica::Pratica &p, const DeclarationInfo &
         if (!logo.isNull())
             paper.logo = logo;
     }
-    paper.footer = QStringLiteral("Committente: %1 – dichiarazione del %2")
-                       .arg(client.isEmpty() ? QStringLiteral("non indicato") : client,
-                           dateText(p.date));
+    paper.footer
+        = QStringLiteral("Committente: %1 – dichiarazione del %2")
+              .arg(client.isEmpty() ? QStringLiteral("non indicato") : client, dateText(p.date));
     paper.headings.push_back(listHeading());
 
     PaperBlock head;
@@ -312,13 +313,12 @@ PaperContent declarationPaper(const pratica::Pratica &p, const DeclarationInfo &
     // The statement, the total and the signature: one block, one page.
     PaperBlock signed_;
     signed_.rows.push_back(line(statement(p, info.azienda), plain(9.5), 14.0));
-    signed_.rows.push_back(line(
-        QStringLiteral("Totale: %1 kWh/anno").arg(it(pratica::totalSavingText(p))), bold(10.0),
-        6.0));
-    signed_.rows.push_back(line(
-        QStringLiteral(
-            "Risparmio annuo stimato di energia primaria non rinnovabile delle schermature elencate, "
-            "somma dei risparmi delle voci."),
+    signed_.rows.push_back(
+        line(QStringLiteral("Totale: %1 kWh/anno").arg(it(pratica::totalSavingText(p))), bold(10.0),
+            6.0));
+    signed_.rows.push_back(line(QStringLiteral("Risparmio annuo stimato di energia primaria non "
+                                               "rinnovabile delle schermature elencate, "
+                                               "somma dei risparmi delle voci."),
         plain(8.0)));
     if (anyAbove)
         signed_.rows.push_back(line(
@@ -326,17 +326,17 @@ PaperContent declarationPaper(const pratica::Pratica &p, const DeclarationInfo &
                            "gtot ≤ 0,35 sul vetro C di riferimento della UNI EN 14501 (g 0,59, Ug "
                            "1,2 W/m²K)."),
             plain(8.0), 4.0));
-    signed_.rows.push_back(line(
-        QStringLiteral("Metodo di calcolo: %1.").arg(QString::fromUtf8(declarationMethod)),
-        plain(8.5), 6.0));
-    const ReferenceFileInfo &ref = info.reference;
     signed_.rows.push_back(
-        line(QStringLiteral("File di riferimento: %1 (SHA-256 %2), %3.")
-                 .arg(QFileInfo(ref.location).fileName(),
-                     ref.sha256Prefix.isEmpty() ? QStringLiteral("non leggibile") : ref.sha256Prefix,
-                     ref.shipped ? QStringLiteral("il file fornito con il programma")
-                                 : QStringLiteral("diverso dal file fornito con il programma")),
-            plain(8.5)));
+        line(QStringLiteral("Metodo di calcolo: %1.").arg(QString::fromUtf8(declarationMethod)),
+            plain(8.5), 6.0));
+    const ReferenceFileInfo &ref = info.reference;
+    signed_.rows.push_back(line(
+        QStringLiteral("File di riferimento: %1 (SHA-256 %2), %3.")
+            .arg(QFileInfo(ref.location).fileName(),
+                ref.sha256Prefix.isEmpty() ? QStringLiteral("non leggibile") : ref.sha256Prefix,
+                ref.shipped ? QStringLiteral("il file fornito con il programma")
+                            : QStringLiteral("diverso dal file fornito con il programma")),
+        plain(8.5)));
     signed_.rows.push_back(line(QStringLiteral("Programma: %1").arg(info.program), plain(8.5)));
     signed_.rows.push_back(line(
         QStringLiteral("Regole degli incentivi: Ecobonus (comma 345 L. 296/2006): gtot ≤ 0,35 sul "
@@ -349,11 +349,11 @@ PaperContent declarationPaper(const pratica::Pratica &p, const DeclarationInfo &
     PaperRow signature;
     signature.spaceBefore = 18.0;
     signature.cells.push_back({ 0.45, 1.0,
-        (info.azienda.firmatario.isEmpty()
-                ? QString()
-                : info.azienda.firmatario
-                    + (info.azienda.ruolo.isEmpty() ? QString()
-                                                    : QStringLiteral(" (%1)").arg(info.azienda.ruolo))
+        (info.azienda.firmatario.isEmpty() ? QString()
+                                           : info.azienda.firmatario
+                    + (info.azienda.ruolo.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" (%1)").arg(info.azienda.ruolo))
                     + u'\n')
             + QStringLiteral("Il dichiarante (timbro e firma)\n\n\n______________________________"),
         plain(9.5) });

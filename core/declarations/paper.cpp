@@ -112,10 +112,11 @@ namespace {
         {
             if (page == 0 && !m_content.logo.isNull()) {
                 const double h = kLogoPoints * m_unit;
-                const double w = std::min(h * m_content.logo.width() / m_content.logo.height(),
-                    0.22 * m_width);
-                painter.drawImage(QRectF(0, 0, w, w * m_content.logo.height()
-                                          / std::max(1, m_content.logo.width())),
+                const double w = std::min(
+                    h * m_content.logo.width() / m_content.logo.height(), 0.22 * m_width);
+                painter.drawImage(
+                    QRectF(
+                        0, 0, w, w * m_content.logo.height() / std::max(1, m_content.logo.width())),
                     m_content.logo);
             }
             for (const Placed &placed : m_pages[static_cast<std::size_t>(page)])
@@ -140,8 +141,8 @@ namespace {
                 out.width = (cell.to - cell.from) * m_width;
                 QString text = cell.text;
                 text.replace(u'\n', QChar::LineSeparator);
-                out.layout = std::make_unique<QTextLayout>(
-                    text, m_fonts.font(cell.style), &m_device);
+                out.layout
+                    = std::make_unique<QTextLayout>(text, m_fonts.font(cell.style), &m_device);
                 QTextOption option;
                 option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
                 option.setAlignment(cell.style.right ? Qt::AlignRight

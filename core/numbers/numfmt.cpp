@@ -167,49 +167,52 @@ std::optional<std::string> withDecimalComma(std::string_view text)
     return figure;
 }
 
+std::optional<std::string> toItalian(std::string_view text)
+{
+    if (!parseDecimal(text))
+        return std::nullopt;
+    std::string_view body = trimmed(text);
+    std::string sign;
+    if (body.front() == '+' || body.front() == '-') {
+        if (body.front() == '-')
+            sign = "-";
+        body.remove_prefix(1);
+    }
+    const std::string_view::size_type point = body.find('.');
+    std::string_view integer = body.substr(0, point);
+    const std::string_view decimals
+        = point == std::string_view::npos ? std::string_view() : body.substr(point + 1);
+    std::string out = sign;
+    if (integer.empty())
+        out += '0';
+    for (std::size_t i = 0; i < integer.size(); ++i) {
+        if (i > 0 && (integer.size() - i) % 3 == 0)
+            out += '.';
+        out += integer[i];
+    }
+    if (point != std::string_view::npos) {
+        out += ',';
+        out.append(decimals.empty() ? std::string_view("0") : decimals);
+    }
+    return out;
+}
+
+std::string formatItalian2(double value)
+{
+    const std::string fixed = formatFixed2(value);
+    return toItalian(fixed).value_or(fixed);
+}
+
+std::string formatEuro(double value)
+{
+    return formatItalian2(value) + " €";
+}
+
 std::optional<double> readFieldNumber(std::string_view text)
 {
     std::string copy(text);
     std::replace(copy.begin(), copy.end(), ',', '.');
     return parseDecimal(copy);
-}
-
-std::string italianFixed2(double value)
-{
-    std::string text = formatFixed2(value);
-    std::replace(text.begin(), text.end(), '.', ',');
-    return text;
-}
-
-std::string italianText(std::string_view text)
-{
-    if (auto comma = withDecimalComma(text))
-        return *comma;
-    return std::string(text);
-}
-
-std::string formatEuro(double value)
-{
-    const std::string plain = formatTotal2(value);
-    std::string_view digits = plain;
-    std::string sign;
-    if (!digits.empty() && digits.front() == '-') {
-        sign = "-";
-        digits.remove_prefix(1);
-    }
-    const std::size_t point = digits.find('.');
-    const std::string_view whole = digits.substr(0, point);
-    const std::string_view cents = point == std::string_view::npos ? "00" : digits.substr(point + 1);
-    std::string out = sign;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            out.push_back('.');
-        out.push_back(whole[i]);
-    }
-    out += ',';
-    out += cents;
-    out += " €";
-    return out;
 }
 
 } // namespace brisola::calc

@@ -33,17 +33,18 @@ std::string formatTotal2(double value);
 // "1234,56"). Nothing when the text is not a plain decimal number.
 std::optional<std::string> withDecimalComma(std::string_view text);
 
-// A value with two decimals for an Italian paper: formatFixed2's rounding and
-// the decimal comma, no grouping ("284,49").
-std::string italianFixed2(double value);
+// A decimal text written with a point as an Italian reader reads it: the
+// decimal comma and the thousands grouped with dots ("1234.56" gives
+// "1.234,56", "-0.25" gives "-0,25"). Nothing when the text is not a plain
+// decimal number.
+std::optional<std::string> toItalian(std::string_view text);
 
-// A decimal text as the windows keep it ("0.12") with the decimal comma
-// ("0,12"); any other text as it is.
-std::string italianText(std::string_view text);
+// Two decimals on the rule of formatFixed2 (exact ties to the even digit), in
+// the Italian format: 1234.5 gives "1.234,50".
+std::string formatItalian2(double value);
 
-// An amount in euros for an Italian paper: rounded to the cent half away from
-// zero (the rule of the totals), thousands dots, decimal comma and the sign:
-// 1250 gives "1.250,00 €".
+// An amount of money: formatItalian2 followed by the euro sign, 1234.5 gives
+// "1.234,50 €".
 std::string formatEuro(double value);
 
 } // namespace brisola::calc

@@ -216,10 +216,10 @@ Widget::Widget(QWidget *parent)
     connect(ui->pushButton_schermorizz, &QPushButton::clicked, this, &Widget::provide_Schermoriz);
     connect(
         ui->pushButton_schedatecnica, &QPushButton::clicked, this, &Widget::provide_SchedaTecnica);
-    // Any change of gtot after a datasheet hand-back means it no longer comes from it.
     // A typed gtot is the user's own; a dialog that hands one back says so after.
     connect(ui->lineEdit_gtotmain, &QLineEdit::textChanged, this, [this] {
         m_lastDatasheet.reset();
+        m_gtotDevice.reset();
         m_gtotOrigin = "dichiarato";
     });
     connect(ui->pushButton_PULISCIMAIN, &QPushButton::clicked, this, &Widget::press_pulisci);

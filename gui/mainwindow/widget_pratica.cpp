@@ -240,6 +240,8 @@ void Widget::press_aggiungiPratica()
     entry.description = description.toStdString();
     entry.provenance = provenanceNotes(entry);
     const int existing = praticaWin->indexOf(entry.description);
+    // A device type that the gtot on screen comes with.
+    const std::optional<brisola::pratica::DeviceType> gtotDevice = m_gtotDevice;
     if (existing >= 0) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Aggiungi alla pratica"),
             QStringLiteral("La pratica contiene già la voce \"%1\".\nSostituirla con la finestra "
@@ -268,15 +270,32 @@ void Widget::press_aggiungiPratica()
             entry.gtotGlassC = old.gtotGlassC;
     }
 
-    brisola::app::DeviceDialog device(entry, this);
-    if (device.exec() != QDialog::Accepted)
+    // An entry of the job shows its own device data; a new one starts from
+    // what is known.
+    brisola::app::DeviceProposal proposal;
+    proposal.type = gtotDevice;
+    if (!praticaWin->pratica().entries.empty())
+        proposal.previous = praticaWin->pratica().entries.back();
+    std::unique_ptr<brisola::app::DeviceDialog> device = existing >= 0
+        ? std::make_unique<brisola::app::DeviceDialog>(entry, this)
+        : std::make_unique<brisola::app::DeviceDialog>(entry, proposal, this);
+    if (device->exec() != QDialog::Accepted)
         return;
-    entry = device.apply(entry);
+    entry = device->apply(entry);
     if (existing >= 0)
         praticaWin->replaceEntry(existing, entry);
     else
         praticaWin->addEntry(entry);
     m_editedDescription.clear();
+}
+
+void Widget::openPraticaFile(const QString &path)
+{
+    brisola::app::PraticaWindow *praticaWin = praticaWindow();
+    if (!praticaWin->maybeSave())
+        return;
+    if (praticaWin->openFile(path))
+        press_pratica();
 }
 
 void Widget::press_pratica()

@@ -46,9 +46,8 @@ bool runWithProgress(QWidget *window, const QString &label,
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer tick;
     tick.setInterval(50);
-    QObject::connect(&tick, &QTimer::timeout, &dialog, [&dialog, &permille] {
-        dialog.setValue(std::min(999, permille.load()));
-    });
+    QObject::connect(&tick, &QTimer::timeout, &dialog,
+        [&dialog, &permille] { dialog.setValue(std::min(999, permille.load())); });
     thread->start();
     tick.start();
     loop.exec();

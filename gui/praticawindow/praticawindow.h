@@ -3,15 +3,22 @@
 #include "declarations/declaration.h"
 #include "pratica/pratica.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QDateEdit;
+class QDragEnterEvent;
+class QDropEvent;
+class QEvent;
+class QUndoStack;
 
 namespace brisola::app {
 
@@ -35,8 +42,25 @@ public:
 
     // The index of the entry with this description, or -1.
     int indexOf(const std::string &description) const;
+    // Each an undoable step.
     void addEntry(const pratica::PraticaEntry &entry);
     void replaceEntry(int index, const pratica::PraticaEntry &entry);
+    // The entries at these rows, in one step.
+    void removeEntries(QList<int> rows);
+
+    // Opens this job file, asking nothing: the job window's "Errore di
+    // Apertura" box and false when it cannot be read (a missing file, a
+    // folder, a damaged or foreign file), the open job then left as it was.
+    bool openFile(const QString &path);
+
+    // The steps of the open job, for Ctrl+Z and Ctrl+Maiusc+Z; emptied when
+    // another job is opened or a new one started.
+    QUndoStack *undoStack() const { return m_undo; }
+
+    // The jobs last opened or saved, newest first, at most kRecentCount; the
+    // menu of "Recenti" drops those no longer found.
+    static constexpr int kRecentCount = 8;
+    static QStringList recentFiles();
 
     // Asks "Salvare le modifiche alla pratica?" when the job has unsaved
     // changes; false when the user cancels, or the save fails.
@@ -49,7 +73,7 @@ public:
     void apri();
     bool salva();
     bool salvaCome();
-    void rimuovi();
+    void rimuovi(); // the selected rows
     void modifica();
     void esportaPDF();
     void stampa();
@@ -62,7 +86,25 @@ signals:
     // The user asked to load this entry back into the main form.
     void modificaRequested(const brisola::pratica::PraticaEntry &entry);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
+    // The model functions the undo steps call: each changes the job and the
+    // row or field that shows it.
+    void insertEntryAt(int index, const pratica::PraticaEntry &entry);
+    void setEntryAt(int index, const pratica::PraticaEntry &entry);
+    void eraseEntryAt(int index);
+    void setCommittente(const std::string &text);
+    void setIndirizzo(const std::string &text);
+    void setDate(const std::string &isoDate);
+    void setNote(const std::string &text);
+    void pushFieldEdit(int fieldId, const QString &what, std::string pratica::Pratica::*member,
+        const std::string &after, void (PraticaWindow::*set)(const std::string &));
+
     void setModified(bool modified);
     // The whole table from the job, then the columns sized (a job put in place).
     void refreshTable();
@@ -71,6 +113,8 @@ private:
     void fillRow(int row);
     void refreshTotal();
     void fitColumns();
+    void fillRecentMenu();
+    void rememberRecent(const QString &path);
     void refreshTitle();
     void showFields();
     bool writeTo(const QString &path);
@@ -82,6 +126,9 @@ private:
     QString m_path;
     bool m_modified = false;
     bool m_showing = false; // fields being filled from the model, not by the user
+    bool m_resetting = false; // a whole job being put in place
+    QUndoStack *m_undo;
+    QMenu *m_recentMenu;
 
     QLineEdit *m_committente;
     QLineEdit *m_indirizzo;

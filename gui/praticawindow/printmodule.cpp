@@ -10,8 +10,8 @@ namespace brisola::app {
 
 namespace {
 
-    using PrintFunction = bool (*)(QWidget *, const QString &, const QString &,
-        const PagePainter &);
+    using PrintFunction
+        = bool (*)(QWidget *, const QString &, const QString &, const PagePainter &);
 
     const QString kModuleFile = QStringLiteral("libbrisola_print.so");
 
@@ -40,8 +40,7 @@ void printDocument(QWidget *parent, const QString &title, const QString &docName
             continue;
         // The module stays loaded: QLibrary unloads only when asked to.
         QLibrary module(path);
-        const auto print
-            = reinterpret_cast<PrintFunction>(module.resolve("brisola_print_pages"));
+        const auto print = reinterpret_cast<PrintFunction>(module.resolve("brisola_print_pages"));
         if (!print) {
             toolkit::showMessage(parent, toolkit::MessageKind::Critical,
                 QStringLiteral("Stampa non disponibile"),
