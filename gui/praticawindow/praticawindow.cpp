@@ -7,7 +7,7 @@
 #include "numbers/numfmt.h"
 #include "pratica/praticafile.h"
 #include "reference/referencefile.h"
-#include "shippedreference.h"
+#include "settings/settings.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/messages.h"
 #include "toolkit/reportsave.h"
@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QCompleter>
-#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -38,7 +37,6 @@
 #include <QPagedPaintDevice>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
@@ -55,42 +53,9 @@ using toolkit::showMessage;
 
 namespace {
 
-// The program's settings: the company data and the folder last used.
-#define BRISOLA_SETTINGS(name) QSettings name(QStringLiteral("Brisola"), QStringLiteral("Brisola"))
-
     const QString classNote = QStringLiteral(
         "Classe inferiore a 2: gli incentivi per le schermature solari richiedono di solito la "
         "classe 2 o migliore (gtot inferiore a 0.35).");
-
-    declarations::Azienda loadAzienda()
-    {
-        BRISOLA_SETTINGS(s);
-        s.beginGroup(QStringLiteral("azienda"));
-        declarations::Azienda a;
-        a.ragioneSociale = s.value(QStringLiteral("ragioneSociale")).toString();
-        a.indirizzo = s.value(QStringLiteral("indirizzo")).toString();
-        a.partitaIva = s.value(QStringLiteral("partitaIva")).toString();
-        a.telefono = s.value(QStringLiteral("telefono")).toString();
-        a.email = s.value(QStringLiteral("email")).toString();
-        a.logoPath = s.value(QStringLiteral("logo")).toString();
-        a.firmatario = s.value(QStringLiteral("firmatario")).toString();
-        a.ruolo = s.value(QStringLiteral("ruolo")).toString();
-        return a;
-    }
-
-    void storeAzienda(const declarations::Azienda &a)
-    {
-        BRISOLA_SETTINGS(s);
-        s.beginGroup(QStringLiteral("azienda"));
-        s.setValue(QStringLiteral("ragioneSociale"), a.ragioneSociale);
-        s.setValue(QStringLiteral("indirizzo"), a.indirizzo);
-        s.setValue(QStringLiteral("partitaIva"), a.partitaIva);
-        s.setValue(QStringLiteral("telefono"), a.telefono);
-        s.setValue(QStringLiteral("email"), a.email);
-        s.setValue(QStringLiteral("logo"), a.logoPath);
-        s.setValue(QStringLiteral("firmatario"), a.firmatario);
-        s.setValue(QStringLiteral("ruolo"), a.ruolo);
-    }
 
     QPushButton *button(QWidget *parent, const char *name, const QString &text)
     {
@@ -138,9 +103,6 @@ namespace {
         return { fill, text };
     }
 
-    // The settings key of the recent jobs.
-    const QString kRecentKey = QStringLiteral("pratiche/recenti");
-
     // The ids that merge consecutive edits of one field into one undo step.
     enum FieldId { CommittenteField = 1, IndirizzoField, DataField, NoteField };
 
@@ -152,23 +114,6 @@ namespace {
     }
 
 } // namespace
-
-declarations::ReferenceFileInfo referenceFileInfo()
-{
-    declarations::ReferenceFileInfo info;
-    // The file every read of this run uses, as chosen at start-up.
-    info.location = QFileInfo(::brisola::reference::referenceFilePath()).absoluteFilePath();
-    QFile file(info.location);
-    if (!file.open(QIODevice::ReadOnly))
-        return info;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return info;
-    const QString hex = QString::fromLatin1(hash.result().toHex());
-    info.sha256Prefix = hex.left(12);
-    info.shipped = hex == QLatin1String(BRISOLA_SHIPPED_REFERENCE_SHA256);
-    return info;
-}
 
 PraticaWindow::PraticaWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -610,8 +555,7 @@ bool PraticaWindow::openFile(const QString &path)
 
 QStringList PraticaWindow::recentFiles()
 {
-    BRISOLA_SETTINGS(s);
-    return s.value(kRecentKey).toStringList();
+    return settings::recentPratiche();
 }
 
 void PraticaWindow::rememberRecent(const QString &path)
@@ -622,8 +566,7 @@ void PraticaWindow::rememberRecent(const QString &path)
     recent.prepend(absolute);
     while (recent.size() > kRecentCount)
         recent.removeLast();
-    BRISOLA_SETTINGS(s);
-    s.setValue(kRecentKey, recent);
+    settings::setRecentPratiche(recent);
 }
 
 void PraticaWindow::fillRecentMenu()
@@ -638,8 +581,7 @@ void PraticaWindow::fillRecentMenu()
             gone << QFileInfo(path).fileName();
     }
     if (!gone.isEmpty()) {
-        BRISOLA_SETTINGS(s);
-        s.setValue(kRecentKey, kept);
+        settings::setRecentPratiche(kept);
     }
     for (const QString &path : kept) {
         QAction *action = m_recentMenu->addAction(QFileInfo(path).fileName());
@@ -763,7 +705,7 @@ void PraticaWindow::esportaPDF()
     rememberFolder(path);
     // The worker makes the paper from a copy: the job may change meanwhile.
     const pratica::Pratica copy = m_pratica;
-    const declarations::DeclarationInfo info = declarationInfo();
+    const declarations::DeclarationInfo info = settings::declarationInfo();
     declarations::PaperOutcome outcome;
     runWithProgress(this, QStringLiteral("Esportazione della dichiarazione in PDF…"),
         [&](const declarations::PaperProgress &progress) {
@@ -788,7 +730,7 @@ void PraticaWindow::stampa()
     printDocument(
         this, QStringLiteral("Stampa dichiarazione"), baseName() + QStringLiteral("_dichiarazione"),
         [this, &copy](QPagedPaintDevice &printer, const std::function<void()> &abort) {
-            const declarations::DeclarationInfo info = declarationInfo();
+            const declarations::DeclarationInfo info = settings::declarationInfo();
             declarations::setPaperPage(printer);
             runWithProgress(this, QStringLiteral("Stampa della dichiarazione…"),
                 [&](const declarations::PaperProgress &progress) {
@@ -801,7 +743,7 @@ void PraticaWindow::stampa()
 
 void PraticaWindow::datiAzienda()
 {
-    const declarations::Azienda current = loadAzienda();
+    const declarations::Azienda current = settings::azienda();
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("DatiAzienda"));
     dialog.setWindowTitle(QStringLiteral("Dati azienda"));
@@ -851,9 +793,9 @@ void PraticaWindow::datiAzienda()
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    storeAzienda({ ragione->text().trimmed(), indirizzo->text().trimmed(), iva->text().trimmed(),
-        telefono->text().trimmed(), email->text().trimmed(), logo->text().trimmed(),
-        firmatario->text().trimmed(), ruolo->text().trimmed() });
+    settings::setAzienda({ ragione->text().trimmed(), indirizzo->text().trimmed(),
+        iva->text().trimmed(), telefono->text().trimmed(), email->text().trimmed(),
+        logo->text().trimmed(), firmatario->text().trimmed(), ruolo->text().trimmed() });
 }
 
 void PraticaWindow::setModified(bool modified)
@@ -954,15 +896,6 @@ QString PraticaWindow::lastFolder() const
 void PraticaWindow::rememberFolder(const QString &path)
 {
     toolkit::rememberFolder(path);
-}
-
-declarations::DeclarationInfo PraticaWindow::declarationInfo() const
-{
-    declarations::DeclarationInfo info;
-    info.azienda = loadAzienda();
-    info.reference = referenceFileInfo();
-    info.program = QStringLiteral("Brisola " BRISOLA_VERSION_TEXT);
-    return info;
 }
 
 } // namespace brisola::app
