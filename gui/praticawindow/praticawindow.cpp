@@ -299,7 +299,12 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     toolkit::fitToScreenOnShow(this);
 }
 
-PraticaWindow::~PraticaWindow() = default;
+PraticaWindow::~PraticaWindow()
+{
+    // The undo stack is a child, destroyed after this object: the signals it
+    // sends while it goes must not reach a window that is already gone.
+    m_undo->disconnect(this);
+}
 
 void PraticaWindow::setPratica(const pratica::Pratica &pratica, const QString &path, bool modified)
 {
