@@ -1,4 +1,5 @@
 #include "declarations/declaration.h"
+#include "declarations/logo.h"
 
 #include "files/textfile.h"
 #include "numbers/numfmt.h"
@@ -181,11 +182,14 @@ void fillDeclarationDocument(
 {
     DeclarationInfo shown = info;
     if (!info.azienda.logoPath.isEmpty()) {
-        const QImage logo(info.azienda.logoPath);
-        if (logo.isNull())
-            shown.azienda.logoPath.clear(); // an unreadable logo is left out, not shown broken
+        // Bounded and scaled; a logo that cannot be used is left out, not shown
+        // broken (the windows refuse it when it is chosen and say so before a
+        // paper goes without it).
+        const auto logo = readLogo(info.azienda.logoPath);
+        if (const auto *image = std::get_if<QImage>(&logo))
+            document.addResource(QTextDocument::ImageResource, QUrl(logoName), *image);
         else
-            document.addResource(QTextDocument::ImageResource, QUrl(logoName), logo);
+            shown.azienda.logoPath.clear();
     }
     // No shaping: ligatures such as "fi" would reach the PDF as one glyph, and
     // a search for "finestra" in the viewer would not find it.

@@ -19,7 +19,6 @@
 
 #include <QCloseEvent>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QSignalBlocker>
 
 namespace {
@@ -241,14 +240,14 @@ void Widget::press_aggiungiPratica()
     entry.provenance = provenanceNotes(entry);
     const int existing = praticaWin->indexOf(entry.description);
     if (existing >= 0) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Aggiungi alla pratica"),
+        const brisola::toolkit::Question question { QStringLiteral("Aggiungi alla pratica"),
             QStringLiteral("La pratica contiene già la voce \"%1\".\nSostituirla con la finestra "
                            "attuale?")
                 .arg(description),
-            QMessageBox::Yes | QMessageBox::No, this);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
-        box.setDefaultButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes)
+            { { brisola::toolkit::Answer::Yes, QStringLiteral("Sì") },
+                { brisola::toolkit::Answer::No, QString() } },
+            brisola::toolkit::Answer::No, brisola::toolkit::Answer::No };
+        if (brisola::toolkit::ask(this, question) != brisola::toolkit::Answer::Yes)
             return;
         // The device stays as it was unless the user changes it below.
         const brisola::pratica::PraticaEntry &old

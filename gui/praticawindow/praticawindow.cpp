@@ -262,18 +262,15 @@ bool PraticaWindow::maybeSave()
 {
     if (!m_modified)
         return true;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Pratica"),
-        QStringLiteral("Salvare le modifiche alla pratica?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annulla"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    box.exec();
-    if (box.clickedButton() == box.button(QMessageBox::Yes))
+    const toolkit::Answer answer = toolkit::ask(this,
+        { QStringLiteral("Pratica"), QStringLiteral("Salvare le modifiche alla pratica?"),
+            { { toolkit::Answer::Yes, QStringLiteral("Sì") },
+                { toolkit::Answer::No, QStringLiteral("No") },
+                { toolkit::Answer::Cancel, QStringLiteral("Annulla") } },
+            toolkit::Answer::Yes, toolkit::Answer::Cancel });
+    if (answer == toolkit::Answer::Yes)
         return salva();
-    return box.clickedButton() == box.button(QMessageBox::No);
+    return answer == toolkit::Answer::No;
 }
 
 QString PraticaWindow::baseName() const
