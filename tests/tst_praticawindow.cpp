@@ -79,6 +79,7 @@ private slots:
     void editAndReplace();
     void editRunsFormRules();
     void removeEntry();
+    void changesTouchTheirRow();
     void unsavedChangesQuestion_data();
     void unsavedChangesQuestion();
     void closingAsksToo();
@@ -356,6 +357,59 @@ void TestPraticaWindow::removeEntry()
     QCOMPARE(job<QLabel>("label_totale")->text(), QString("Totale: 0.00 kWh/anno"));
     job<QPushButton>("pushButton_rimuovi")->click(); // nothing selected: nothing happens
     QVERIFY(m_watcher->boxes().isEmpty());
+}
+
+void TestPraticaWindow::changesTouchTheirRow()
+{
+    brisola::pratica::Pratica p;
+    p.date = "2026-12-15";
+    for (const char *d : { "A", "B", "C" }) {
+        brisola::pratica::PraticaEntry e;
+        e.description = d;
+        e.province = "MI";
+        e.exposure = "SUD";
+        e.area = "2.00";
+        e.gtot = "0.25";
+        e.savingText = "1.00";
+        e.saving = 1.0;
+        p.entries.push_back(e);
+    }
+    p.entries[1].provenance = { "nota di B" };
+    p.entries[2].exposure = "NORD-OVEST";
+    m_praticaWindow->setPratica(p, QString(), false);
+    auto *table = job<QTableWidget>("tableWidget_voci");
+    // Put in place: the columns fit their contents.
+    const int fitted = table->columnWidth(2);
+    QVERIFY(fitted > table->fontMetrics().horizontalAdvance("NORD-OVEST"));
+
+    // A width the user chose stays through every change of one entry.
+    table->setColumnWidth(2, 40);
+    brisola::pratica::PraticaEntry wide = p.entries[0];
+    wide.description = "D";
+    wide.exposure = "UNA ESPOSIZIONE MOLTO LUNGA";
+    m_praticaWindow->addEntry(wide);
+    wide.description = "A";
+    m_praticaWindow->replaceEntry(0, wide);
+    table->selectRow(1);
+    job<QPushButton>("pushButton_rimuovi")->click();
+    QCOMPARE(table->columnWidth(2), 40);
+
+    // The rows left show their own entries, marks and notes included.
+    const QStringList rows[] = { { "A", "UNA ESPOSIZIONE MOLTO LUNGA", "" },
+        { "C", "NORD-OVEST", "" }, { "D", "UNA ESPOSIZIONE MOLTO LUNGA", "" } };
+    QCOMPARE(table->rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(cell(r, 0), rows[r].at(0));
+        QCOMPARE(cell(r, 2), rows[r].at(1));
+        QCOMPARE(table->item(r, 0)->toolTip(), rows[r].at(2));
+        QVERIFY(table->item(r, 0)->icon().isNull());
+    }
+    QCOMPARE(job<QLabel>("label_totale")->text(), QString("Totale: 3.00 kWh/anno"));
+
+    // Another job put in place is measured again.
+    m_praticaWindow->setPratica(m_praticaWindow->pratica(), QString(), false);
+    QVERIFY(table->columnWidth(2)
+        > table->fontMetrics().horizontalAdvance("UNA ESPOSIZIONE MOLTO LUNGA"));
 }
 
 void TestPraticaWindow::unsavedChangesQuestion_data()

@@ -138,7 +138,10 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized to the contents when a job is put in place and when the user
+    // double-clicks a column's edge, not on every change: a change touches its
+    // own row only.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_table->verticalHeader()->setVisible(false);
     m_totale->setObjectName(QStringLiteral("label_totale"));
@@ -243,8 +246,11 @@ int PraticaWindow::indexOf(const std::string &description) const
 void PraticaWindow::addEntry(const pratica::PraticaEntry &entry)
 {
     m_pratica.entries.push_back(entry);
-    refreshTable();
-    m_table->selectRow(m_table->rowCount() - 1);
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    fillRow(row);
+    refreshTotal();
+    m_table->selectRow(row);
     setModified(true);
 }
 
@@ -253,7 +259,8 @@ void PraticaWindow::replaceEntry(int index, const pratica::PraticaEntry &entry)
     if (index < 0 || index >= static_cast<int>(m_pratica.entries.size()))
         return;
     m_pratica.entries[static_cast<std::size_t>(index)] = entry;
-    refreshTable();
+    fillRow(index);
+    refreshTotal();
     m_table->selectRow(index);
     setModified(true);
 }
@@ -348,7 +355,8 @@ void PraticaWindow::rimuovi()
     if (row < 0 || row >= static_cast<int>(m_pratica.entries.size()))
         return;
     m_pratica.entries.erase(m_pratica.entries.begin() + row);
-    refreshTable();
+    m_table->removeRow(row);
+    refreshTotal();
     if (m_table->rowCount() > 0)
         m_table->selectRow(std::min(row, m_table->rowCount() - 1));
     setModified(true);
@@ -449,43 +457,60 @@ void PraticaWindow::refreshTable()
 {
     m_table->setUpdatesEnabled(false);
     m_table->setRowCount(static_cast<int>(m_pratica.entries.size()));
-    int row = 0;
-    const QIcon provenanceMark = style()->standardIcon(QStyle::SP_MessageBoxInformation);
-    for (const pratica::PraticaEntry &e : m_pratica.entries) {
-        QStringList notes;
-        for (const std::string &note : e.provenance)
-            notes << QString::fromStdString(note);
-        const QString provenance = notes.join(u'\n');
-        const std::optional<int> cls = pratica::gtotClass(e);
-        const bool below = cls && calc::belowIncentiveClass(*cls);
-        const QStringList texts { QString::fromStdString(e.description),
-            QString::fromStdString(e.province), QString::fromStdString(e.exposure),
-            QString::fromStdString(e.area), QString::fromStdString(e.gtot),
-            cls ? QString::number(*cls) + (below ? QStringLiteral(" *") : QString()) : QString(),
-            QString::fromStdString(e.savingText) };
-        for (int column = 0; column < texts.size(); ++column) {
-            QTableWidgetItem *item = m_table->item(row, column);
-            if (!item) {
-                item = new QTableWidgetItem;
-                m_table->setItem(row, column, item);
-            }
-            item->setText(texts.at(column));
-            item->setTextAlignment(
-                column >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-            if (column == 5)
-                item->setToolTip(below ? classNote : QString());
-            else
-                item->setToolTip(provenance);
-            item->setBackground(column == 5 && below ? QBrush(QColor(255, 205, 160)) : QBrush());
-        }
-        // A row whose result rests on values that are not published carries a
-        // mark, with the notes in the tooltip of every cell but the class.
-        m_table->item(row, 0)->setIcon(provenance.isEmpty() ? QIcon() : provenanceMark);
-        ++row;
-    }
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        fillRow(row);
     m_table->setUpdatesEnabled(true);
+    refreshTotal();
+    fitColumns();
+}
+
+void PraticaWindow::fillRow(int row)
+{
+    const pratica::PraticaEntry &e = m_pratica.entries.at(static_cast<std::size_t>(row));
+    const QIcon provenanceMark = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    QStringList notes;
+    for (const std::string &note : e.provenance)
+        notes << QString::fromStdString(note);
+    const QString provenance = notes.join(u'\n');
+    const std::optional<int> cls = pratica::gtotClass(e);
+    const bool below = cls && calc::belowIncentiveClass(*cls);
+    const QStringList texts { QString::fromStdString(e.description),
+        QString::fromStdString(e.province), QString::fromStdString(e.exposure),
+        QString::fromStdString(e.area), QString::fromStdString(e.gtot),
+        cls ? QString::number(*cls) + (below ? QStringLiteral(" *") : QString()) : QString(),
+        QString::fromStdString(e.savingText) };
+    for (int column = 0; column < texts.size(); ++column) {
+        QTableWidgetItem *item = m_table->item(row, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            m_table->setItem(row, column, item);
+        }
+        item->setText(texts.at(column));
+        item->setTextAlignment(
+            column >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        if (column == 5)
+            item->setToolTip(below ? classNote : QString());
+        else
+            item->setToolTip(provenance);
+        item->setBackground(column == 5 && below ? QBrush(QColor(255, 205, 160)) : QBrush());
+    }
+    // A row whose result rests on values that are not published carries a
+    // mark, with the notes in the tooltip of every cell but the class.
+    m_table->item(row, 0)->setIcon(provenance.isEmpty() ? QIcon() : provenanceMark);
+}
+
+void PraticaWindow::refreshTotal()
+{
     m_totale->setText(QStringLiteral("Totale: %1 kWh/anno")
                           .arg(QString::fromStdString(pratica::totalSavingText(m_pratica))));
+}
+
+void PraticaWindow::fitColumns()
+{
+    // Measures every row: done when a job is put in place, not on each change
+    // (the user sizes a column to its contents by double-clicking its edge).
+    for (int column = 1; column < m_table->columnCount(); ++column)
+        m_table->resizeColumnToContents(column);
 }
 
 void PraticaWindow::refreshTitle()

@@ -64,7 +64,13 @@ signals:
 
 private:
     void setModified(bool modified);
+    // The whole table from the job, then the columns sized (a job put in place).
     void refreshTable();
+    // One row from its entry; adding, replacing and removing an entry touch
+    // only its row (and the total).
+    void fillRow(int row);
+    void refreshTotal();
+    void fitColumns();
     void refreshTitle();
     void showFields();
     bool writeTo(const QString &path);
