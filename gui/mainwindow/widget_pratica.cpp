@@ -235,6 +235,14 @@ void Widget::press_aggiungiPratica()
         return;
     }
 
+    if (description.size() > brisola::pratica::kMaxTextLength) {
+        brisola::toolkit::showMessage(this, brisola::toolkit::MessageKind::Warning,
+            QStringLiteral("Aggiungi alla pratica"),
+            QStringLiteral("La descrizione può avere al massimo %1 caratteri.")
+                .arg(brisola::pratica::kMaxTextLength));
+        return;
+    }
+
     brisola::pratica::PraticaEntry entry = currentPraticaEntry();
     entry.description = description.toStdString();
     entry.provenance = provenanceNotes(entry);

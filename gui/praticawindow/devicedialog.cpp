@@ -1,6 +1,7 @@
 #include "praticawindow/devicedialog.h"
 
 #include "numbers/numfmt.h"
+#include "pratica/praticarules.h"
 #include "toolkit/messages.h"
 
 #include <QComboBox>
@@ -42,6 +43,7 @@ DeviceDialog::DeviceDialog(const pratica::PraticaEntry &entry, QWidget *parent)
     m_material->setObjectName(QStringLiteral("lineEdit_materiale"));
     m_regulation->setObjectName(QStringLiteral("comboBox_regolazione"));
     m_cost->setObjectName(QStringLiteral("lineEdit_costo"));
+    m_material->setMaxLength(pratica::kMaxTextLength);
 
     for (auto type : { pratica::DeviceType::Esterna, pratica::DeviceType::Interna,
              pratica::DeviceType::Integrata })

@@ -3,9 +3,14 @@
 #include "praticawindow/printmodule.h"
 #include "reference/referencefile.h"
 
+#include "declarations/logo.h"
 #include "pratica/praticafile.h"
+#include "pratica/praticalock.h"
+#include "reference/names.h"
+#include "reference/referencedb.h"
 #include "reference/referencefile.h"
 #include "shippedreference.h"
+#include "toolkit/filedialog.h"
 #include "toolkit/messages.h"
 #include "toolkit/reportsave.h"
 #include "toolkit/windowfit.h"
@@ -15,19 +20,19 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -78,19 +83,28 @@ namespace {
         return b;
     }
 
-    // A save or open dialog of Qt's own kind in the folder last used.
-    QString chooseFile(QWidget *parent, const QString &caption, const QString &proposed,
-        const QString &filter, const QString &suffix, bool save)
+    // What the windows accept in a job, with the provinces of the reference
+    // file when it can be read (its absence is told where the form needs it).
+    pratica::PraticaRules praticaRules()
     {
-        QFileDialog dialog(parent, caption, proposed, filter);
-        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        if (save)
-            dialog.setDefaultSuffix(suffix);
-        else
-            dialog.setFileMode(QFileDialog::ExistingFile);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
+        pratica::PraticaRules rules;
+        auto db = reference::connectReference();
+        if (!db.ok())
+            return rules;
+        const auto read = reference::readFirstColumn(
+            *db.value(), reference::pickListQuery(reference::kProvinceList));
+        if (!read.ok())
+            return rules;
+        for (const QString &province : read.value()) {
+            if (province != reference::name(vocab::kPlaceholder))
+                rules.provinces.push_back(province.toStdString());
+        }
+        return rules;
+    }
+
+    QString jobFilter()
+    {
+        return QStringLiteral("Pratiche Brisola (*.brisola)");
     }
 
 } // namespace
@@ -130,6 +144,11 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     m_data->setCalendarPopup(true);
     m_note->setObjectName(QStringLiteral("plainTextEdit_note"));
     m_note->setMaximumHeight(70);
+    // The limits the job file reader holds a file to; a long word wraps
+    // anywhere rather than widening the line without end.
+    m_committente->setMaxLength(pratica::kMaxTextLength);
+    m_indirizzo->setMaxLength(pratica::kMaxTextLength);
+    m_note->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_table->setObjectName(QStringLiteral("tableWidget_voci"));
     m_table->setHorizontalHeaderLabels(
         { QStringLiteral("Descrizione"), QStringLiteral("Provincia"), QStringLiteral("Esposizione"),
@@ -207,7 +226,14 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
         if (m_showing)
             return;
-        m_pratica.note = m_note->toPlainText().toStdString();
+        QString note = m_note->toPlainText();
+        if (note.size() > pratica::kMaxNoteLength) {
+            note.truncate(pratica::kMaxNoteLength);
+            const QSignalBlocker quiet(m_note);
+            m_note->setPlainText(note);
+            m_note->moveCursor(QTextCursor::End);
+        }
+        m_pratica.note = note.toStdString();
         setModified(true);
     });
 
@@ -225,6 +251,25 @@ PraticaWindow::PraticaWindow(QWidget *parent)
 PraticaWindow::~PraticaWindow() = default;
 
 void PraticaWindow::setPratica(const pratica::Pratica &pratica, const QString &path, bool modified)
+{
+    // A job put in place from elsewhere (a recovery copy, a new job): its file,
+    // if it has one, is marked without asking; one another program holds is
+    // shown read-only.
+    m_lock.reset();
+    m_readOnly = false;
+    m_disk.reset();
+    if (!path.isEmpty()) {
+        auto lock = std::make_unique<pratica::PraticaLock>();
+        const auto outcome = lock->lock(path);
+        if (outcome == pratica::PraticaLock::Outcome::Locked)
+            m_lock = std::move(lock);
+        m_readOnly = outcome == pratica::PraticaLock::Outcome::HeldByOther;
+        m_disk = pratica::diskStateOf(path);
+    }
+    showPratica(pratica, path, modified);
+}
+
+void PraticaWindow::showPratica(const pratica::Pratica &pratica, const QString &path, bool modified)
 {
     m_pratica = pratica;
     m_path = path;
@@ -299,23 +344,60 @@ void PraticaWindow::apri()
 {
     if (!maybeSave())
         return;
-    const QString path = chooseFile(this, QStringLiteral("Apri pratica"), lastFolder(),
-        QStringLiteral("Pratiche Brisola (*.brisola)"), QString(), false);
+    const QString path = toolkit::chooseOpenFile(this,
+        { QStringLiteral("Apri pratica"), lastFolder(), jobFilter(),
+            QStringLiteral("Impossibile aprire la pratica:"), true });
     if (path.isEmpty())
         return;
-    rememberFolder(path);
-    auto result = pratica::loadPraticaFile(path);
+    openFile(path);
+}
+
+bool PraticaWindow::openFile(const QString &path)
+{
+    auto lock = std::make_unique<pratica::PraticaLock>();
+    bool readOnly = false;
+    bool asCopy = false;
+    if (lock->lock(path) == pratica::PraticaLock::Outcome::HeldByOther) {
+        const toolkit::Answer answer = toolkit::ask(this,
+            { QStringLiteral("Pratica in uso"),
+                QStringLiteral("La pratica \"%1\" è aperta in un altro programma (%2).\nAprirla "
+                               "in sola lettura, o aprirne una copia da salvare con un altro "
+                               "nome?")
+                    .arg(QFileInfo(path).fileName(), pratica::holderText(lock->holder())),
+                { { toolkit::Answer::ReadOnly, QStringLiteral("Apri in sola lettura") },
+                    { toolkit::Answer::Copy, QStringLiteral("Apri una copia") },
+                    { toolkit::Answer::Cancel, QStringLiteral("Annulla") } },
+                toolkit::Answer::ReadOnly, toolkit::Answer::Cancel });
+        if (answer == toolkit::Answer::Cancel)
+            return false;
+        readOnly = answer == toolkit::Answer::ReadOnly;
+        asCopy = answer == toolkit::Answer::Copy;
+    }
+    // What is on disk now, read once: the job shown and the state a save
+    // compares with are the same bytes.
+    const std::optional<pratica::DiskState> disk = pratica::diskStateOf(path);
+    auto result = pratica::loadPraticaFile(path, praticaRules());
     if (const auto *error = std::get_if<pratica::PraticaFileError>(&result)) {
         showMessage(
             this, MessageKind::Critical, QStringLiteral("Errore di Apertura"), error->message);
-        return;
+        return false;
     }
-    setPratica(std::get<pratica::Pratica>(result), path, false);
+    if (asCopy) {
+        // A job of its own, not yet in any file: Salva asks where.
+        setPratica(std::get<pratica::Pratica>(result), QString(), true);
+        return true;
+    }
+    m_lock = readOnly ? nullptr : std::move(lock);
+    m_readOnly = readOnly;
+    m_disk = disk;
+    showPratica(std::get<pratica::Pratica>(result), path, false);
+    return true;
 }
 
 bool PraticaWindow::salva()
 {
-    if (m_path.isEmpty())
+    // A job opened read-only is never saved over: Salva asks for another file.
+    if (m_path.isEmpty() || m_readOnly)
         return salvaCome();
     return writeTo(m_path);
 }
@@ -325,27 +407,77 @@ bool PraticaWindow::salvaCome()
     const QString proposed = m_path.isEmpty()
         ? lastFolder() + QStringLiteral("/") + baseName() + QStringLiteral(".brisola")
         : m_path;
-    const QString path = chooseFile(this, QStringLiteral("Salva pratica"), proposed,
-        QStringLiteral("Pratiche Brisola (*.brisola)"), QStringLiteral("brisola"), true);
+    toolkit::SaveDialogSettings settings {
+        .caption = QStringLiteral("Salva pratica"),
+        .proposed = proposed,
+        .filter = jobFilter(),
+        .defaultSuffix = QStringLiteral("brisola"),
+        .errorText = QStringLiteral("Si è verificato un errore durante il salvataggio del file:"),
+        .refusal = {},
+        .confirm = {},
+    };
+    settings.refusal = [this](const QString &path) -> std::optional<QString> {
+        const bool ownFile = !m_path.isEmpty() && toolkit::sameFile(path, m_path);
+        if (ownFile && m_readOnly)
+            return u'\'' + path
+                + QStringLiteral("' è la pratica aperta in sola lettura: scegli un altro nome");
+        if (!ownFile) {
+            if (const auto holder = pratica::otherHolder(path))
+                return u'\'' + path
+                    + QStringLiteral("' è una pratica aperta in un altro programma (%1): scegli "
+                                     "un altro nome")
+                          .arg(pratica::holderText(*holder));
+        }
+        return std::nullopt;
+    };
+    const QString path = toolkit::chooseSaveFile(this, settings);
     if (path.isEmpty())
         return false;
-    rememberFolder(path);
     if (!writeTo(path))
         return false;
-    m_path = path;
-    refreshTitle();
     return true;
 }
 
 bool PraticaWindow::writeTo(const QString &path)
 {
+    const bool ownFile = !m_path.isEmpty() && (path == m_path || toolkit::sameFile(path, m_path));
+    if (ownFile && m_disk) {
+        // Another program may have saved the same file since it was read here.
+        const std::optional<pratica::DiskState> now = pratica::diskStateOf(path);
+        if (now && *now != *m_disk) {
+            const toolkit::Answer answer = toolkit::ask(this,
+                { QStringLiteral("Pratica"),
+                    QStringLiteral(
+                        "La pratica è stata modificata da un altro programma. Sovrascriverla?"),
+                    { { toolkit::Answer::Yes, QStringLiteral("Sì") },
+                        { toolkit::Answer::No, QStringLiteral("No") },
+                        { toolkit::Answer::SaveAs, QStringLiteral("Salva come…") } },
+                    toolkit::Answer::No, toolkit::Answer::No });
+            if (answer == toolkit::Answer::SaveAs)
+                return salvaCome();
+            if (answer != toolkit::Answer::Yes)
+                return false;
+        }
+    }
     if (const auto error = pratica::savePraticaFile(path, m_pratica)) {
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
             QStringLiteral("Si è verificato un errore durante il salvataggio del file:\n")
                 + *error);
         return false;
     }
+    if (!ownFile) {
+        // The job now lives in the new file: that one is marked, the old one freed.
+        auto lock = std::make_unique<pratica::PraticaLock>();
+        if (lock->lock(path) == pratica::PraticaLock::Outcome::Locked)
+            m_lock = std::move(lock);
+        else
+            m_lock.reset();
+        m_path = path;
+        m_readOnly = false;
+    }
+    m_disk = pratica::diskStateOf(path);
     setModified(false);
+    refreshTitle();
     return true;
 }
 
@@ -372,12 +504,22 @@ void PraticaWindow::modifica()
 
 void PraticaWindow::esportaPDF()
 {
-    const QString path = chooseFile(this, QStringLiteral("Esporta PDF"),
-        lastFolder() + QStringLiteral("/") + baseName() + QStringLiteral("_dichiarazione.pdf"),
-        QStringLiteral("Documenti PDF (*.pdf)"), QStringLiteral("pdf"), true);
+    const QString path = toolkit::choosePaperFile(this,
+        {
+            .caption = QStringLiteral("Esporta PDF"),
+            .proposed = lastFolder() + QStringLiteral("/") + baseName()
+                + QStringLiteral("_dichiarazione.pdf"),
+            .filter = QStringLiteral("Documenti PDF (*.pdf)"),
+            .defaultSuffix = QStringLiteral("pdf"),
+            .errorText
+            = QStringLiteral("Si è verificato un errore durante il salvataggio del file:"),
+            .refusal = {},
+            .confirm = {},
+        },
+        m_path);
     if (path.isEmpty())
         return;
-    rememberFolder(path);
+    warnIfLogoUnusable();
     if (const auto error = declarations::writeDeclarationPdf(path, m_pratica, declarationInfo())) {
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
             QStringLiteral("Si è verificato un errore durante il salvataggio del file:\n")
@@ -390,6 +532,7 @@ void PraticaWindow::esportaPDF()
 
 void PraticaWindow::stampa()
 {
+    warnIfLogoUnusable();
     printDocument(
         this, QStringLiteral("Stampa dichiarazione"), baseName() + QStringLiteral("_dichiarazione"),
         [this](QTextDocument &document) {
@@ -427,11 +570,21 @@ void PraticaWindow::datiAzienda()
     logoRow->addWidget(browse);
     form->addRow(QStringLiteral("Logo (facoltativo):"), logoRow);
     connect(browse, &QPushButton::clicked, &dialog, [&dialog, logo] {
-        const QString path = chooseFile(&dialog, QStringLiteral("Scegli il logo"),
-            QFileInfo(logo->text()).absolutePath(),
-            QStringLiteral("Immagini (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"), QString(), false);
-        if (!path.isEmpty())
-            logo->setText(path);
+        const QString path = toolkit::chooseOpenFile(&dialog,
+            { QStringLiteral("Scegli il logo"), QFileInfo(logo->text()).absolutePath(),
+                QStringLiteral("Immagini (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"),
+                QStringLiteral("Impossibile usare il logo:"), false });
+        if (path.isEmpty())
+            return;
+        // Refused when chosen, so that no paper goes without it unannounced.
+        const auto image = declarations::readLogo(path);
+        if (const auto *reason = std::get_if<QString>(&image)) {
+            showMessage(&dialog, MessageKind::Warning, QStringLiteral("Dati azienda"),
+                QStringLiteral("Impossibile usare il logo \"%1\":\n%2")
+                    .arg(QFileInfo(path).fileName(), *reason));
+            return;
+        }
+        logo->setText(path);
     });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
@@ -517,7 +670,8 @@ void PraticaWindow::refreshTitle()
 {
     const QString name
         = m_path.isEmpty() ? QStringLiteral("nuova pratica") : QFileInfo(m_path).fileName();
-    setWindowTitle(QStringLiteral("Pratica – %1[*] – Brisola").arg(name));
+    const QString mode = m_readOnly ? QStringLiteral(" (sola lettura)") : QString();
+    setWindowTitle(QStringLiteral("Pratica – %1%2[*] – Brisola").arg(name, mode));
     setWindowModified(m_modified);
 }
 
@@ -539,6 +693,18 @@ QString PraticaWindow::lastFolder() const
 void PraticaWindow::rememberFolder(const QString &path)
 {
     toolkit::rememberFolder(path);
+}
+
+void PraticaWindow::warnIfLogoUnusable()
+{
+    const QString logo = loadAzienda().logoPath;
+    if (logo.isEmpty())
+        return;
+    const auto image = declarations::readLogo(logo);
+    if (const auto *reason = std::get_if<QString>(&image))
+        showMessage(this, MessageKind::Warning, QStringLiteral("Dati azienda"),
+            QStringLiteral("Impossibile usare il logo \"%1\":\n%2\nLa dichiarazione è senza logo.")
+                .arg(QFileInfo(logo).fileName(), *reason));
 }
 
 declarations::DeclarationInfo PraticaWindow::declarationInfo() const

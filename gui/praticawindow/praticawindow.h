@@ -2,9 +2,13 @@
 
 #include "declarations/declaration.h"
 #include "pratica/pratica.h"
+#include "pratica/praticalock.h"
 
 #include <QString>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -27,6 +31,8 @@ public:
 
     const pratica::Pratica &pratica() const { return m_pratica; }
     QString filePath() const { return m_path; }
+    // Opened while another program held the file: Salva asks for another file.
+    bool isReadOnly() const { return m_readOnly; }
     bool isModified() const { return m_modified; }
 
     // Replaces the open job (for instance with one read back from elsewhere);
@@ -47,6 +53,10 @@ public:
 
     void nuova();
     void apri();
+    // Opens a job file as "Apri…" does once the file is chosen: marked as open
+    // here, or, when another program holds it, read-only or as a copy if the
+    // user says so. False when nothing was opened.
+    bool openFile(const QString &path);
     bool salva();
     bool salvaCome();
     void rimuovi();
@@ -64,6 +74,9 @@ signals:
 
 private:
     void setModified(bool modified);
+    // Puts the job in place, its file's lock and disk state already set.
+    void showPratica(const pratica::Pratica &pratica, const QString &path, bool modified);
+    void warnIfLogoUnusable();
     // The whole table from the job, then the columns sized (a job put in place).
     void refreshTable();
     // One row from its entry; adding, replacing and removing an entry touch
@@ -81,6 +94,9 @@ private:
     pratica::Pratica m_pratica;
     QString m_path;
     bool m_modified = false;
+    bool m_readOnly = false;
+    std::unique_ptr<pratica::PraticaLock> m_lock; // the job file marked as open here
+    std::optional<pratica::DiskState> m_disk; // the job file as last read or written here
     bool m_showing = false; // fields being filled from the model, not by the user
 
     QLineEdit *m_committente;

@@ -1,6 +1,6 @@
 #include "toolkit/messages.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -53,7 +53,7 @@ Answer ask(QWidget *parent, const Question &question)
     QMessageBox box(
         QMessageBox::Question, question.title, question.text, QMessageBox::NoButton, parent);
     for (const QuestionButton &b : question.buttons) {
-        QAbstractButton *button = box.addButton(standardButton(b.answer));
+        QPushButton *button = box.addButton(standardButton(b.answer));
         if (!b.text.isEmpty())
             button->setText(b.text);
     }
