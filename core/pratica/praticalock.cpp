@@ -102,11 +102,11 @@ std::optional<DiskState> diskStateOf(const QString &path)
 
 bool isPraticaFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.suffix().compare(QLatin1String(praticaSuffix), Qt::CaseInsensitive) == 0)
-        return true;
+    // A named pipe or a device is no job, whatever its name.
     if (!std::holds_alternative<qint64>(files::regularFileSize(path)))
         return false;
+    if (QFileInfo(path).suffix().compare(QLatin1String(praticaSuffix), Qt::CaseInsensitive) == 0)
+        return true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

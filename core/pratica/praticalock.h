@@ -74,8 +74,8 @@ struct DiskState {
 // file there, or it cannot be read.
 std::optional<DiskState> diskStateOf(const QString &path);
 
-// Whether the file at `path` is a job file: by its suffix, or by its first
-// bytes whatever its name.
+// Whether the file at `path` is a job file: a regular file with the job
+// file's suffix, or whose first bytes are a job's whatever its name.
 bool isPraticaFile(const QString &path);
 
 } // namespace brisola::pratica

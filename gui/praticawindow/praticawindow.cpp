@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -102,6 +103,27 @@ namespace {
         return rules;
     }
 
+    // The job's notes: what is pasted or dropped is cut to the room the limit
+    // leaves before the field lays it out (a megabyte of one word would hold
+    // the window for minutes).
+    class NotesEdit : public QPlainTextEdit {
+    public:
+        using QPlainTextEdit::QPlainTextEdit;
+
+    protected:
+        void insertFromMimeData(const QMimeData *source) override
+        {
+            if (!source->hasText()) {
+                QPlainTextEdit::insertFromMimeData(source);
+                return;
+            }
+            const qsizetype room = pratica::kMaxNoteLength - document()->characterCount() + 1
+                + textCursor().selectedText().size();
+            textCursor().insertText(source->text().left(std::max<qsizetype>(room, 0)));
+            ensureCursorVisible();
+        }
+    };
+
     QString jobFilter()
     {
         return QStringLiteral("Pratiche Brisola (*.brisola)");
@@ -131,7 +153,7 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     , m_committente(new QLineEdit(this))
     , m_indirizzo(new QLineEdit(this))
     , m_data(new QDateEdit(this))
-    , m_note(new QPlainTextEdit(this))
+    , m_note(new NotesEdit(this))
     , m_table(new QTableWidget(0, 7, this))
     , m_totale(new QLabel(this))
 {
