@@ -55,8 +55,13 @@ namespace {
     QString helpText(const reference::ReferenceLocation &reference)
     {
         return QStringLiteral("Uso: %1 [opzioni]\n"
+                              "     %1 [opzioni] PRATICA.brisola\n"
                               "Brisola %2: risparmio annuo di energia primaria di una superficie "
                               "vetrata protetta da una schermatura solare.\n"
+                              "\n"
+                              "Con il nome di una pratica salvata (PRATICA.brisola) il programma "
+                              "si apre con quella pratica nella finestra della pratica; se il file "
+                              "non si può leggere lo dice e si apre come di consueto.\n"
                               "\n"
                               "Opzioni:\n"
                               "  -h, --help     Mostra questo aiuto ed esce.\n"
@@ -108,7 +113,7 @@ namespace {
         return { CommandLine::Action::Fail,
             QStringLiteral("%1: %2\nUsa «%1 --help» per l’elenco delle opzioni.\n")
                 .arg(kProgram, what),
-            2 };
+            2, QString() };
     }
 
 } // namespace
@@ -148,16 +153,25 @@ CommandLine parseCommandLine(const QStringList &args, const reference::Reference
         return failure(QStringLiteral("riga di comando non valida"));
     }
     if (parser.isSet(help))
-        return { CommandLine::Action::Print, helpText(reference), 0 };
+        return { CommandLine::Action::Print, helpText(reference), 0, QString() };
     if (parser.isSet(version))
         return { CommandLine::Action::Print,
             QStringLiteral("%1 %2\n").arg(kProgram, QCoreApplication::applicationVersion())
                 + referenceLine(reference),
-            0 };
-    if (!parser.positionalArguments().isEmpty())
-        return failure(
-            QStringLiteral("argomento non previsto: %1").arg(parser.positionalArguments().first()));
-    return {};
+            0, QString() };
+    const QStringList positional = parser.positionalArguments();
+    CommandLine run;
+    if (!positional.isEmpty()) {
+        const QString &file = positional.constFirst();
+        const bool jobFile = file.endsWith(QStringLiteral(".brisola"), Qt::CaseInsensitive)
+            || QFileInfo::exists(file);
+        if (!jobFile)
+            return failure(QStringLiteral("argomento non previsto: %1").arg(file));
+        if (positional.size() > 1)
+            return failure(QStringLiteral("argomento non previsto: %1").arg(positional.at(1)));
+        run.praticaFile = file;
+    }
+    return run;
 }
 
 bool installQtTranslation(QTranslator &translator, const QString &directory)
@@ -205,7 +219,13 @@ int runProgram(int &argc, char **argv, const std::function<void(QWidget &)> &bef
         beforeShow(window);
     window.show();
     // Once the window is up: jobs left unsaved by a program that did not close.
-    QTimer::singleShot(0, &window, &Widget::offerRecovery);
+    QTimer::singleShot(0, &window, [&window, file = commandLine.praticaFile] {
+        window.offerRecovery();
+        // Then the job named on the command line, asking first about a job
+        // just recovered, as "Apri…" does.
+        if (!file.isEmpty())
+            window.openPraticaFile(file);
+    });
     return app.exec();
 }
 

@@ -31,9 +31,14 @@ struct CommandLine {
     Action action = Action::Run;
     QString text; // what to print: to stdout for Print, to stderr for Fail
     int exitCode = 0; // for Print and Fail
+    // For Run: the job file to open in the job window, as given; empty for none.
+    QString praticaFile;
 };
 
 // args[0] is the program; reference is where the reference file was found.
+// One argument that is not an option is a job file to open: a name ending in
+// ".brisola", or anything that exists (a folder or a damaged file is told by
+// the job window); any other, and a second one, are refused.
 // Needs no application object, so --help and --version work without a display.
 CommandLine parseCommandLine(
     const QStringList &args, const reference::ReferenceLocation &reference);
@@ -48,8 +53,8 @@ QString qtTranslationsDir();
 
 // The whole program, as main() runs it: identity, reference file, command
 // line, application object, Qt's Italian strings, style, icon, the main window
-// shown, the recovery offer, the event loop. beforeShow, if given, gets the
-// main window once it is built and before it is shown (the start-up benchmark
+// shown, the recovery offer, the job file of the command line, the event loop. beforeShow, if
+// given, gets the main window once it is built and before it is shown (the start-up benchmark
 // watches its first frame from there).
 int runProgram(int &argc, char **argv, const std::function<void(QWidget &)> &beforeShow = {});
 

@@ -18,6 +18,10 @@ private slots:
     void parse();
     void decimalComma_data();
     void decimalComma();
+    void italian_data();
+    void italian();
+    void italianAmounts_data();
+    void italianAmounts();
 };
 
 void TestNumfmt::fixed2_data()
@@ -143,6 +147,62 @@ void TestNumfmt::decimalComma()
     QCOMPARE(result.has_value(), !typed.isEmpty());
     if (result)
         QCOMPARE(QString::fromStdString(*result), typed);
+}
+
+void TestNumfmt::italian_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("italian"); // empty for none
+    // clang-format off
+    QTest::newRow("small")         << "0.25"        << "0,25";
+    QTest::newRow("three-digits")  << "999.99"      << "999,99";
+    QTest::newRow("thousand")      << "1000.00"     << "1.000,00";
+    QTest::newRow("millions")      << "1234567.80"  << "1.234.567,80";
+    QTest::newRow("negative")      << "-1234.5"     << "-1.234,5";
+    QTest::newRow("plus")          << "+12.00"      << "12,00";
+    QTest::newRow("integer")       << "12345"       << "12.345";
+    QTest::newRow("leading-point") << ".5"          << "0,5";
+    QTest::newRow("trailing")      << "3."          << "3,0";
+    QTest::newRow("blanks")        << " 5.00 "      << "5,00";
+    QTest::newRow("empty")         << ""            << "";
+    QTest::newRow("comma-already") << "5,00"        << "";
+    QTest::newRow("grouped")       << "1,234.56"    << "";
+    // clang-format on
+}
+
+void TestNumfmt::italian()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, italian);
+    const auto result = toItalian(text.toStdString());
+    QCOMPARE(result.has_value(), !italian.isEmpty());
+    if (result)
+        QCOMPARE(QString::fromStdString(*result), italian);
+}
+
+void TestNumfmt::italianAmounts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("italian");
+    QTest::addColumn<QString>("euro");
+    // clang-format off
+    QTest::newRow("zero")       << 0.0        << "0,00"         << "0,00 €";
+    QTest::newRow("tie-even")   << 0.125      << "0,12"         << "0,12 €";
+    QTest::newRow("tie-up")     << 0.375      << "0,38"         << "0,38 €";
+    QTest::newRow("thousand")   << 1234.5     << "1.234,50"     << "1.234,50 €";
+    QTest::newRow("carry")      << 999.996    << "1.000,00"     << "1.000,00 €";
+    QTest::newRow("millions")   << 2500000.0  << "2.500.000,00" << "2.500.000,00 €";
+    QTest::newRow("negative")   << -1200.0    << "-1.200,00"    << "-1.200,00 €";
+    // clang-format on
+}
+
+void TestNumfmt::italianAmounts()
+{
+    QFETCH(double, value);
+    QFETCH(QString, italian);
+    QFETCH(QString, euro);
+    QCOMPARE(QString::fromStdString(formatItalian2(value)), italian);
+    QCOMPARE(QString::fromStdString(formatEuro(value)), euro);
 }
 
 QTEST_APPLESS_MAIN(TestNumfmt)

@@ -65,6 +65,13 @@ void computeDatasheet(QDialog *dialog)
     dialog->findChild<QPushButton *>("pushButton_CALCOLA")->click();
 }
 
+// A figure of the main window ("85.65") as the job window shows it ("85,65").
+QString italian(const QString &figure)
+{
+    return QString::fromStdString(
+        brisola::calc::toItalian(figure.toStdString()).value_or(figure.toStdString()));
+}
+
 } // namespace
 
 class TestPraticaWindow : public QObject {
@@ -221,8 +228,9 @@ void TestPraticaWindow::addEntries()
 
     auto *table = job<QTableWidget>("tableWidget_voci");
     QCOMPARE(table->rowCount(), 2);
-    const QStringList row0 { "Soggiorno", "MI", "SUD", "2.00", "0.25", "2", first };
-    const QStringList row1 { "Cucina", "MI", "SUD", "2.00", "0.40", "1 *", second };
+    // The job window's figures in the Italian format.
+    const QStringList row0 { "Soggiorno", "MI", "SUD", "2,00", "0,25", "2", italian(first) };
+    const QStringList row1 { "Cucina", "MI", "SUD", "2,00", "0,40", "1 *", italian(second) };
     for (int c = 0; c < 7; ++c) {
         QCOMPARE(cell(0, c), row0.at(c));
         QCOMPARE(cell(1, c), row1.at(c));
@@ -232,7 +240,8 @@ void TestPraticaWindow::addEntries()
 
     const double sum = first.toDouble() + second.toDouble();
     QCOMPARE(job<QLabel>("label_totale")->text(),
-        "Totale: " + QString::fromStdString(brisola::calc::formatTotal2(sum)) + " kWh/anno");
+        "Totale: " + italian(QString::fromStdString(brisola::calc::formatTotal2(sum)))
+            + " kWh/anno");
     const auto &entry = m_praticaWindow->pratica().entries.at(0);
     QCOMPARE(entry.deviceArea, 2.5);
     QCOMPARE(entry.regulation, brisola::pratica::Regulation::Automatica);
@@ -274,9 +283,9 @@ void TestPraticaWindow::editAndReplace()
 
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(cell(0, 0), QString("Soggiorno"));
-    QCOMPARE(cell(0, 4), QString("0.12"));
+    QCOMPARE(cell(0, 4), QString("0,12"));
     QCOMPARE(cell(0, 5), QString("3"));
-    QCOMPARE(cell(0, 6), saving);
+    QCOMPARE(cell(0, 6), italian(saving));
     QCOMPARE(cell(1, 0), QString("Cucina"));
     QCOMPARE(m_praticaWindow->pratica().entries.at(0).deviceArea, 3.0);
 
@@ -289,7 +298,7 @@ void TestPraticaWindow::editAndReplace()
     add("Cucina");
     QCOMPARE(m_watcher->boxes().size(), 1);
     QCOMPARE(table->rowCount(), 2);
-    QCOMPARE(cell(1, 4), QString("0.30"));
+    QCOMPARE(cell(1, 4), QString("0,30"));
 }
 
 void TestPraticaWindow::editRunsFormRules()
@@ -351,10 +360,10 @@ void TestPraticaWindow::removeEntry()
     job<QPushButton>("pushButton_rimuovi")->click();
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(cell(0, 0), QString("B"));
-    QCOMPARE(job<QLabel>("label_totale")->text(), "Totale: " + second + " kWh/anno");
+    QCOMPARE(job<QLabel>("label_totale")->text(), "Totale: " + italian(second) + " kWh/anno");
     job<QPushButton>("pushButton_rimuovi")->click();
     QCOMPARE(table->rowCount(), 0);
-    QCOMPARE(job<QLabel>("label_totale")->text(), QString("Totale: 0.00 kWh/anno"));
+    QCOMPARE(job<QLabel>("label_totale")->text(), QString("Totale: 0,00 kWh/anno"));
     job<QPushButton>("pushButton_rimuovi")->click(); // nothing selected: nothing happens
     QVERIFY(m_watcher->boxes().isEmpty());
 }
@@ -404,7 +413,7 @@ void TestPraticaWindow::changesTouchTheirRow()
         QCOMPARE(table->item(r, 0)->toolTip(), rows[r].at(2));
         QVERIFY(table->item(r, 0)->icon().isNull());
     }
-    QCOMPARE(job<QLabel>("label_totale")->text(), QString("Totale: 3.00 kWh/anno"));
+    QCOMPARE(job<QLabel>("label_totale")->text(), QString("Totale: 3,00 kWh/anno"));
 
     // Another job put in place is measured again.
     m_praticaWindow->setPratica(m_praticaWindow->pratica(), QString(), false);

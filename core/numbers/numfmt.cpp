@@ -167,6 +167,47 @@ std::optional<std::string> withDecimalComma(std::string_view text)
     return figure;
 }
 
+std::optional<std::string> toItalian(std::string_view text)
+{
+    if (!parseDecimal(text))
+        return std::nullopt;
+    std::string_view body = trimmed(text);
+    std::string sign;
+    if (body.front() == '+' || body.front() == '-') {
+        if (body.front() == '-')
+            sign = "-";
+        body.remove_prefix(1);
+    }
+    const std::string_view::size_type point = body.find('.');
+    std::string_view integer = body.substr(0, point);
+    const std::string_view decimals
+        = point == std::string_view::npos ? std::string_view() : body.substr(point + 1);
+    std::string out = sign;
+    if (integer.empty())
+        out += '0';
+    for (std::size_t i = 0; i < integer.size(); ++i) {
+        if (i > 0 && (integer.size() - i) % 3 == 0)
+            out += '.';
+        out += integer[i];
+    }
+    if (point != std::string_view::npos) {
+        out += ',';
+        out.append(decimals.empty() ? std::string_view("0") : decimals);
+    }
+    return out;
+}
+
+std::string formatItalian2(double value)
+{
+    const std::string fixed = formatFixed2(value);
+    return toItalian(fixed).value_or(fixed);
+}
+
+std::string formatEuro(double value)
+{
+    return formatItalian2(value) + " €";
+}
+
 std::optional<double> readFieldNumber(std::string_view text)
 {
     std::string copy(text);

@@ -33,4 +33,18 @@ std::string formatTotal2(double value);
 // "1234,56"). Nothing when the text is not a plain decimal number.
 std::optional<std::string> withDecimalComma(std::string_view text);
 
+// A decimal text written with a point as an Italian reader reads it: the
+// decimal comma and the thousands grouped with dots ("1234.56" gives
+// "1.234,56", "-0.25" gives "-0,25"). Nothing when the text is not a plain
+// decimal number.
+std::optional<std::string> toItalian(std::string_view text);
+
+// Two decimals on the rule of formatFixed2 (exact ties to the even digit), in
+// the Italian format: 1234.5 gives "1.234,50".
+std::string formatItalian2(double value);
+
+// An amount of money: formatItalian2 followed by the euro sign, 1234.5 gives
+// "1.234,50 €".
+std::string formatEuro(double value);
+
 } // namespace brisola::calc

@@ -106,6 +106,11 @@ void InfoDialog_Schermvert::load_colori()
         this, ui->comboBox_coloreschervert, brisola::toolkit::colourSource());
 }
 
+QString InfoDialog_Schermvert::position() const
+{
+    return ui->comboBox_posizioneschervert->currentText();
+}
+
 QStringList InfoDialog_Schermvert::get_posizioni()
 {
     return brisola::toolkit::readPickEntries(this, brisola::toolkit::screenPositionSource());

@@ -39,6 +39,8 @@ public:
 
     // Written by the opener before the dialog runs.
     void setGlassType(const QString &glassType);
+    // The screen's position as chosen in the dialog.
+    QString position() const;
 
     // Thermal conductances of the simplified method, W/(m²·K).
     double G1 = 0.0;

@@ -4,6 +4,7 @@
 // layer below (dialogs/, widgets/, usecases/, data/, reports/, calc/).
 
 #include "method/datasheet.h"
+#include "pratica/pratica.h"
 #include "toolkit/decimalfield.h"
 
 #include <QString>
@@ -23,6 +24,10 @@ class Database;
 
 namespace brisola::toolkit {
 class ReferenceSession;
+}
+
+namespace brisola::glazing {
+struct GlazedSurface;
 }
 
 namespace brisola::pratica {
@@ -65,6 +70,17 @@ public:
         m_lastDatasheet = values;
     }
 
+    // The device type that the dialog which gave the gtot on screen means
+    // (the parallel screen's or the datasheet's position; the inclined and
+    // horizontal screens are external); nothing once gtot has changed by
+    // other means, or when it was typed.
+    std::optional<brisola::pratica::DeviceType> gtotDeviceType() const { return m_gtotDevice; }
+
+    // Opens a job file named on the command line in the job window; on a
+    // file that cannot be read, the job window's message and the main window
+    // alone.
+    void openPraticaFile(const QString &path);
+
     // Reference data and pick lists.
     std::unique_ptr<brisola::reference::Database> get_db_connection();
     QStringList get_provinces();
@@ -92,6 +108,8 @@ public:
     // The job (widget_pratica.cpp): the form as an entry of the job, and an
     // entry loaded back through the form's own handlers.
     brisola::pratica::PraticaEntry currentPraticaEntry() const;
+    // The glazed surface as the form holds it: the one place the form is read.
+    brisola::glazing::GlazedSurface typedSurface() const;
     void loadPraticaEntry(const brisola::pratica::PraticaEntry &entry);
     // The program's one job window, made on first use.
     brisola::app::PraticaWindow *praticaWindow();
@@ -166,6 +184,7 @@ private:
     std::unique_ptr<brisola::toolkit::DecimalField> m_gtot;
     std::unique_ptr<brisola::toolkit::DecimalField> m_tilt;
     std::optional<brisola::calc::DatasheetValues> m_lastDatasheet;
+    std::optional<brisola::pratica::DeviceType> m_gtotDevice;
     // How the gtot on screen was obtained, as a job entry records it
     // ("dichiarato" when typed; "classi" when a screen dialog handed it back).
     std::string m_gtotOrigin = "dichiarato";

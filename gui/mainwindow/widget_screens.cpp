@@ -7,6 +7,7 @@
 #include "dialogs/infodialogschermoriz.h"
 #include "dialogs/infodialogschermvert.h"
 #include "mainform/ui_widget.h"
+#include "praticawindow/devicedialog.h"
 #include "reference/names.h"
 #include "toolkit/messages.h"
 
@@ -31,6 +32,7 @@ void Widget::provide_Schermvert()
     // comes from this dialog, not from a datasheet.
     if (dialog.exec() == QDialog::Accepted) {
         m_lastDatasheet.reset();
+        m_gtotDevice = brisola::app::deviceTypeForPosition(dialog.position());
         m_gtotOrigin = "classi";
     }
 }
@@ -68,6 +70,8 @@ void Widget::provide_Schermincl()
                 "Per poter utilizzare il pulsante Schermatura inclinata bisogna inserire il "
                 "tipo di vetro e un'opportuna esposizione."))) {
         m_lastDatasheet.reset();
+        // An inclined or horizontal screen stands outside the glazing.
+        m_gtotDevice = brisola::pratica::DeviceType::Esterna;
         m_gtotOrigin = "classi";
     }
 }
@@ -82,6 +86,8 @@ void Widget::provide_Schermoriz()
                 "Per poter utilizzare il pulsante Schermatura orizzontale bisogna inserire "
                 "il tipo di vetro e un'opportuna esposizione."))) {
         m_lastDatasheet.reset();
+        // An inclined or horizontal screen stands outside the glazing.
+        m_gtotDevice = brisola::pratica::DeviceType::Esterna;
         m_gtotOrigin = "classi";
     }
 }
@@ -92,6 +98,11 @@ void Widget::provide_SchedaTecnica()
     // Opens with or without a glass type: the user may type the glazing's own g and Ug.
     InfoDialog_SchedaTecnica dialog(ui->lineEdit_gtotmain, this);
     dialog.setGlassType(ui->comboBox_tipovetro->currentText());
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted) {
         m_lastDatasheet = dialog.handedBack();
+        m_gtotDevice.reset();
+        if (m_lastDatasheet)
+            m_gtotDevice = brisola::app::deviceTypeForPosition(
+                QString::fromStdString(m_lastDatasheet->position));
+    }
 }

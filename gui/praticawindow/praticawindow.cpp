@@ -1,41 +1,52 @@
 #include "praticawindow/praticawindow.h"
 
+#include "praticawindow/praticaundo.h"
 #include "praticawindow/printmodule.h"
-#include "reference/referencefile.h"
 
 #include "declarations/logo.h"
+#include "numbers/numfmt.h"
 #include "pratica/praticafile.h"
 #include "pratica/praticalock.h"
 #include "reference/names.h"
 #include "reference/referencedb.h"
 #include "reference/referencefile.h"
-#include "shippedreference.h"
+#include "settings/settings.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/filedialog.h"
 #include "toolkit/messages.h"
 #include "toolkit/reportsave.h"
 #include "toolkit/windowfit.h"
 
-#include <QCryptographicHash>
+#include <QAction>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
-#include <QSignalBlocker>
+#include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUndoStack>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace brisola::app {
 
@@ -44,38 +55,9 @@ using toolkit::showMessage;
 
 namespace {
 
-// The program's settings: the company data and the folder last used.
-#define BRISOLA_SETTINGS(name) QSettings name(QStringLiteral("Brisola"), QStringLiteral("Brisola"))
-
     const QString classNote = QStringLiteral(
         "Classe inferiore a 2: gli incentivi per le schermature solari richiedono di solito la "
         "classe 2 o migliore (gtot inferiore a 0.35).");
-
-    declarations::Azienda loadAzienda()
-    {
-        BRISOLA_SETTINGS(s);
-        s.beginGroup(QStringLiteral("azienda"));
-        declarations::Azienda a;
-        a.ragioneSociale = s.value(QStringLiteral("ragioneSociale")).toString();
-        a.indirizzo = s.value(QStringLiteral("indirizzo")).toString();
-        a.partitaIva = s.value(QStringLiteral("partitaIva")).toString();
-        a.telefono = s.value(QStringLiteral("telefono")).toString();
-        a.email = s.value(QStringLiteral("email")).toString();
-        a.logoPath = s.value(QStringLiteral("logo")).toString();
-        return a;
-    }
-
-    void storeAzienda(const declarations::Azienda &a)
-    {
-        BRISOLA_SETTINGS(s);
-        s.beginGroup(QStringLiteral("azienda"));
-        s.setValue(QStringLiteral("ragioneSociale"), a.ragioneSociale);
-        s.setValue(QStringLiteral("indirizzo"), a.indirizzo);
-        s.setValue(QStringLiteral("partitaIva"), a.partitaIva);
-        s.setValue(QStringLiteral("telefono"), a.telefono);
-        s.setValue(QStringLiteral("email"), a.email);
-        s.setValue(QStringLiteral("logo"), a.logoPath);
-    }
 
     QPushButton *button(QWidget *parent, const char *name, const QString &text)
     {
@@ -129,27 +111,46 @@ namespace {
         return QStringLiteral("Pratiche Brisola (*.brisola)");
     }
 
-} // namespace
+    // A figure of the job's texts ("2.00") as the job window shows it
+    // ("2,00"); a text that is not a plain number is shown as it is.
+    QString italian(const std::string &text)
+    {
+        return QString::fromStdString(calc::toItalian(text).value_or(text));
+    }
 
-declarations::ReferenceFileInfo referenceFileInfo()
-{
-    declarations::ReferenceFileInfo info;
-    // The file every read of this run uses, as chosen at start-up.
-    info.location = QFileInfo(::brisola::reference::referenceFilePath()).absoluteFilePath();
-    QFile file(info.location);
-    if (!file.open(QIODevice::ReadOnly))
-        return info;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return info;
-    const QString hex = QString::fromLatin1(hash.result().toHex());
-    info.sha256Prefix = hex.left(12);
-    info.shipped = hex == QLatin1String(BRISOLA_SHIPPED_REFERENCE_SHA256);
-    return info;
-}
+    // The class cell of an entry below the incentives' class: an orange fill
+    // for the palette's kind (pale on a light palette, deep on a dark one) and
+    // the text colour that reads on it.
+    std::pair<QColor, QColor> belowClassColours(const QPalette &palette)
+    {
+        const QColor base = palette.color(QPalette::Active, QPalette::Base);
+        const bool dark = base.lightness() < 128;
+        const QColor fill = dark ? QColor(110, 52, 0) : QColor(255, 205, 160);
+        QColor text = palette.color(QPalette::Active, QPalette::Text);
+        if (toolkit::contrastRatio(text, fill) < toolkit::kReadableContrast)
+            text
+                = toolkit::contrastRatio(Qt::black, fill) >= toolkit::contrastRatio(Qt::white, fill)
+                ? QColor(Qt::black)
+                : QColor(Qt::white);
+        return { fill, text };
+    }
+
+    // The ids that merge consecutive edits of one field into one undo step.
+    enum FieldId { CommittenteField = 1, IndirizzoField, DataField, NoteField };
+
+    QShortcut *shortcut(QWidget *owner, const QKeySequence &keys, Qt::ShortcutContext context)
+    {
+        auto *s = new QShortcut(keys, owner);
+        s->setContext(context);
+        return s;
+    }
+
+} // namespace
 
 PraticaWindow::PraticaWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_undo(new QUndoStack(this))
+    , m_recentMenu(new QMenu(this))
     , m_committente(new QLineEdit(this))
     , m_indirizzo(new QLineEdit(this))
     , m_data(new QDateEdit(this))
@@ -158,6 +159,7 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     , m_totale(new QLabel(this))
 {
     setObjectName(QStringLiteral("PraticaWindow"));
+    setAcceptDrops(true);
     resize(900, 560);
     m_committente->setObjectName(QStringLiteral("lineEdit_committente"));
     m_indirizzo->setObjectName(QStringLiteral("lineEdit_indirizzo"));
@@ -166,6 +168,7 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     m_data->setCalendarPopup(true);
     m_note->setObjectName(QStringLiteral("plainTextEdit_note"));
     m_note->setMaximumHeight(70);
+    m_note->setTabChangesFocus(true); // Tab moves on, as in the other fields
     // The limits the job file reader holds a file to; a long word wraps
     // anywhere rather than widening the line without end.
     m_committente->setMaxLength(pratica::kMaxTextLength);
@@ -177,7 +180,7 @@ PraticaWindow::PraticaWindow(QWidget *parent)
             QStringLiteral("Superficie vetrata [m²]"), QStringLiteral("gtot"),
             QStringLiteral("Classe UNI EN 14501"), QStringLiteral("Risparmio [kWh/anno]") });
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Sized to the contents when a job is put in place and when the user
     // double-clicks a column's edge, not on every change: a change touches its
@@ -185,17 +188,25 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_table->verticalHeader()->setVisible(false);
+    m_table->setAccessibleName(QStringLiteral("Finestre della pratica"));
+    m_table->setTabKeyNavigation(false); // Tab leaves the table for the buttons below
     m_totale->setObjectName(QStringLiteral("label_totale"));
 
     auto *fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Committente:"), m_committente);
-    fields->addRow(QStringLiteral("Indirizzo del cantiere:"), m_indirizzo);
-    fields->addRow(QStringLiteral("Data:"), m_data);
-    fields->addRow(QStringLiteral("Note:"), m_note);
+    const auto addField = [this, fields](const QString &label, QWidget *field) {
+        auto *name = new QLabel(label, this);
+        toolkit::nameByLabel(name, field);
+        fields->addRow(name, field);
+    };
+    addField(QStringLiteral("Committente:"), m_committente);
+    addField(QStringLiteral("Indirizzo del cantiere:"), m_indirizzo);
+    addField(QStringLiteral("Data:"), m_data);
+    addField(QStringLiteral("Note:"), m_note);
 
     auto *fileButtons = new QHBoxLayout;
     auto *nuovaButton = button(this, "pushButton_nuova", QStringLiteral("Nuova"));
     auto *apriButton = button(this, "pushButton_apri", QStringLiteral("Apri…"));
+    auto *recentiButton = button(this, "pushButton_recenti", QStringLiteral("Recenti"));
     auto *salvaButton = button(this, "pushButton_salva", QStringLiteral("Salva"));
     auto *salvaComeButton = button(this, "pushButton_salvaCome", QStringLiteral("Salva come…"));
     auto *rimuoviButton = button(this, "pushButton_rimuovi", QStringLiteral("Rimuovi"));
@@ -203,7 +214,10 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     auto *pdfButton = button(this, "pushButton_esportaPDF", QStringLiteral("Esporta PDF…"));
     auto *stampaButton = button(this, "pushButton_stampa", QStringLiteral("Stampa…"));
     auto *aziendaButton = button(this, "pushButton_datiAzienda", QStringLiteral("Dati azienda…"));
-    for (QPushButton *b : { nuovaButton, apriButton, salvaButton, salvaComeButton })
+    m_recentMenu->setObjectName(QStringLiteral("menu_recenti"));
+    recentiButton->setMenu(m_recentMenu);
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &PraticaWindow::fillRecentMenu);
+    for (QPushButton *b : { nuovaButton, apriButton, recentiButton, salvaButton, salvaComeButton })
         fileButtons->addWidget(b);
     fileButtons->addStretch();
     for (QPushButton *b : { pdfButton, stampaButton, aziendaButton })
@@ -220,6 +234,14 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     layout->addWidget(m_table, 1);
     layout->addLayout(entryButtons);
 
+    // Tab in reading order: the file buttons, the fields, the table, the
+    // buttons under it.
+    const QList<QWidget *> chain { nuovaButton, apriButton, recentiButton, salvaButton,
+        salvaComeButton, pdfButton, stampaButton, aziendaButton, m_committente, m_indirizzo, m_data,
+        m_note, m_table, modificaButton, rimuoviButton };
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+
     connect(nuovaButton, &QPushButton::clicked, this, &PraticaWindow::nuova);
     connect(apriButton, &QPushButton::clicked, this, &PraticaWindow::apri);
     connect(salvaButton, &QPushButton::clicked, this, &PraticaWindow::salva);
@@ -231,19 +253,64 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     connect(aziendaButton, &QPushButton::clicked, this, &PraticaWindow::datiAzienda);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, &PraticaWindow::modifica);
 
+    // The keys, each named in its button's tooltip. The buttons are pressed
+    // as a click presses them.
+    const struct {
+        QPushButton *button;
+        QKeySequence keys;
+        const char *tip;
+    } keyed[] = {
+        { nuovaButton, QKeySequence(Qt::CTRL | Qt::Key_N), "Nuova pratica (Ctrl+N)" },
+        { apriButton, QKeySequence(Qt::CTRL | Qt::Key_O), "Apri una pratica salvata (Ctrl+O)" },
+        { salvaButton, QKeySequence(Qt::CTRL | Qt::Key_S), "Salva la pratica (Ctrl+S)" },
+        { salvaComeButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+            "Salva la pratica con un altro nome (Ctrl+Maiusc+S)" },
+        { stampaButton, QKeySequence(Qt::CTRL | Qt::Key_P), "Stampa la dichiarazione (Ctrl+P)" },
+        { pdfButton, QKeySequence(Qt::CTRL | Qt::Key_E),
+            "Esporta la dichiarazione in PDF (Ctrl+E)" },
+    };
+    for (const auto &k : keyed) {
+        k.button->setToolTip(QString::fromUtf8(k.tip));
+        QPushButton *b = k.button;
+        connect(shortcut(this, k.keys, Qt::WindowShortcut), &QShortcut::activated, b,
+            [b] { b->click(); });
+    }
+    recentiButton->setToolTip(QStringLiteral("Le ultime pratiche aperte o salvate"));
+    aziendaButton->setToolTip(QStringLiteral("I dati dell’azienda stampati sulla dichiarazione"));
+    modificaButton->setToolTip(
+        QStringLiteral("Riporta la finestra scelta nella finestra principale (Invio)"));
+    rimuoviButton->setToolTip(QStringLiteral("Toglie dalla pratica le finestre scelte (Canc)"));
+    // Delete, Return and Enter act on the table's rows only while the table
+    // has the focus: in a field they edit the field.
+    connect(shortcut(m_table, QKeySequence(Qt::Key_Delete), Qt::WidgetShortcut),
+        &QShortcut::activated, rimuoviButton, [rimuoviButton] { rimuoviButton->click(); });
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter })
+        connect(shortcut(m_table, QKeySequence(key), Qt::WidgetShortcut), &QShortcut::activated,
+            modificaButton, [modificaButton] { modificaButton->click(); });
+    // Undo and redo of the job. A text field with its own typing to undo
+    // takes the keys first (it accepts them before any shortcut); the job's
+    // steps come once the field has none.
+    connect(shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_Z), Qt::WindowShortcut),
+        &QShortcut::activated, m_undo, &QUndoStack::undo);
+    connect(shortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Qt::WindowShortcut),
+        &QShortcut::activated, m_undo, &QUndoStack::redo);
+    for (QLineEdit *field : { m_committente, m_indirizzo })
+        field->installEventFilter(this);
+    m_note->installEventFilter(this);
+
     connect(m_committente, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_pratica.committente = text.toStdString();
-        setModified(true);
+        pushFieldEdit(CommittenteField, QStringLiteral("Committente"),
+            &pratica::Pratica::committente, text.toStdString(), &PraticaWindow::setCommittente);
     });
     connect(m_indirizzo, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_pratica.indirizzo = text.toStdString();
-        setModified(true);
+        pushFieldEdit(IndirizzoField, QStringLiteral("Indirizzo del cantiere"),
+            &pratica::Pratica::indirizzo, text.toStdString(), &PraticaWindow::setIndirizzo);
     });
     connect(m_data, &QDateEdit::dateChanged, this, [this](QDate date) {
         if (m_showing)
             return;
-        m_pratica.date = date.toString(Qt::ISODate).toStdString();
-        setModified(true);
+        pushFieldEdit(DataField, QStringLiteral("Data"), &pratica::Pratica::date,
+            date.toString(Qt::ISODate).toStdString(), &PraticaWindow::setDate);
     });
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
         if (m_showing)
@@ -251,12 +318,19 @@ PraticaWindow::PraticaWindow(QWidget *parent)
         QString note = m_note->toPlainText();
         if (note.size() > pratica::kMaxNoteLength) {
             note.truncate(pratica::kMaxNoteLength);
-            const QSignalBlocker quiet(m_note);
+            m_showing = true;
             m_note->setPlainText(note);
             m_note->moveCursor(QTextCursor::End);
+            m_showing = false;
         }
-        m_pratica.note = note.toStdString();
-        setModified(true);
+        pushFieldEdit(NoteField, QStringLiteral("Note"), &pratica::Pratica::note,
+            note.toStdString(), &PraticaWindow::setNote);
+    });
+    // Every step done, undone or redone: the job is unsaved unless the steps
+    // lead back to the one last saved.
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] {
+        if (!m_resetting)
+            setModified(!m_undo->isClean());
     });
 
     m_pratica.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
@@ -293,10 +367,17 @@ void PraticaWindow::setPratica(const pratica::Pratica &pratica, const QString &p
 
 void PraticaWindow::showPratica(const pratica::Pratica &pratica, const QString &path, bool modified)
 {
+    m_resetting = true;
     m_pratica = pratica;
     m_path = path;
     showFields();
     refreshTable();
+    // The steps belonged to the job that was open. A job that was never saved
+    // as it is now has no step at which it would be saved.
+    m_undo->clear();
+    if (modified)
+        m_undo->resetClean();
+    m_resetting = false;
     m_modified = !modified; // so that setModified always announces the new job
     setModified(modified);
 }
@@ -312,24 +393,158 @@ int PraticaWindow::indexOf(const std::string &description) const
 
 void PraticaWindow::addEntry(const pratica::PraticaEntry &entry)
 {
-    m_pratica.entries.push_back(entry);
-    const int row = m_table->rowCount();
-    m_table->insertRow(row);
-    fillRow(row);
-    refreshTotal();
-    m_table->selectRow(row);
-    setModified(true);
+    const int index = static_cast<int>(m_pratica.entries.size());
+    m_undo->push(new PraticaCommand(
+        QStringLiteral("Aggiungi \"%1\"").arg(QString::fromStdString(entry.description)),
+        [this, index, entry] { insertEntryAt(index, entry); },
+        [this, index] { eraseEntryAt(index); }));
 }
 
 void PraticaWindow::replaceEntry(int index, const pratica::PraticaEntry &entry)
 {
     if (index < 0 || index >= static_cast<int>(m_pratica.entries.size()))
         return;
+    const pratica::PraticaEntry old = m_pratica.entries[static_cast<std::size_t>(index)];
+    m_undo->push(new PraticaCommand(
+        QStringLiteral("Sostituisci \"%1\"").arg(QString::fromStdString(entry.description)),
+        [this, index, entry] { setEntryAt(index, entry); },
+        [this, index, old] { setEntryAt(index, old); }));
+}
+
+void PraticaWindow::removeEntries(QList<int> rows)
+{
+    const int count = static_cast<int>(m_pratica.entries.size());
+    rows.erase(std::remove_if(
+                   rows.begin(), rows.end(), [count](int row) { return row < 0 || row >= count; }),
+        rows.end());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.isEmpty())
+        return;
+    std::vector<std::pair<int, pratica::PraticaEntry>> removed;
+    for (int row : rows)
+        removed.emplace_back(row, m_pratica.entries[static_cast<std::size_t>(row)]);
+    const QString what = rows.size() == 1
+        ? QStringLiteral("Rimuovi \"%1\"")
+              .arg(QString::fromStdString(removed.front().second.description))
+        : QStringLiteral("Rimuovi %1 finestre").arg(rows.size());
+    m_undo->push(new PraticaCommand(
+        what,
+        [this, removed] {
+            // From the last, so that the earlier rows keep their numbers.
+            for (auto it = removed.rbegin(); it != removed.rend(); ++it)
+                eraseEntryAt(it->first);
+            const int next = std::min(removed.front().first, m_table->rowCount() - 1);
+            if (next >= 0)
+                m_table->selectRow(next);
+        },
+        [this, removed] {
+            m_table->clearSelection();
+            for (const auto &[row, entry] : removed)
+                insertEntryAt(row, entry);
+            m_table->clearSelection();
+            for (const auto &[row, entry] : removed)
+                m_table->selectionModel()->select(m_table->model()->index(row, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            m_table->setCurrentCell(removed.front().first, 0, QItemSelectionModel::NoUpdate);
+        }));
+}
+
+void PraticaWindow::insertEntryAt(int index, const pratica::PraticaEntry &entry)
+{
+    m_pratica.entries.insert(m_pratica.entries.begin() + index, entry);
+    m_table->insertRow(index);
+    fillRow(index);
+    refreshTotal();
+    m_table->selectRow(index);
+}
+
+void PraticaWindow::setEntryAt(int index, const pratica::PraticaEntry &entry)
+{
     m_pratica.entries[static_cast<std::size_t>(index)] = entry;
     fillRow(index);
     refreshTotal();
     m_table->selectRow(index);
-    setModified(true);
+}
+
+void PraticaWindow::eraseEntryAt(int index)
+{
+    m_pratica.entries.erase(m_pratica.entries.begin() + index);
+    m_table->removeRow(index);
+    refreshTotal();
+}
+
+void PraticaWindow::pushFieldEdit(int fieldId, const QString &what,
+    std::string pratica::Pratica::*member, const std::string &after,
+    void (PraticaWindow::*set)(const std::string &))
+{
+    const std::string before = m_pratica.*member;
+    if (before == after)
+        return;
+    m_undo->push(new FieldCommand<std::string>(
+        what, fieldId, before, after, [this, set](const std::string &v) { (this->*set)(v); }));
+}
+
+// Each setter writes the job and, when the field shows something else (an
+// undo, a redo), the field; the text being typed is left alone.
+void PraticaWindow::setCommittente(const std::string &text)
+{
+    m_pratica.committente = text;
+    if (m_committente->text().toStdString() != text)
+        m_committente->setText(QString::fromStdString(text));
+}
+
+void PraticaWindow::setIndirizzo(const std::string &text)
+{
+    m_pratica.indirizzo = text;
+    if (m_indirizzo->text().toStdString() != text)
+        m_indirizzo->setText(QString::fromStdString(text));
+}
+
+void PraticaWindow::setDate(const std::string &isoDate)
+{
+    m_pratica.date = isoDate;
+    const QDate date = QDate::fromString(QString::fromStdString(isoDate), Qt::ISODate);
+    if (m_data->date() != date) {
+        m_showing = true;
+        m_data->setDate(date);
+        m_showing = false;
+    }
+}
+
+void PraticaWindow::setNote(const std::string &text)
+{
+    m_pratica.note = text;
+    if (m_note->toPlainText().toStdString() != text) {
+        m_showing = true;
+        m_note->setPlainText(QString::fromStdString(text));
+        m_showing = false;
+    }
+}
+
+bool PraticaWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A text field takes Ctrl+Z and Ctrl+Maiusc+Z for its own typing; when
+    // it has nothing of its own to undo or redo, the keys go to the job.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->modifiers() | key->key());
+        const bool undo = pressed == QKeySequence(Qt::CTRL | Qt::Key_Z);
+        const bool redo = pressed == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        if (undo || redo) {
+            bool own = false;
+            if (const auto *line = qobject_cast<QLineEdit *>(watched))
+                own = undo ? line->isUndoAvailable() : line->isRedoAvailable();
+            else if (const auto *text = qobject_cast<QPlainTextEdit *>(watched))
+                own = undo ? text->document()->isUndoAvailable()
+                           : text->document()->isRedoAvailable();
+            if (!own) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool PraticaWindow::maybeSave()
@@ -376,16 +591,29 @@ void PraticaWindow::apri()
 
 bool PraticaWindow::openFile(const QString &path)
 {
+    const QFileInfo info(path);
+    QString fault;
+    if (!info.exists())
+        fault = QStringLiteral("Impossibile aprire la pratica \"%1\": il file non esiste.")
+                    .arg(info.fileName());
+    else if (info.isDir())
+        fault = QStringLiteral("Impossibile aprire la pratica \"%1\": è una cartella, non un file.")
+                    .arg(info.fileName());
+    if (!fault.isEmpty()) {
+        showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Apertura"), fault);
+        return false;
+    }
+    const QString absolute = info.absoluteFilePath();
     auto lock = std::make_unique<pratica::PraticaLock>();
     bool readOnly = false;
     bool asCopy = false;
-    if (lock->lock(path) == pratica::PraticaLock::Outcome::HeldByOther) {
+    if (lock->lock(absolute) == pratica::PraticaLock::Outcome::HeldByOther) {
         const toolkit::Answer answer = toolkit::ask(this,
             { QStringLiteral("Pratica in uso"),
                 QStringLiteral("La pratica \"%1\" è aperta in un altro programma (%2).\nAprirla "
                                "in sola lettura, o aprirne una copia da salvare con un altro "
                                "nome?")
-                    .arg(QFileInfo(path).fileName(), pratica::holderText(lock->holder())),
+                    .arg(info.fileName(), pratica::holderText(lock->holder())),
                 { { toolkit::Answer::ReadOnly, QStringLiteral("Apri in sola lettura") },
                     { toolkit::Answer::Copy, QStringLiteral("Apri una copia") },
                     { toolkit::Answer::Cancel, QStringLiteral("Annulla") } },
@@ -395,10 +623,9 @@ bool PraticaWindow::openFile(const QString &path)
         readOnly = answer == toolkit::Answer::ReadOnly;
         asCopy = answer == toolkit::Answer::Copy;
     }
-    // What is on disk now, read once: the job shown and the state a save
-    // compares with are the same bytes.
-    const std::optional<pratica::DiskState> disk = pratica::diskStateOf(path);
-    auto result = pratica::loadPraticaFile(path, praticaRules());
+    // What is on disk now: the state a save compares with.
+    const std::optional<pratica::DiskState> disk = pratica::diskStateOf(absolute);
+    auto result = pratica::loadPraticaFile(absolute, praticaRules());
     if (const auto *error = std::get_if<pratica::PraticaFileError>(&result)) {
         showMessage(
             this, MessageKind::Critical, QStringLiteral("Errore di Apertura"), error->message);
@@ -412,8 +639,97 @@ bool PraticaWindow::openFile(const QString &path)
     m_lock = readOnly ? nullptr : std::move(lock);
     m_readOnly = readOnly;
     m_disk = disk;
-    showPratica(std::get<pratica::Pratica>(result), path, false);
+    showPratica(std::get<pratica::Pratica>(result), absolute, false);
+    rememberRecent(absolute);
     return true;
+}
+
+QStringList PraticaWindow::recentFiles()
+{
+    return settings::recentPratiche();
+}
+
+void PraticaWindow::rememberRecent(const QString &path)
+{
+    QStringList recent = recentFiles();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    while (recent.size() > kRecentCount)
+        recent.removeLast();
+    settings::setRecentPratiche(recent);
+}
+
+void PraticaWindow::fillRecentMenu()
+{
+    m_recentMenu->clear();
+    QStringList kept;
+    QStringList gone;
+    for (const QString &path : recentFiles()) {
+        if (QFileInfo(path).isFile())
+            kept << path;
+        else
+            gone << QFileInfo(path).fileName();
+    }
+    if (!gone.isEmpty()) {
+        settings::setRecentPratiche(kept);
+    }
+    for (const QString &path : kept) {
+        QAction *action = m_recentMenu->addAction(QFileInfo(path).fileName());
+        action->setToolTip(QDir::toNativeSeparators(path));
+        action->setData(path);
+        connect(action, &QAction::triggered, this, [this, path] {
+            if (maybeSave())
+                openFile(path);
+        });
+    }
+    m_recentMenu->setToolTipsVisible(true);
+    if (kept.isEmpty())
+        m_recentMenu->addAction(QStringLiteral("Nessuna pratica recente"))->setEnabled(false);
+    // A file moved or deleted since leaves the list with a word.
+    if (!gone.isEmpty()) {
+        m_recentMenu->addSeparator();
+        m_recentMenu
+            ->addAction(
+                (gone.size() == 1 ? QStringLiteral("Non più trovata, tolta dall’elenco: %1")
+                                  : QStringLiteral("Non più trovate, tolte dall’elenco: %1"))
+                    .arg(gone.join(QStringLiteral(", "))))
+            ->setEnabled(false);
+    }
+}
+
+void PraticaWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.constFirst().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void PraticaWindow::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const QString path = urls.constFirst().toLocalFile();
+    // Asked after the drop is done, so that the source is not kept waiting.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            if (maybeSave())
+                openFile(path);
+        },
+        Qt::QueuedConnection);
+}
+
+void PraticaWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The class cells' colours follow the palette (light or dark desktop).
+    if (event->type() == QEvent::PaletteChange) {
+        for (int row = 0; row < m_table->rowCount(); ++row)
+            fillRow(row);
+    }
 }
 
 bool PraticaWindow::salva()
@@ -498,22 +814,19 @@ bool PraticaWindow::writeTo(const QString &path)
         m_readOnly = false;
     }
     m_disk = pratica::diskStateOf(path);
+    m_undo->setClean();
     setModified(false);
     refreshTitle();
+    rememberRecent(path);
     return true;
 }
 
 void PraticaWindow::rimuovi()
 {
-    const int row = m_table->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_pratica.entries.size()))
-        return;
-    m_pratica.entries.erase(m_pratica.entries.begin() + row);
-    m_table->removeRow(row);
-    refreshTotal();
-    if (m_table->rowCount() > 0)
-        m_table->selectRow(std::min(row, m_table->rowCount() - 1));
-    setModified(true);
+    QList<int> rows;
+    for (const QModelIndex &index : m_table->selectionModel()->selectedRows())
+        rows << index.row();
+    removeEntries(rows);
 }
 
 void PraticaWindow::modifica()
@@ -542,7 +855,8 @@ void PraticaWindow::esportaPDF()
     if (path.isEmpty())
         return;
     warnIfLogoUnusable();
-    if (const auto error = declarations::writeDeclarationPdf(path, m_pratica, declarationInfo())) {
+    if (const auto error
+        = declarations::writeDeclarationPdf(path, m_pratica, settings::declarationInfo())) {
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
             QStringLiteral("Si è verificato un errore durante il salvataggio del file:\n")
                 + *error);
@@ -558,14 +872,14 @@ void PraticaWindow::stampa()
     printDocument(
         this, QStringLiteral("Stampa dichiarazione"), baseName() + QStringLiteral("_dichiarazione"),
         [this](QTextDocument &document) {
-            declarations::fillDeclarationDocument(document, m_pratica, declarationInfo());
+            declarations::fillDeclarationDocument(document, m_pratica, settings::declarationInfo());
         },
         printModuleDirs(reference::executableDir()));
 }
 
 void PraticaWindow::datiAzienda()
 {
-    const declarations::Azienda current = loadAzienda();
+    const declarations::Azienda current = settings::azienda();
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("DatiAzienda"));
     dialog.setWindowTitle(QStringLiteral("Dati azienda"));
@@ -615,8 +929,9 @@ void PraticaWindow::datiAzienda()
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    storeAzienda({ ragione->text().trimmed(), indirizzo->text().trimmed(), iva->text().trimmed(),
-        telefono->text().trimmed(), email->text().trimmed(), logo->text().trimmed() });
+    settings::setAzienda(
+        { ragione->text().trimmed(), indirizzo->text().trimmed(), iva->text().trimmed(),
+            telefono->text().trimmed(), email->text().trimmed(), logo->text().trimmed() });
 }
 
 void PraticaWindow::setModified(bool modified)
@@ -650,10 +965,11 @@ void PraticaWindow::fillRow(int row)
     const std::optional<int> cls = pratica::gtotClass(e);
     const bool below = cls && calc::belowIncentiveClass(*cls);
     const QStringList texts { QString::fromStdString(e.description),
-        QString::fromStdString(e.province), QString::fromStdString(e.exposure),
-        QString::fromStdString(e.area), QString::fromStdString(e.gtot),
+        QString::fromStdString(e.province), QString::fromStdString(e.exposure), italian(e.area),
+        italian(e.gtot),
         cls ? QString::number(*cls) + (below ? QStringLiteral(" *") : QString()) : QString(),
-        QString::fromStdString(e.savingText) };
+        italian(e.savingText) };
+    const auto [belowFill, belowText] = belowClassColours(palette());
     for (int column = 0; column < texts.size(); ++column) {
         QTableWidgetItem *item = m_table->item(row, column);
         if (!item) {
@@ -667,7 +983,9 @@ void PraticaWindow::fillRow(int row)
             item->setToolTip(below ? classNote : QString());
         else
             item->setToolTip(provenance);
-        item->setBackground(column == 5 && below ? QBrush(QColor(255, 205, 160)) : QBrush());
+        const bool marked = column == 5 && below;
+        item->setBackground(marked ? QBrush(belowFill) : QBrush());
+        item->setForeground(marked ? QBrush(belowText) : QBrush());
     }
     // A row whose result rests on values that are not published carries a
     // mark, with the notes in the tooltip of every cell but the class.
@@ -676,8 +994,8 @@ void PraticaWindow::fillRow(int row)
 
 void PraticaWindow::refreshTotal()
 {
-    m_totale->setText(QStringLiteral("Totale: %1 kWh/anno")
-                          .arg(QString::fromStdString(pratica::totalSavingText(m_pratica))));
+    m_totale->setText(
+        QStringLiteral("Totale: %1 kWh/anno").arg(italian(pratica::totalSavingText(m_pratica))));
 }
 
 void PraticaWindow::fitColumns()
@@ -707,19 +1025,9 @@ void PraticaWindow::showFields()
     m_showing = false;
 }
 
-QString PraticaWindow::lastFolder() const
-{
-    return toolkit::lastUsedFolder();
-}
-
-void PraticaWindow::rememberFolder(const QString &path)
-{
-    toolkit::rememberFolder(path);
-}
-
 void PraticaWindow::warnIfLogoUnusable()
 {
-    const QString logo = loadAzienda().logoPath;
+    const QString logo = settings::azienda().logoPath;
     if (logo.isEmpty())
         return;
     const auto image = declarations::readLogo(logo);
@@ -729,13 +1037,14 @@ void PraticaWindow::warnIfLogoUnusable()
                 .arg(QFileInfo(logo).fileName(), *reason));
 }
 
-declarations::DeclarationInfo PraticaWindow::declarationInfo() const
+QString PraticaWindow::lastFolder() const
 {
-    declarations::DeclarationInfo info;
-    info.azienda = loadAzienda();
-    info.reference = referenceFileInfo();
-    info.program = QStringLiteral("Brisola " BRISOLA_VERSION_TEXT);
-    return info;
+    return toolkit::lastUsedFolder();
+}
+
+void PraticaWindow::rememberFolder(const QString &path)
+{
+    toolkit::rememberFolder(path);
 }
 
 } // namespace brisola::app

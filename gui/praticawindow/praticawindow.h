@@ -4,7 +4,9 @@
 #include "pratica/pratica.h"
 #include "pratica/praticalock.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -12,10 +14,15 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QDateEdit;
+class QDragEnterEvent;
+class QDropEvent;
+class QEvent;
+class QUndoStack;
 
 namespace brisola::app {
 
@@ -41,8 +48,28 @@ public:
 
     // The index of the entry with this description, or -1.
     int indexOf(const std::string &description) const;
+    // Each an undoable step.
     void addEntry(const pratica::PraticaEntry &entry);
     void replaceEntry(int index, const pratica::PraticaEntry &entry);
+    // The entries at these rows, in one step.
+    void removeEntries(QList<int> rows);
+
+    // Opens this job file: the job window's "Errore di Apertura" box and false
+    // when it cannot be read (a missing file, a folder, a named pipe or a
+    // device, a file too large, a damaged or foreign file, values the windows
+    // refuse), the open job then left as it was. The file is marked open here;
+    // when another program holds it, the user is asked whether to open it
+    // read-only or as a copy (false when cancelled).
+    bool openFile(const QString &path);
+
+    // The steps of the open job, for Ctrl+Z and Ctrl+Maiusc+Z; emptied when
+    // another job is opened or a new one started.
+    QUndoStack *undoStack() const { return m_undo; }
+
+    // The jobs last opened or saved, newest first, at most kRecentCount; the
+    // menu of "Recenti" drops those no longer found.
+    static constexpr int kRecentCount = 8;
+    static QStringList recentFiles();
 
     // Asks "Salvare le modifiche alla pratica?" when the job has unsaved
     // changes; false when the user cancels, or the save fails.
@@ -53,13 +80,9 @@ public:
 
     void nuova();
     void apri();
-    // Opens a job file as "Apri…" does once the file is chosen: marked as open
-    // here, or, when another program holds it, read-only or as a copy if the
-    // user says so. False when nothing was opened.
-    bool openFile(const QString &path);
     bool salva();
     bool salvaCome();
-    void rimuovi();
+    void rimuovi(); // the selected rows
     void modifica();
     void esportaPDF();
     void stampa();
@@ -72,7 +95,25 @@ signals:
     // The user asked to load this entry back into the main form.
     void modificaRequested(const brisola::pratica::PraticaEntry &entry);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
+    // The model functions the undo steps call: each changes the job and the
+    // row or field that shows it.
+    void insertEntryAt(int index, const pratica::PraticaEntry &entry);
+    void setEntryAt(int index, const pratica::PraticaEntry &entry);
+    void eraseEntryAt(int index);
+    void setCommittente(const std::string &text);
+    void setIndirizzo(const std::string &text);
+    void setDate(const std::string &isoDate);
+    void setNote(const std::string &text);
+    void pushFieldEdit(int fieldId, const QString &what, std::string pratica::Pratica::*member,
+        const std::string &after, void (PraticaWindow::*set)(const std::string &));
+
     void setModified(bool modified);
     // Puts the job in place, its file's lock and disk state already set.
     void showPratica(const pratica::Pratica &pratica, const QString &path, bool modified);
@@ -84,12 +125,13 @@ private:
     void fillRow(int row);
     void refreshTotal();
     void fitColumns();
+    void fillRecentMenu();
+    void rememberRecent(const QString &path);
     void refreshTitle();
     void showFields();
     bool writeTo(const QString &path);
     QString lastFolder() const;
     void rememberFolder(const QString &path);
-    declarations::DeclarationInfo declarationInfo() const;
 
     pratica::Pratica m_pratica;
     QString m_path;
@@ -98,6 +140,9 @@ private:
     std::unique_ptr<pratica::PraticaLock> m_lock; // the job file marked as open here
     std::optional<pratica::DiskState> m_disk; // the job file as last read or written here
     bool m_showing = false; // fields being filled from the model, not by the user
+    bool m_resetting = false; // a whole job being put in place
+    QUndoStack *m_undo;
+    QMenu *m_recentMenu;
 
     QLineEdit *m_committente;
     QLineEdit *m_indirizzo;
@@ -106,9 +151,5 @@ private:
     QTableWidget *m_table;
     QLabel *m_totale;
 };
-
-// The reference file in the working directory, its SHA-256 prefix and whether
-// it is the file built with the program.
-declarations::ReferenceFileInfo referenceFileInfo();
 
 } // namespace brisola::app

@@ -1,6 +1,7 @@
 #include "toolkit/reportsave.h"
 
 #include "files/textfile.h"
+#include "settings/settings.h"
 #include "toolkit/filedialog.h"
 #include "toolkit/messages.h"
 
@@ -15,8 +16,6 @@ namespace brisola::toolkit {
 
 namespace {
 
-    const QString folderKey = QStringLiteral("pratica/ultimaCartella");
-
     QString &namePrefix()
     {
         static QString prefix;
@@ -27,8 +26,7 @@ namespace {
 
 QString lastUsedFolder()
 {
-    const QSettings settings(QStringLiteral("Brisola"), QStringLiteral("Brisola"));
-    const QString folder = settings.value(folderKey).toString();
+    const QString folder = settings::lastFolder();
     if (!folder.isEmpty() && QDir(folder).exists())
         return folder;
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -36,8 +34,7 @@ QString lastUsedFolder()
 
 void rememberFolder(const QString &filePath)
 {
-    QSettings settings(QStringLiteral("Brisola"), QStringLiteral("Brisola"));
-    settings.setValue(folderKey, QFileInfo(filePath).absolutePath());
+    settings::setLastFolder(QFileInfo(filePath).absolutePath());
 }
 
 void setReportNamePrefix(const QString &prefix)
