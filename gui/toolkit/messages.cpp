@@ -1,7 +1,7 @@
 #include "toolkit/messages.h"
 
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 
