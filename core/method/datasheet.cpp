@@ -41,4 +41,10 @@ DatasheetResult datasheetGtot(
     return r;
 }
 
+DatasheetResult datasheetGtotOnGlassC(
+    double teb, double roeb, ScreenPosition position, const Conductances &G)
+{
+    return datasheetGtot(kGlassCG, kGlassCUg, teb, roeb, position, G);
+}
+
 } // namespace brisola::calc

@@ -55,4 +55,14 @@ struct DatasheetResult {
 DatasheetResult datasheetGtot(double g, double Ug, double teb, double roeb, ScreenPosition position,
     const Conductances &G = {});
 
+// The reference glazing C of UNI EN 14501 (double low-emissivity), on which
+// the standard's classes of gtot are defined.
+inline constexpr double kGlassCG = 0.59;
+inline constexpr double kGlassCUg = 1.2; // W/(m²·K)
+
+// gtot of the same fabric and position on glass C: the formula of
+// datasheetGtot with the glass's g and Ug replaced by those of glass C.
+DatasheetResult datasheetGtotOnGlassC(
+    double teb, double roeb, ScreenPosition position, const Conductances &G = {});
+
 } // namespace brisola::calc

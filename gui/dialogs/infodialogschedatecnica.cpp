@@ -48,6 +48,19 @@ QString faultText(DatasheetFault fault)
     return {};
 }
 
+} // namespace
+
+std::optional<std::string> glassCGtotText(const brisola::calc::DatasheetValues &values)
+{
+    const brisola::calc::DatasheetResult r = brisola::calc::datasheetGtotOnGlassC(
+        values.teb, values.roeb, brisola::calc::screenPosition(values.position));
+    if (r.fault != DatasheetFault::None)
+        return std::nullopt;
+    return brisola::calc::formatFixed2(r.gtot);
+}
+
+namespace {
+
 double fieldValue(const QLineEdit *edit)
 {
     // Called after the final checks, which leave a number or nothing.
@@ -199,6 +212,8 @@ void InfoDialog_SchedaTecnica::clearResult()
 {
     ui->lineEdit_gtot->clear();
     ui->label_classe->clear();
+    ui->lineEdit_gtotVetroC->clear();
+    ui->label_classeVetroC->clear();
     ui->label_validita->clear();
     ui->pushButton_REPORT->setEnabled(false);
     m_computed.reset();
@@ -275,6 +290,15 @@ void InfoDialog_SchedaTecnica::BottoneCALCOLA()
     ui->label_classe->setText(brisola::declarations::gtotClassText(gtotClass));
     ui->label_validita->setText(brisola::declarations::datasheetValidityNote(
         r.validity.teb, r.validity.roeb, r.validity.g));
+    // The same fabric on glass C, where the classes of UNI EN 14501 are
+    // defined and the incentives read them.
+    const std::optional<std::string> onGlassC = glassCGtotText(values);
+    if (onGlassC) {
+        const int glassCClass = brisola::calc::gtotClass(*brisola::calc::parseDecimal(*onGlassC));
+        ui->lineEdit_gtotVetroC->setText(QString::fromStdString(*onGlassC));
+        ui->label_classeVetroC->setText(
+            QStringLiteral("Sul vetro C: ") + brisola::declarations::gtotClassText(glassCClass));
+    }
     ui->pushButton_REPORT->setEnabled(true);
     m_computed = values;
 }

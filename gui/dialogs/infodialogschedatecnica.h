@@ -12,6 +12,11 @@
 
 class QLineEdit;
 
+// The gtot of a datasheet's fabric and position on the reference glass C of
+// UNI EN 14501, with two decimals as the dialog shows it; nothing when the
+// method gives no value.
+std::optional<std::string> glassCGtotText(const brisola::calc::DatasheetValues &values);
+
 namespace Ui {
 class InfoDialog_SchedaTecnica;
 }

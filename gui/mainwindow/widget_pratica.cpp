@@ -3,6 +3,7 @@
 // closing the program.
 #include "mainwindow/widget.h"
 
+#include "dialogs/infodialogschedatecnica.h"
 #include "glazing/surface.h"
 #include "mainform/ui_widget.h"
 #include "numbers/numfmt.h"
@@ -112,6 +113,7 @@ brisola::pratica::PraticaEntry Widget::currentPraticaEntry() const
         const brisola::calc::DatasheetValues &d = *m_lastDatasheet;
         e.scheda = brisola::pratica::SchedaTecnica { d.g, d.Ug, d.teb, d.roeb, d.position };
         e.gtotOrigin = "scheda tecnica";
+        e.gtotGlassC = glassCGtotText(d).value_or(std::string());
     }
     return e;
 }

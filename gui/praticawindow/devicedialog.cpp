@@ -6,6 +6,7 @@
 #include "toolkit/fieldcheck.h"
 #include "toolkit/messages.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -56,6 +57,17 @@ namespace {
         return {};
     }
 
+    QString gtotGlassCRefusal(const QString &text)
+    {
+        if (text.trimmed().isEmpty())
+            return {};
+        const std::optional<double> gtot = calc::readFieldNumber(text.toStdString());
+        if (!gtot || *gtot < 0.0 || *gtot > 1.0)
+            return QStringLiteral(
+                "Il gtot sul vetro C deve essere un numero compreso tra 0 e 1, oppure vuoto.");
+        return {};
+    }
+
 } // namespace
 
 std::optional<pratica::DeviceType> deviceTypeForPosition(const QString &position)
@@ -84,6 +96,19 @@ DeviceDialog::DeviceDialog(const pratica::PraticaEntry &entry, QWidget *parent)
     m_material->setText(QString::fromStdString(entry.material));
     if (entry.cost)
         m_cost->setText(fieldFigure(*entry.cost));
+    showIncentiveData(entry);
+}
+
+void DeviceDialog::showIncentiveData(const pratica::PraticaEntry &entry)
+{
+    m_gtotGlassC->setText(QString::fromStdString(entry.gtotGlassC).replace(u'.', u','));
+    m_maker->setText(QString::fromStdString(entry.maker));
+    m_model->setText(QString::fromStdString(entry.model));
+    m_standard->setCurrentIndex(
+        std::max(0, m_standard->findText(QString::fromStdString(entry.productStandard))));
+    m_dop->setText(QString::fromStdString(entry.dop));
+    m_euComponents->setChecked(entry.euComponents);
+    m_solarControl->setChecked(entry.solarControl);
 }
 
 DeviceDialog::DeviceDialog(
@@ -104,6 +129,7 @@ DeviceDialog::DeviceDialog(
         m_areaNote->show();
         connect(m_area, &QLineEdit::textEdited, m_areaNote, &QLabel::hide);
     }
+    showIncentiveData(entry);
 }
 
 DeviceDialog::~DeviceDialog() = default;
@@ -116,6 +142,32 @@ void DeviceDialog::build()
     m_material = new QLineEdit(this);
     m_regulation = new QComboBox(this);
     m_cost = new QLineEdit(this);
+    m_gtotGlassC = new QLineEdit(this);
+    m_maker = new QLineEdit(this);
+    m_model = new QLineEdit(this);
+    m_standard = new QComboBox(this);
+    m_dop = new QLineEdit(this);
+    m_euComponents
+        = new QCheckBox(QStringLiteral("Componenti principali prodotti nell’Unione europea"), this);
+    m_solarControl = new QCheckBox(
+        QStringLiteral("Regolazione automatica in base alla radiazione solare incidente"), this);
+    m_gtotGlassC->setObjectName(QStringLiteral("lineEdit_gtotVetroC"));
+    m_maker->setObjectName(QStringLiteral("lineEdit_produttore"));
+    m_model->setObjectName(QStringLiteral("lineEdit_modello"));
+    m_standard->setObjectName(QStringLiteral("comboBox_norma"));
+    m_dop->setObjectName(QStringLiteral("lineEdit_dop"));
+    m_euComponents->setObjectName(QStringLiteral("checkBox_componentiUE"));
+    m_solarControl->setObjectName(QStringLiteral("checkBox_comandoRadiazione"));
+    for (QLineEdit *text : { m_maker, m_model, m_dop })
+        text->setMaxLength(pratica::kMaxTextLength);
+    m_gtotGlassC->setPlaceholderText(QStringLiteral("se noto"));
+    m_gtotGlassC->setToolTip(QStringLiteral(
+        "gtot della schermatura con il vetro di riferimento C della UNI EN 14501 (g 0,59, "
+        "Ug 1,2 W/m²K), sul quale sono definite le classi"));
+    // The empty entry: not stated.
+    m_standard->addItem(QString());
+    for (const char *standard : pratica::productStandards)
+        m_standard->addItem(QString::fromUtf8(standard));
     setWindowTitle(QStringLiteral("Dati del dispositivo"));
     m_type->setObjectName(QStringLiteral("comboBox_tipoDispositivo"));
     m_area->setObjectName(QStringLiteral("lineEdit_superficieDispositivo"));
@@ -147,6 +199,13 @@ void DeviceDialog::build()
     addRow(QStringLiteral("Materiale:"), m_material);
     addRow(QStringLiteral("Regolazione:"), m_regulation);
     addRow(QStringLiteral("Costo [€]:"), m_cost);
+    addRow(QStringLiteral("gtot sul vetro C:"), m_gtotGlassC);
+    addRow(QStringLiteral("Produttore:"), m_maker);
+    addRow(QStringLiteral("Modello:"), m_model);
+    addRow(QStringLiteral("Norma di prodotto:"), m_standard);
+    addRow(QStringLiteral("Dichiarazione di prestazione (DoP):"), m_dop);
+    form->addRow(QString(), m_euComponents);
+    form->addRow(QString(), m_solarControl);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
@@ -157,6 +216,7 @@ void DeviceDialog::build()
     const QString title = QStringLiteral("Dati del dispositivo");
     m_areaCheck = new toolkit::LeaveCheck(m_area, this, title, areaRefusal);
     m_costCheck = new toolkit::LeaveCheck(m_cost, this, title, costRefusal);
+    m_gtotGlassCCheck = new toolkit::LeaveCheck(m_gtotGlassC, this, title, gtotGlassCRefusal);
 }
 
 void DeviceDialog::tryAccept()
@@ -167,7 +227,7 @@ void DeviceDialog::tryAccept()
         m_type->setFocus();
         return;
     }
-    if (!m_areaCheck->run() || !m_costCheck->run())
+    if (!m_areaCheck->run() || !m_costCheck->run() || !m_gtotGlassCCheck->run())
         return;
     accept();
 }
@@ -180,6 +240,14 @@ pratica::PraticaEntry DeviceDialog::apply(pratica::PraticaEntry entry) const
     entry.material = m_material->text().trimmed().toStdString();
     entry.regulation = static_cast<pratica::Regulation>(m_regulation->currentIndex());
     entry.cost = m_cost->text().trimmed().isEmpty() ? std::nullopt : readNumber(m_cost);
+    const std::optional<double> gtotGlassC = readNumber(m_gtotGlassC);
+    entry.gtotGlassC = gtotGlassC ? calc::formatFixed2(*gtotGlassC) : std::string();
+    entry.maker = m_maker->text().trimmed().toStdString();
+    entry.model = m_model->text().trimmed().toStdString();
+    entry.productStandard = m_standard->currentText().toStdString();
+    entry.dop = m_dop->text().trimmed().toStdString();
+    entry.euComponents = m_euComponents->isChecked();
+    entry.solarControl = m_solarControl->isChecked();
     return entry;
 }
 

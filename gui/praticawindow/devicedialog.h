@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -25,7 +26,9 @@ struct DeviceProposal {
 };
 
 // Asks the data the incentive portal wants for the shading device of one
-// entry: type, area, material, regulation and, optionally, the cost.
+// entry: type, area, material, regulation and, optionally, the cost; and what
+// the incentives and the papers need: gtot on glass C, maker, model, product
+// standard, DoP, EU-made components, automation driven by the sun.
 class DeviceDialog : public QDialog {
     Q_OBJECT
 
@@ -51,8 +54,17 @@ private:
     QLineEdit *m_material;
     QComboBox *m_regulation;
     QLineEdit *m_cost;
+    QLineEdit *m_gtotGlassC;
+    QLineEdit *m_maker;
+    QLineEdit *m_model;
+    QComboBox *m_standard;
+    QLineEdit *m_dop;
+    QCheckBox *m_euComponents;
+    QCheckBox *m_solarControl;
     toolkit::LeaveCheck *m_areaCheck = nullptr;
     toolkit::LeaveCheck *m_costCheck = nullptr;
+    toolkit::LeaveCheck *m_gtotGlassCCheck = nullptr;
+    void showIncentiveData(const pratica::PraticaEntry &entry);
 };
 
 // The device type a screen position means: "Esterna" and the external

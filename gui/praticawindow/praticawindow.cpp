@@ -1,5 +1,6 @@
 #include "praticawindow/praticawindow.h"
 
+#include "praticawindow/incentivipanel.h"
 #include "praticawindow/paperprogress.h"
 #include "praticawindow/praticaundo.h"
 #include "praticawindow/printmodule.h"
@@ -160,10 +161,11 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     , m_note(new NotesEdit(this))
     , m_table(new QTableWidget(0, 7, this))
     , m_totale(new QLabel(this))
+    , m_incentivi(new IncentiviPanel(this))
 {
     setObjectName(QStringLiteral("PraticaWindow"));
     setAcceptDrops(true);
-    resize(900, 560);
+    resize(900, 820);
     m_committente->setObjectName(QStringLiteral("lineEdit_committente"));
     m_indirizzo->setObjectName(QStringLiteral("lineEdit_indirizzo"));
     m_data->setObjectName(QStringLiteral("dateEdit_data"));
@@ -236,12 +238,13 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     layout->addLayout(fields);
     layout->addWidget(m_table, 1);
     layout->addLayout(entryButtons);
+    layout->addWidget(m_incentivi, 1);
 
     // Tab in reading order: the file buttons, the fields, the table, the
     // buttons under it.
     const QList<QWidget *> chain { nuovaButton, apriButton, recentiButton, salvaButton,
         salvaComeButton, pdfButton, stampaButton, aziendaButton, m_committente, m_indirizzo, m_data,
-        m_note, m_table, modificaButton, rimuoviButton };
+        m_note, m_table, modificaButton, rimuoviButton, m_incentivi->firstField() };
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain.at(i - 1), chain.at(i));
 
@@ -329,6 +332,11 @@ PraticaWindow::PraticaWindow(QWidget *parent)
         pushFieldEdit(NoteField, QStringLiteral("Note"), &pratica::Pratica::note,
             note.toStdString(), &PraticaWindow::setNote);
     });
+    m_incentivi->onEdit = [this](int fieldId, const QString &what, const IncentiveFields &after) {
+        m_undo->push(
+            new FieldCommand<IncentiveFields>(what, fieldId, IncentiveFields::of(m_pratica), after,
+                [this](const IncentiveFields &value) { setIncentiveFields(value); }));
+    };
     // Every step done, undone or redone: the job is unsaved unless the steps
     // lead back to the one last saved.
     connect(m_undo, &QUndoStack::indexChanged, this, [this] {
@@ -528,6 +536,12 @@ void PraticaWindow::setNote(const std::string &text)
         m_note->setPlainText(QString::fromStdString(text));
         m_showing = false;
     }
+}
+
+void PraticaWindow::setIncentiveFields(const IncentiveFields &fields)
+{
+    fields.applyTo(m_pratica);
+    m_incentivi->showFields(m_pratica);
 }
 
 bool PraticaWindow::eventFilter(QObject *watched, QEvent *event)
@@ -1031,6 +1045,8 @@ void PraticaWindow::refreshTotal()
 {
     m_totale->setText(
         QStringLiteral("Totale: %1 kWh/anno").arg(italian(pratica::totalSavingText(m_pratica))));
+    // What the incentives say rests on every entry and on the job's data.
+    m_incentivi->refresh(m_pratica);
 }
 
 void PraticaWindow::fitColumns()
@@ -1058,6 +1074,7 @@ void PraticaWindow::showFields()
     m_data->setDate(QDate::fromString(QString::fromStdString(m_pratica.date), Qt::ISODate));
     m_note->setPlainText(QString::fromStdString(m_pratica.note));
     m_showing = false;
+    m_incentivi->showFields(m_pratica);
 }
 
 void PraticaWindow::warnIfLogoUnusable()

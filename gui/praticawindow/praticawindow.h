@@ -26,6 +26,9 @@ class QUndoStack;
 
 namespace brisola::app {
 
+class IncentiviPanel;
+struct IncentiveFields;
+
 // The open job: its client and site, the list of glazed surfaces added from the
 // main window, the total, the job file and the PDF declaration. One per
 // program, not modal.
@@ -111,6 +114,7 @@ private:
     void setIndirizzo(const std::string &text);
     void setDate(const std::string &isoDate);
     void setNote(const std::string &text);
+    void setIncentiveFields(const IncentiveFields &fields);
     void pushFieldEdit(int fieldId, const QString &what, std::string pratica::Pratica::*member,
         const std::string &after, void (PraticaWindow::*set)(const std::string &));
 
@@ -150,6 +154,7 @@ private:
     QPlainTextEdit *m_note;
     QTableWidget *m_table;
     QLabel *m_totale;
+    IncentiviPanel *m_incentivi;
 };
 
 } // namespace brisola::app

@@ -1,0 +1,497 @@
+#include "praticawindow/incentivipanel.h"
+
+#include "incentivi/incentivi.h"
+#include "incentivi/rulesfile.h"
+#include "numbers/numfmt.h"
+#include "pratica/praticarules.h"
+#include "toolkit/accessibility.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace brisola::app {
+
+namespace {
+
+    // The first day a date field holds stands for "not stated".
+    const QDate kNoDate(2000, 1, 1);
+    constexpr int kNoYear = 1999;
+
+    enum FieldId {
+        CodiceFiscaleField = 101,
+        TitoloField,
+        AbitazioneField,
+        ComuneField,
+        CategoriaField,
+        InizioField,
+        FineField,
+        AnnoField,
+        RaffrescamentoField,
+        SoggettoField,
+        Art11Field,
+        SerramentiField,
+        SpeseField,
+    };
+
+    QString euro(double value)
+    {
+        const std::string plain = calc::formatTotal2(value);
+        return QString::fromStdString(calc::toItalian(plain).value_or(plain))
+            + QStringLiteral(" €");
+    }
+
+    QString percent(double fraction)
+    {
+        std::string text = calc::formatTotal2(fraction * 100.0);
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+        return QString::fromStdString(calc::toItalian(text).value_or(text)) + QStringLiteral(" %");
+    }
+
+    QString shownDate(const std::string &iso)
+    {
+        return QDate::fromString(QString::fromStdString(iso), Qt::ISODate)
+            .toString(QStringLiteral("dd/MM/yyyy"));
+    }
+
+    QString esito(incentivi::Esito e)
+    {
+        return QString::fromStdString(incentivi::esitoText(e));
+    }
+
+    QString joined(const std::vector<std::string> &reasons, const QString &separator)
+    {
+        QStringList out;
+        for (const std::string &r : reasons)
+            out << QString::fromStdString(r);
+        return out.join(separator);
+    }
+
+    // An amount as typed in the field: a decimal comma or point; a comma with
+    // thousands dots ("1.234,56") too. Nothing for an empty text.
+    std::optional<double> typedAmount(QString text, bool *readable)
+    {
+        text = text.trimmed();
+        *readable = true;
+        if (text.isEmpty())
+            return std::nullopt;
+        if (text.endsWith(u'€'))
+            text.chop(1);
+        text = text.trimmed();
+        if (text.contains(u','))
+            text.remove(u'.');
+        const std::optional<double> value = calc::readFieldNumber(text.toStdString());
+        if (!value || *value < 0.0 || *value > pratica::kMaxCost) {
+            *readable = false;
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    QString amountText(const std::optional<double> &value)
+    {
+        if (!value)
+            return QString();
+        return QString::fromStdString(calc::formatTotal2(*value)).replace(u'.', u',');
+    }
+
+    QDateEdit *dateField(QWidget *parent, const char *name)
+    {
+        auto *d = new QDateEdit(parent);
+        d->setObjectName(QString::fromUtf8(name));
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+        d->setMinimumDate(kNoDate);
+        d->setSpecialValueText(QStringLiteral("non indicata"));
+        d->setDate(kNoDate);
+        return d;
+    }
+
+    std::string isoOf(const QDateEdit *d)
+    {
+        return d->date() == kNoDate ? std::string() : d->date().toString(Qt::ISODate).toStdString();
+    }
+
+    void showDate(QDateEdit *d, const std::string &iso)
+    {
+        const QDate date = QDate::fromString(QString::fromStdString(iso), Qt::ISODate);
+        d->setDate(date.isValid() && date > kNoDate ? date : kNoDate);
+    }
+
+    QComboBox *listField(
+        QWidget *parent, const char *name, std::initializer_list<const char *> items)
+    {
+        auto *c = new QComboBox(parent);
+        c->setObjectName(QString::fromUtf8(name));
+        c->addItem(QString()); // not stated
+        for (const char *item : items)
+            c->addItem(QString::fromUtf8(item));
+        return c;
+    }
+
+} // namespace
+
+IncentiveFields IncentiveFields::of(const pratica::Pratica &p)
+{
+    return { p.codiceFiscale, p.titolo, p.abitazionePrincipale, p.comune, p.categoriaCatastale,
+        p.inizioLavori, p.fineLavori, p.annoSpesa, p.raffrescamento, p.soggetto, p.art11c2,
+        p.serramentiConformi, p.speseTecniche };
+}
+
+void IncentiveFields::applyTo(pratica::Pratica &p) const
+{
+    p.codiceFiscale = codiceFiscale;
+    p.titolo = titolo;
+    p.abitazionePrincipale = abitazionePrincipale;
+    p.comune = comune;
+    p.categoriaCatastale = categoriaCatastale;
+    p.inizioLavori = inizioLavori;
+    p.fineLavori = fineLavori;
+    p.annoSpesa = annoSpesa;
+    p.raffrescamento = raffrescamento;
+    p.soggetto = soggetto;
+    p.art11c2 = art11c2;
+    p.serramentiConformi = serramentiConformi;
+    p.speseTecniche = speseTecniche;
+}
+
+IncentiviPanel::IncentiviPanel(QWidget *parent)
+    : QGroupBox(QStringLiteral("Incentivi"), parent)
+    , m_codiceFiscale(new QLineEdit(this))
+    , m_titolo(listField(this, "comboBox_titolo",
+          { "proprietario", "titolare di diritto reale", "inquilino", "comodatario",
+              "familiare convivente" }))
+    , m_abitazionePrincipale(new QCheckBox(QStringLiteral("Abitazione principale"), this))
+    , m_comune(new QLineEdit(this))
+    , m_categoria(new QLineEdit(this))
+    , m_categoriaNote(new QLabel(this))
+    , m_soggetto(listField(
+          this, "comboBox_soggetto", { "privato", "impresa", "pubblica amministrazione" }))
+    , m_art11c2(new QCheckBox(
+          QStringLiteral("Edificio pubblico dell’art. 11 c. 2 del D.M. 7 agosto 2025"), this))
+    , m_serramenti(new QCheckBox(
+          QStringLiteral("Serramenti sostituiti insieme o già conformi al D.M. 26/06/2015"), this))
+    , m_inizio(dateField(this, "dateEdit_inizioLavori"))
+    , m_fine(dateField(this, "dateEdit_fineLavori"))
+    , m_anno(new QSpinBox(this))
+    , m_raffrescamento(new QCheckBox(QStringLiteral("Impianto di raffrescamento presente"), this))
+    , m_spese(new QLineEdit(this))
+    , m_table(new QTableWidget(0, 5, this))
+    , m_regole(new QLabel(this))
+    , m_detrazione(new QLabel(this))
+    , m_contoTermico(new QLabel(this))
+    , m_scadenza(new QLabel(this))
+    , m_risparmio(new QLabel(this))
+{
+    setObjectName(QStringLiteral("groupBox_incentivi"));
+    m_codiceFiscale->setObjectName(QStringLiteral("lineEdit_codiceFiscale"));
+    m_abitazionePrincipale->setObjectName(QStringLiteral("checkBox_abitazionePrincipale"));
+    m_comune->setObjectName(QStringLiteral("lineEdit_comune"));
+    m_categoria->setObjectName(QStringLiteral("lineEdit_categoriaCatastale"));
+    m_categoriaNote->setObjectName(QStringLiteral("label_categoriaCatastale"));
+    m_art11c2->setObjectName(QStringLiteral("checkBox_art11c2"));
+    m_serramenti->setObjectName(QStringLiteral("checkBox_serramentiConformi"));
+    m_anno->setObjectName(QStringLiteral("spinBox_annoSpesa"));
+    m_raffrescamento->setObjectName(QStringLiteral("checkBox_raffrescamento"));
+    m_spese->setObjectName(QStringLiteral("lineEdit_speseTecniche"));
+    m_table->setObjectName(QStringLiteral("tableWidget_incentivi"));
+    m_regole->setObjectName(QStringLiteral("label_regole"));
+    m_detrazione->setObjectName(QStringLiteral("label_detrazione"));
+    m_contoTermico->setObjectName(QStringLiteral("label_contoTermico"));
+    m_scadenza->setObjectName(QStringLiteral("label_scadenzaEnea"));
+    m_risparmio->setObjectName(QStringLiteral("label_risparmioDaDichiarare"));
+
+    for (QLineEdit *text : { m_codiceFiscale, m_comune, m_categoria, m_spese })
+        text->setMaxLength(pratica::kMaxTextLength);
+    m_codiceFiscale->setMaxLength(16);
+    m_categoria->setPlaceholderText(QStringLiteral("come A/2, C/1, D/8"));
+    m_spese->setPlaceholderText(QStringLiteral("facoltativo"));
+    m_anno->setRange(kNoYear, 2100);
+    m_anno->setSpecialValueText(QStringLiteral("non indicato"));
+    m_anno->setToolTip(QStringLiteral("Se non indicato, l’anno della fine dei lavori"));
+    m_raffrescamento->setChecked(true);
+    m_categoriaNote->setWordWrap(true);
+    m_categoriaNote->hide();
+
+    m_table->setHorizontalHeaderLabels({ QStringLiteral("Descrizione"),
+        QStringLiteral("Classe UNI EN 14501"), QStringLiteral("Ecobonus"),
+        QStringLiteral("Conto Termico"), QStringLiteral("Incentivo Conto Termico [€]") });
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->setAccessibleName(QStringLiteral("Incentivi per finestra"));
+    m_table->setTabKeyNavigation(false);
+    m_table->setMinimumHeight(120);
+    for (QLabel *label : { m_regole, m_detrazione, m_contoTermico, m_scadenza, m_risparmio }) {
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+
+    auto *left = new QFormLayout;
+    auto *right = new QFormLayout;
+    const auto addField = [this](QFormLayout *form, const QString &label, QWidget *field) {
+        auto *name = new QLabel(label, this);
+        toolkit::nameByLabel(name, field);
+        form->addRow(name, field);
+    };
+    addField(left, QStringLiteral("Codice fiscale del committente:"), m_codiceFiscale);
+    addField(left, QStringLiteral("Titolo:"), m_titolo);
+    left->addRow(QString(), m_abitazionePrincipale);
+    addField(left, QStringLiteral("Comune dell’edificio:"), m_comune);
+    addField(left, QStringLiteral("Categoria catastale:"), m_categoria);
+    left->addRow(QString(), m_categoriaNote);
+    addField(left, QStringLiteral("Soggetto richiedente:"), m_soggetto);
+    left->addRow(QString(), m_art11c2);
+    left->addRow(QString(), m_serramenti);
+    addField(right, QStringLiteral("Inizio lavori:"), m_inizio);
+    addField(right, QStringLiteral("Fine lavori:"), m_fine);
+    addField(right, QStringLiteral("Anno della spesa:"), m_anno);
+    right->addRow(QString(), m_raffrescamento);
+    addField(right, QStringLiteral("Spese tecniche [€]:"), m_spese);
+    auto *forms = new QHBoxLayout;
+    forms->addLayout(left, 1);
+    forms->addLayout(right, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(forms);
+    layout->addWidget(m_table, 1);
+    for (QLabel *label : { m_detrazione, m_contoTermico, m_scadenza, m_risparmio, m_regole })
+        layout->addWidget(label);
+
+    const QList<QWidget *> chain { m_codiceFiscale, m_titolo, m_abitazionePrincipale, m_comune,
+        m_categoria, m_soggetto, m_art11c2, m_serramenti, m_inizio, m_fine, m_anno,
+        m_raffrescamento, m_spese, m_table };
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+
+    const auto text = [this](QLineEdit *field, int id, const QString &what) {
+        connect(field, &QLineEdit::textEdited, this, [this, id, what] { edited(id, what); });
+    };
+    text(m_codiceFiscale, CodiceFiscaleField, QStringLiteral("Codice fiscale"));
+    text(m_comune, ComuneField, QStringLiteral("Comune"));
+    text(m_categoria, CategoriaField, QStringLiteral("Categoria catastale"));
+    text(m_spese, SpeseField, QStringLiteral("Spese tecniche"));
+    const auto list = [this](QComboBox *field, int id, const QString &what) {
+        connect(
+            field, &QComboBox::currentIndexChanged, this, [this, id, what] { edited(id, what); });
+    };
+    list(m_titolo, TitoloField, QStringLiteral("Titolo"));
+    list(m_soggetto, SoggettoField, QStringLiteral("Soggetto"));
+    const auto flag = [this](QCheckBox *field, int id, const QString &what) {
+        connect(field, &QCheckBox::toggled, this, [this, id, what] { edited(id, what); });
+    };
+    flag(m_abitazionePrincipale, AbitazioneField, QStringLiteral("Abitazione principale"));
+    flag(m_raffrescamento, RaffrescamentoField, QStringLiteral("Raffrescamento"));
+    flag(m_art11c2, Art11Field, QStringLiteral("Art. 11 c. 2"));
+    flag(m_serramenti, SerramentiField, QStringLiteral("Serramenti conformi"));
+    connect(m_inizio, &QDateEdit::dateChanged, this,
+        [this] { edited(InizioField, QStringLiteral("Inizio lavori")); });
+    connect(m_fine, &QDateEdit::dateChanged, this,
+        [this] { edited(FineField, QStringLiteral("Fine lavori")); });
+    connect(m_anno, &QSpinBox::valueChanged, this,
+        [this] { edited(AnnoField, QStringLiteral("Anno della spesa")); });
+}
+
+QWidget *IncentiviPanel::firstField() const
+{
+    return m_codiceFiscale;
+}
+
+QWidget *IncentiviPanel::lastField() const
+{
+    return m_table;
+}
+
+IncentiveFields IncentiviPanel::fromFields() const
+{
+    IncentiveFields f = m_shown;
+    f.codiceFiscale = m_codiceFiscale->text().trimmed().toStdString();
+    f.titolo = m_titolo->currentText().toStdString();
+    f.abitazionePrincipale = m_abitazionePrincipale->isChecked();
+    f.comune = m_comune->text().trimmed().toStdString();
+    f.categoriaCatastale = m_categoria->text().trimmed().toStdString();
+    f.inizioLavori = isoOf(m_inizio);
+    f.fineLavori = isoOf(m_fine);
+    f.raffrescamento = m_raffrescamento->isChecked();
+    f.soggetto = m_soggetto->currentText().toStdString();
+    f.art11c2 = m_art11c2->isChecked();
+    f.serramentiConformi = m_serramenti->isChecked();
+    bool readable = true;
+    f.speseTecniche = typedAmount(m_spese->text(), &readable);
+    m_spese->setToolTip(readable ? QString()
+                                 : QStringLiteral("Importo non leggibile: scrivere ad esempio "
+                                                  "1500,00. Le spese tecniche non sono contate."));
+    return f;
+}
+
+void IncentiviPanel::edited(int fieldId, const QString &what)
+{
+    if (m_showing)
+        return;
+    IncentiveFields after = fromFields();
+    if (fieldId == AnnoField) {
+        after.annoSpesa
+            = m_anno->value() == kNoYear ? std::nullopt : std::optional<int>(m_anno->value());
+    }
+    if (after == m_shown)
+        return;
+    m_shown = after;
+    if (onEdit)
+        onEdit(fieldId, what, after);
+}
+
+void IncentiviPanel::showFields(const pratica::Pratica &p)
+{
+    m_showing = true;
+    m_shown = IncentiveFields::of(p);
+    const auto setText = [](QLineEdit *field, const std::string &text) {
+        if (field->text().trimmed().toStdString() != text)
+            field->setText(QString::fromStdString(text));
+    };
+    setText(m_codiceFiscale, p.codiceFiscale);
+    setText(m_comune, p.comune);
+    setText(m_categoria, p.categoriaCatastale);
+    m_titolo->setCurrentIndex(std::max(0, m_titolo->findText(QString::fromStdString(p.titolo))));
+    m_soggetto->setCurrentIndex(
+        std::max(0, m_soggetto->findText(QString::fromStdString(p.soggetto))));
+    m_abitazionePrincipale->setChecked(p.abitazionePrincipale);
+    m_raffrescamento->setChecked(p.raffrescamento);
+    m_art11c2->setChecked(p.art11c2);
+    m_serramenti->setChecked(p.serramentiConformi);
+    showDate(m_inizio, p.inizioLavori);
+    showDate(m_fine, p.fineLavori);
+    // Without a year of its own, the year of the end of works.
+    m_anno->setValue(incentivi::expenseYear(p).value_or(kNoYear));
+    // What is being typed stays while it means the job's value (or, not
+    // readable, no value).
+    bool readable = true;
+    const std::optional<double> typed = typedAmount(m_spese->text(), &readable);
+    if (readable ? typed != p.speseTecniche : p.speseTecniche.has_value())
+        m_spese->setText(amountText(p.speseTecniche));
+    m_showing = false;
+    refresh(p);
+}
+
+void IncentiviPanel::refresh(const pratica::Pratica &p)
+{
+    std::string categoryError;
+    const bool badCategory = !p.categoriaCatastale.empty()
+        && !incentivi::parseCategory(p.categoriaCatastale, &categoryError);
+    m_categoriaNote->setText(QString::fromStdString(categoryError));
+    m_categoriaNote->setVisible(badCategory);
+
+    const auto loaded = incentivi::loadDefaultRules();
+    if (const auto *error = std::get_if<incentivi::RulesError>(&loaded)) {
+        m_table->setRowCount(0);
+        m_regole->setText(QString::fromStdString(error->message));
+        for (QLabel *label : { m_detrazione, m_contoTermico, m_scadenza, m_risparmio }) {
+            label->clear();
+            label->setToolTip(QString());
+        }
+        return;
+    }
+    const incentivi::Result r = incentivi::evaluate(p, std::get<incentivi::Rules>(loaded));
+    m_regole->setText(QStringLiteral("Regole degli incentivi: edizione %1")
+                          .arg(QString::fromStdString(r.edizioneRegole)));
+
+    m_table->setUpdatesEnabled(false);
+    m_table->setRowCount(static_cast<int>(r.voci.size()));
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const incentivi::EntryResult &v = r.voci[static_cast<std::size_t>(row)];
+        QString cls;
+        if (v.classe)
+            cls = QString::number(*v.classe)
+                + (v.classeSuVetroC ? QStringLiteral(" (vetro C)")
+                                    : QStringLiteral(" (vetro della finestra)"));
+        const QStringList texts { QString::fromStdString(v.descrizione), cls,
+            esito(v.ecobonus.esito), esito(v.contoTermico.esito),
+            v.incentivo ? euro(*v.incentivo) : QString() };
+        QStringList tip;
+        if (!v.classeSuVetroC && v.classe)
+            tip << QStringLiteral("Classe del gtot sul vetro della finestra: le classi della UNI "
+                                  "EN 14501 sono definite sul vetro C.");
+        if (!v.ecobonus.motivi.empty())
+            tip << QStringLiteral("Ecobonus: ") + joined(v.ecobonus.motivi, QStringLiteral("; "));
+        if (!v.contoTermico.motivi.empty())
+            tip << QStringLiteral("Conto Termico: ")
+                    + joined(v.contoTermico.motivi, QStringLiteral("; "));
+        for (int column = 0; column < texts.size(); ++column) {
+            QTableWidgetItem *item = m_table->item(row, column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                m_table->setItem(row, column, item);
+            }
+            item->setText(texts.at(column));
+            item->setToolTip(tip.join(u'\n'));
+            item->setTextAlignment(
+                column == 4 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
+    m_table->setUpdatesEnabled(true);
+
+    const incentivi::EcobonusResult &eco = r.ecobonus;
+    QStringList ecoParts;
+    if (eco.aliquota)
+        ecoParts << QStringLiteral("aliquota %1").arg(percent(*eco.aliquota));
+    if (eco.spesaAmmessa)
+        ecoParts << QStringLiteral("spesa ammessa %1").arg(euro(*eco.spesaAmmessa));
+    if (eco.detrazione && eco.rataAnnua)
+        ecoParts << QStringLiteral("detrazione %1 in %2 rate annuali da %3")
+                        .arg(euro(*eco.detrazione))
+                        .arg(eco.rate)
+                        .arg(euro(*eco.rataAnnua));
+    QString ecoText = QStringLiteral("Ecobonus: %1").arg(esito(eco.verdict.esito));
+    if (!ecoParts.isEmpty())
+        ecoText += QStringLiteral(" – ") + ecoParts.join(QStringLiteral(", "));
+    if (eco.verdict.esito != incentivi::Esito::Ammessa && !eco.verdict.motivi.empty())
+        ecoText += QStringLiteral(" (") + joined(eco.verdict.motivi, QStringLiteral("; "))
+            + QStringLiteral(")");
+    m_detrazione->setText(ecoText);
+    m_detrazione->setToolTip(joined(eco.verdict.motivi, QStringLiteral("\n")));
+
+    const incentivi::ContoTermicoResult &ct = r.contoTermico;
+    QString ctText = QStringLiteral("Conto Termico 3.0: %1").arg(esito(ct.verdict.esito));
+    if (ct.incentivo && ct.rate) {
+        ctText += QStringLiteral(" – incentivo %1").arg(euro(*ct.incentivo));
+        if (*ct.rate == 1)
+            ctText += QStringLiteral(", in un’unica soluzione");
+        else if (ct.rataAnnua)
+            ctText += QStringLiteral(", in %1 rate annuali da %2")
+                          .arg(*ct.rate)
+                          .arg(euro(*ct.rataAnnua));
+    }
+    if (ct.verdict.esito != incentivi::Esito::Ammessa && !ct.verdict.motivi.empty())
+        ctText += QStringLiteral(" (") + joined(ct.verdict.motivi, QStringLiteral("; "))
+            + QStringLiteral(")");
+    m_contoTermico->setText(ctText);
+    m_contoTermico->setToolTip(joined(ct.verdict.motivi, QStringLiteral("\n")));
+
+    m_scadenza->setText(r.scadenzaEnea
+            ? QStringLiteral("Scadenza per l’invio a ENEA: %1").arg(shownDate(*r.scadenzaEnea))
+            : QStringLiteral("Scadenza per l’invio a ENEA: %1")
+                  .arg(QString::fromStdString(r.notaScadenza)));
+
+    const std::string saving = calc::formatTotal2(r.risparmioDaDichiarare);
+    QString savingText = QStringLiteral("Risparmio da dichiarare: %1 kWh/anno")
+                             .arg(QString::fromStdString(calc::toItalian(saving).value_or(saving)));
+    if (!r.noteRisparmio.empty())
+        savingText += QStringLiteral(" (") + joined(r.noteRisparmio, QStringLiteral("; "))
+            + QStringLiteral(")");
+    m_risparmio->setText(savingText);
+}
+
+} // namespace brisola::app

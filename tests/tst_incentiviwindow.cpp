@@ -1,0 +1,336 @@
+// The "Incentivi" part of the job window driven as a user drives it: the
+// job's data typed and chosen, undone and saved; the table and the results in
+// the Italian format with their reasons; the device dialog's data of the
+// incentives; gtot on glass C from the datasheet dialog down to the entry.
+#include "dialogs/infodialogschedatecnica.h"
+#include "mainwindow/widget.h"
+#include "method/datasheet.h"
+#include "numbers/numfmt.h"
+#include "pratica/praticafile.h"
+#include "praticawindow/devicedialog.h"
+#include "praticawindow/praticawindow.h"
+#include "support/fixtures.h"
+#include "support/guitestmain.h"
+#include "support/modalwatcher.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QUndoStack>
+
+using brisola::app::PraticaWindow;
+using brisola::test::ModalWatcher;
+using brisola::test::WorkDir;
+namespace pratica = brisola::pratica;
+
+namespace {
+
+pratica::PraticaEntry entry(const std::string &description, double cost, double area)
+{
+    pratica::PraticaEntry e;
+    e.description = description;
+    e.province = "MI";
+    e.exposure = "SUD";
+    e.area = "2.00";
+    e.gtot = "0.20";
+    e.gtotGlassC = "0.12";
+    e.deviceArea = area;
+    e.cost = cost;
+    e.savingText = "10.19";
+    e.saving = 10.19;
+    return e;
+}
+
+// A shop owner's main residence... on a shop: both schemes admit it.
+pratica::Pratica admittedJob()
+{
+    pratica::Pratica p;
+    p.date = "2026-12-01";
+    p.titolo = "proprietario";
+    p.abitazionePrincipale = true;
+    p.categoriaCatastale = "C/1";
+    p.fineLavori = "2026-12-31";
+    p.soggetto = "privato";
+    p.serramentiConformi = true;
+    p.entries = { entry("Vetrina", 2469.12, 10.0), entry("Retro", 100000.0, 200.0) };
+    p.entries[1].gtotGlassC.clear(); // to check: the class is the window's
+    p.entries[1].saving = 2.0;
+    return p;
+}
+
+} // namespace
+
+class TestIncentiviWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void fieldsStartNotStated();
+    void editsAreUndoableAndSaved();
+    void resultsInItalian();
+    void badCategoryIsTold();
+    void deviceDialogData();
+    void glassCFromTheDatasheet();
+
+private:
+    template <typename T> T *job(const char *name) { return m_job->findChild<T *>(name); }
+    QString cell(int row, int column)
+    {
+        return job<QTableWidget>("tableWidget_incentivi")->item(row, column)->text();
+    }
+
+    std::unique_ptr<WorkDir> m_dir;
+    std::unique_ptr<ModalWatcher> m_watcher;
+    std::unique_ptr<Widget> m_window;
+    PraticaWindow *m_job = nullptr;
+};
+
+void TestIncentiviWindow::init()
+{
+    m_dir = std::make_unique<WorkDir>();
+    QVERIFY(m_dir->installReference());
+    m_watcher = std::make_unique<ModalWatcher>();
+    m_window = std::make_unique<Widget>();
+    m_window->show();
+    m_job = m_window->praticaWindow();
+    m_job->show();
+}
+
+void TestIncentiviWindow::cleanup()
+{
+    m_window.reset();
+    m_watcher.reset();
+    m_dir.reset();
+}
+
+void TestIncentiviWindow::fieldsStartNotStated()
+{
+    for (const char *name : { "lineEdit_codiceFiscale", "lineEdit_comune",
+             "lineEdit_categoriaCatastale", "lineEdit_speseTecniche" })
+        QVERIFY2(job<QLineEdit>(name) && job<QLineEdit>(name)->text().isEmpty(), name);
+    auto *titolo = job<QComboBox>("comboBox_titolo");
+    QCOMPARE(titolo->currentText(), QString());
+    QCOMPARE(titolo->count(), 6);
+    QCOMPARE(titolo->itemText(2), QString("titolare di diritto reale"));
+    auto *soggetto = job<QComboBox>("comboBox_soggetto");
+    QCOMPARE(soggetto->currentText(), QString());
+    QCOMPARE(soggetto->itemText(3), QString("pubblica amministrazione"));
+    QVERIFY(job<QCheckBox>("checkBox_raffrescamento")->isChecked());
+    for (const char *name :
+        { "checkBox_abitazionePrincipale", "checkBox_art11c2", "checkBox_serramentiConformi" })
+        QVERIFY2(!job<QCheckBox>(name)->isChecked(), name);
+    QCOMPARE(job<QDateEdit>("dateEdit_inizioLavori")->text(), QString("non indicata"));
+    QCOMPARE(job<QDateEdit>("dateEdit_fineLavori")->text(), QString("non indicata"));
+    QCOMPARE(job<QSpinBox>("spinBox_annoSpesa")->text(), QString("non indicato"));
+    QCOMPARE(job<QLabel>("label_scadenzaEnea")->text(),
+        QString("Scadenza per l’invio a ENEA: fine dei lavori non indicata"));
+    QCOMPARE(job<QTableWidget>("tableWidget_incentivi")->rowCount(), 0);
+    QVERIFY(!m_job->isModified());
+    QVERIFY(m_watcher->boxes().isEmpty());
+}
+
+void TestIncentiviWindow::editsAreUndoableAndSaved()
+{
+    auto *cf = job<QLineEdit>("lineEdit_codiceFiscale");
+    cf->setFocus();
+    QTest::keyClicks(cf, "RSSMRA70A01H501U");
+    job<QComboBox>("comboBox_titolo")->setCurrentText("inquilino");
+    job<QCheckBox>("checkBox_raffrescamento")->click();
+    job<QDateEdit>("dateEdit_fineLavori")->setDate(QDate(2026, 10, 3));
+    auto *fees = job<QLineEdit>("lineEdit_speseTecniche");
+    fees->setFocus();
+    QTest::keyClicks(fees, "1.234,5");
+
+    const pratica::Pratica &p = m_job->pratica();
+    QCOMPARE(p.codiceFiscale, std::string("RSSMRA70A01H501U"));
+    QCOMPARE(p.titolo, std::string("inquilino"));
+    QVERIFY(!p.raffrescamento);
+    QCOMPARE(p.fineLavori, std::string("2026-10-03"));
+    QCOMPARE(p.speseTecniche, std::optional<double>(1234.5));
+    QVERIFY(!p.annoSpesa); // the year follows the end of works
+    QCOMPARE(job<QSpinBox>("spinBox_annoSpesa")->value(), 2026);
+    QCOMPARE(job<QLabel>("label_scadenzaEnea")->text(),
+        QString("Scadenza per l’invio a ENEA: 01/01/2027"));
+    QVERIFY(m_job->isModified());
+
+    // A year of its own, then undone step by step: each field as it was.
+    job<QSpinBox>("spinBox_annoSpesa")->setValue(2027);
+    QCOMPARE(p.annoSpesa, std::optional<int>(2027));
+    QUndoStack *undo = m_job->undoStack();
+    undo->undo();
+    QVERIFY(!p.annoSpesa);
+    undo->undo(); // the fees, typed in one go
+    QVERIFY(!p.speseTecniche);
+    QVERIFY(fees->text().isEmpty());
+    undo->undo();
+    QVERIFY(p.fineLavori.empty());
+    QCOMPARE(job<QDateEdit>("dateEdit_fineLavori")->text(), QString("non indicata"));
+    undo->undo();
+    QVERIFY(p.raffrescamento);
+    QVERIFY(job<QCheckBox>("checkBox_raffrescamento")->isChecked());
+    undo->redo();
+    undo->redo();
+    QCOMPARE(p.fineLavori, std::string("2026-10-03"));
+
+    // Saved and opened again: the fields show the job.
+    const QString path = m_dir->filePath("incentivi.brisola");
+    pratica::Pratica saved = p;
+    QCOMPARE(pratica::savePraticaFile(path, saved), std::nullopt);
+    m_job->setPratica(pratica::Pratica(), QString(), false);
+    QVERIFY(job<QLineEdit>("lineEdit_codiceFiscale")->text().isEmpty());
+    QVERIFY(m_job->openFile(path));
+    QCOMPARE(job<QLineEdit>("lineEdit_codiceFiscale")->text(), QString("RSSMRA70A01H501U"));
+    QCOMPARE(job<QComboBox>("comboBox_titolo")->currentText(), QString("inquilino"));
+    QVERIFY(!job<QCheckBox>("checkBox_raffrescamento")->isChecked());
+    QCOMPARE(job<QDateEdit>("dateEdit_fineLavori")->date(), QDate(2026, 10, 3));
+    QVERIFY(m_job->pratica() == saved);
+    QVERIFY(!m_job->isModified());
+    QVERIFY(m_watcher->boxes().isEmpty());
+}
+
+void TestIncentiviWindow::resultsInItalian()
+{
+    m_job->setPratica(admittedJob(), QString(), false);
+    auto *table = job<QTableWidget>("tableWidget_incentivi");
+    QCOMPARE(table->rowCount(), 2);
+    const QStringList row0 { "Vetrina", "3 (vetro C)", "ammessa", "ammessa", "987,65 €" };
+    for (int c = 0; c < row0.size(); ++c)
+        QCOMPARE(cell(0, c), row0.at(c));
+    QCOMPARE(cell(1, 1), QString("2 (vetro della finestra)"));
+    QCOMPARE(cell(1, 2), QString("da verificare"));
+    QCOMPARE(cell(1, 4), QString());
+    QVERIFY(table->item(0, 2)->toolTip().isEmpty());
+    const QString tip = table->item(1, 3)->toolTip();
+    QVERIFY2(tip.contains("Ecobonus: gtot sul vetro C non indicato"), qPrintable(tip));
+    QVERIFY2(tip.contains("Conto Termico: gtot sul vetro C non indicato"), qPrintable(tip));
+    QVERIFY2(tip.contains("definite sul vetro C"), qPrintable(tip));
+
+    // 50 % of 2.469,12 €; the entry to check adds nothing.
+    const QString eco = job<QLabel>("label_detrazione")->text();
+    QVERIFY2(eco.startsWith("Ecobonus: da verificare – aliquota 50 %, spesa ammessa 2.469,12 €, "
+                            "detrazione 1.234,56 € in 10 rate annuali da 123,46 €"),
+        qPrintable(eco));
+    QVERIFY2(eco.contains("voce da verificare: \"Retro\""), qPrintable(eco));
+    QCOMPARE(job<QLabel>("label_contoTermico")->text().section(" (", 0, 0),
+        QString("Conto Termico 3.0: da verificare – incentivo 987,65 €, in un’unica soluzione"));
+    QCOMPARE(job<QLabel>("label_scadenzaEnea")->text(),
+        QString("Scadenza per l’invio a ENEA: 31/03/2027"));
+    QCOMPARE(job<QLabel>("label_risparmioDaDichiarare")->text(),
+        QString("Risparmio da dichiarare: 12,19 kWh/anno"));
+
+    // The second entry known on glass C, above the Ecobonus limit.
+    pratica::Pratica p = admittedJob();
+    p.entries[1].gtotGlassC = "0.36";
+    p.raffrescamento = false;
+    m_job->setPratica(p, QString(), false);
+    QCOMPARE(cell(1, 2), QString("non ammessa"));
+    QVERIFY(table->item(1, 0)->toolTip().contains("gtot sul vetro C 0,36 oltre il limite di 0,35"));
+    QVERIFY(
+        job<QLabel>("label_detrazione")->text().startsWith("Ecobonus: ammessa – aliquota 50 %"));
+    QCOMPARE(job<QLabel>("label_risparmioDaDichiarare")->text(),
+        QString("Risparmio da dichiarare: 0,00 kWh/anno (nessun impianto di raffrescamento)"));
+    QVERIFY(job<QLabel>("label_regole")->text().contains("2025-12-16"));
+    QVERIFY(m_watcher->boxes().isEmpty());
+}
+
+void TestIncentiviWindow::badCategoryIsTold()
+{
+    m_job->setPratica(admittedJob(), QString(), false);
+    auto *category = job<QLineEdit>("lineEdit_categoriaCatastale");
+    auto *note = job<QLabel>("label_categoriaCatastale");
+    QVERIFY(!note->isVisible());
+    category->setFocus();
+    category->selectAll();
+    QTest::keyClicks(category, "C1");
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(),
+        QString("categoria catastale \"C1\" non riconosciuta: va scritta come A/2, C/1 o D/8"));
+    QCOMPARE(cell(0, 3), QString("da verificare"));
+    QTest::keyClick(category, Qt::Key_Left);
+    QTest::keyClick(category, '/');
+    QCOMPARE(category->text(), QString("C/1"));
+    QVERIFY(!note->isVisible());
+    QCOMPARE(cell(0, 3), QString("ammessa"));
+}
+
+void TestIncentiviWindow::deviceDialogData()
+{
+    pratica::PraticaEntry e = entry("Vetrina", 100.0, 2.0);
+    e.maker = "Tende Sud";
+    e.productStandard = "UNI EN 13659";
+    e.euComponents = true;
+    brisola::app::DeviceDialog dialog(e, m_job);
+    const auto field = [&dialog](const char *name) { return dialog.findChild<QLineEdit *>(name); };
+    QCOMPARE(field("lineEdit_gtotVetroC")->text(), QString("0,12"));
+    QCOMPARE(field("lineEdit_produttore")->text(), QString("Tende Sud"));
+    QCOMPARE(
+        dialog.findChild<QComboBox *>("comboBox_norma")->currentText(), QString("UNI EN 13659"));
+    QCOMPARE(dialog.findChild<QComboBox *>("comboBox_norma")->itemText(0), QString());
+    QVERIFY(dialog.findChild<QCheckBox *>("checkBox_componentiUE")->isChecked());
+    QVERIFY(!dialog.findChild<QCheckBox *>("checkBox_comandoRadiazione")->isChecked());
+
+    field("lineEdit_gtotVetroC")->setText("0,095");
+    field("lineEdit_modello")->setText(" Zip 2 ");
+    field("lineEdit_dop")->setText("DoP 7/2026");
+    dialog.findChild<QComboBox *>("comboBox_norma")->setCurrentIndex(0);
+    dialog.findChild<QCheckBox *>("checkBox_comandoRadiazione")->setChecked(true);
+    const pratica::PraticaEntry out = dialog.apply(e);
+    QCOMPARE(out.gtotGlassC, std::string("0.10")); // two decimals, as every gtot
+    QCOMPARE(out.model, std::string("Zip 2"));
+    QCOMPARE(out.dop, std::string("DoP 7/2026"));
+    QVERIFY(out.productStandard.empty());
+    QVERIFY(out.solarControl && out.euComponents);
+
+    // A gtot on glass C out of range is refused on OK, with its reason.
+    dialog.show();
+    field("lineEdit_gtotVetroC")->setText("1,5");
+    m_watcher->expectBoxes(1);
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QVERIFY2(m_watcher->boxes().first().text.contains(
+                 "Il gtot sul vetro C deve essere un numero compreso tra 0 e 1, oppure vuoto."),
+        qPrintable(m_watcher->boxes().first().text));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.result() != QDialog::Accepted);
+}
+
+void TestIncentiviWindow::glassCFromTheDatasheet()
+{
+    // τe 0.225, ρe 0.577 inside a double clear glazing (g 0.76, Ug 2.9); on
+    // glass C the same fabric with g 0.59 and Ug 1.2.
+    InfoDialog_SchedaTecnica dialog(nullptr, nullptr);
+    const std::pair<const char *, const char *> values[] = { { "lineEdit_g", "0.76" },
+        { "lineEdit_Ug", "2.9" }, { "lineEdit_Teb", "0.225" }, { "lineEdit_Roeb", "0.577" } };
+    for (const auto &[name, value] : values)
+        dialog.findChild<QLineEdit *>(name)->setText(value);
+    dialog.findChild<QComboBox *>("comboBox_posizione")->setCurrentText("Interna");
+    dialog.findChild<QPushButton *>("pushButton_CALCOLA")->click();
+    const auto expected = brisola::calc::datasheetGtotOnGlassC(
+        0.225, 0.577, brisola::calc::screenPosition("Interna"));
+    QCOMPARE(expected.fault, brisola::calc::DatasheetFault::None);
+    const QString onC = QString::fromStdString(brisola::calc::formatFixed2(expected.gtot));
+    QCOMPARE(dialog.findChild<QLineEdit *>("lineEdit_gtotVetroC")->text(), onC);
+    // Another glass, another gtot.
+    QVERIFY(onC != dialog.findChild<QLineEdit *>("lineEdit_gtot")->text());
+    QVERIFY(dialog.findChild<QLabel *>("label_classeVetroC")->text().startsWith("Sul vetro C: "));
+    dialog.findChild<QLineEdit *>("lineEdit_Teb")->setText("0.2");
+    dialog.findChild<QPushButton *>("pushButton_PULISCI")->click();
+    QVERIFY(dialog.findChild<QLineEdit *>("lineEdit_gtotVetroC")->text().isEmpty());
+
+    // Handed back to the main window, the entry added carries it.
+    m_window->setLastDatasheet(
+        brisola::calc::DatasheetValues { 0.76, 2.9, 0.225, 0.577, "Interna" });
+    QCOMPARE(m_window->currentPraticaEntry().gtotGlassC, onC.toStdString());
+    QCOMPARE(m_window->currentPraticaEntry().gtotOrigin, std::string("scheda tecnica"));
+}
+
+BRISOLA_GUI_TEST_MAIN(TestIncentiviWindow)
+#include "tst_incentiviwindow.moc"
