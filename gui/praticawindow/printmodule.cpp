@@ -31,7 +31,7 @@ QStringList printModuleDirs(const QString &executableDir)
 }
 
 void printDocument(QWidget *parent, const QString &title, const QString &docName,
-    const std::function<void(QTextDocument &)> &fill, const QStringList &dirs)
+    const PagePainter &paint, const QStringList &dirs)
 {
     for (const QString &dir : dirs) {
         const QString path = dir + u'/' + kModuleFile;
@@ -48,7 +48,7 @@ void printDocument(QWidget *parent, const QString &title, const QString &docName
                     .arg(module.errorString()));
             return;
         }
-        print(parent, title, docName, fill);
+        print(parent, title, docName, paint);
         return;
     }
     toolkit::showMessage(parent, toolkit::MessageKind::Critical,

@@ -5,27 +5,23 @@
 #include "printentry.h"
 
 #include <QDialog>
-#include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QString>
-#include <QTextDocument>
 #include <QWidget>
 
 #include <functional>
 
-bool brisola_print_document(QWidget *parent, const QString &title, const QString &docName,
-    const std::function<void(QTextDocument &)> &fill)
+bool brisola_print_pages(QWidget *parent, const QString &title, const QString &docName,
+    const std::function<void(QPagedPaintDevice &, const std::function<void()> &)> &paint)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setDocName(docName);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    QTextDocument document;
-    fill(document);
-    document.print(&printer);
+    paint(printer, [&printer] { printer.abort(); });
     return true;
 }
