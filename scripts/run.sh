@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 stage="$root/build-release/stage"
 (cd "$root" && cmake --preset release)
 (cd "$root" && cmake --build --preset release -j"$(nproc)" --target brisola brisola-checkdb \
-    brisola-importa reference_database brisola_packaging_files)
+    brisola-importa brisola-pratica reference_database brisola_packaging_files)
 rm -rf "$stage"
 cmake --install "$root/build-release" --prefix "$stage"
 cd "$stage"

@@ -21,6 +21,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using brisola::test::ModalWatcher;
 using brisola::test::WorkDir;
 
@@ -102,6 +104,8 @@ class TestBrokenDb : public QObject {
 private slots:
     void variants_data();
     void variants();
+    void endlessViewIsRefused_data();
+    void endlessViewIsRefused();
 };
 
 void TestBrokenDb::variants_data()
@@ -249,6 +253,56 @@ void TestBrokenDb::variants()
     }
 
     QCOMPARE(fileHash(file), before);
+}
+
+// A table replaced by a view that never ends (a recursive query joined with the
+// table's own rows): the reader that needs it answers with its usual box, whose
+// text names the view, and nothing hangs; the readers before it are not touched.
+void TestBrokenDb::endlessViewIsRefused_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("province list, at start-up") << "Provincie";
+    QTest::newRow("latitude, on choosing a province") << "TABLATITUDINE";
+    QTest::newRow("irradiation, at CALCOLA") << "RadsolarePORIZZ";
+    QTest::newRow("overhang factors, at the lookup") << "TABAGGORIZZGIU";
+}
+
+void TestBrokenDb::endlessViewIsRefused()
+{
+    QFETCH(QString, table);
+    WorkDir dir;
+    QVERIFY(dir.installReference(
+        QStringLiteral("ALTER TABLE [%1] RENAME TO [%1_tabella]; CREATE VIEW [%1] AS WITH "
+                       "RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n) "
+                       "SELECT [%1_tabella].* FROM n, [%1_tabella];")
+            .arg(table)));
+
+    ModalWatcher watcher;
+    QSet<QString> allowed = kListTitles | kLatitudeTitles | kCalcolaTitles | kFactorTitles;
+    watcher.expectBoxesTitled(allowed | kConnectionTitles);
+    Widget w;
+    w.findChild<QComboBox *>("comboBox_Prov")->setCurrentText("MI");
+    w.findChild<QComboBox *>("comboBox_tipovetro")->setCurrentIndex(1);
+    w.findChild<QComboBox *>("comboBox_esposizionesupvetr")->setCurrentText("SUD");
+    w.findChild<QLineEdit *>("lineEdit_EER")->setText("3.00");
+    w.findChild<QLineEdit *>("lineEdit_SUP")->setText("2.00");
+    w.findChild<QLineEdit *>("lineEdit_gtotmain")->setText("0.35");
+    w.findChild<QPushButton *>("pushButton_CALCOLAMAIN")->click();
+    auto *si = w.findChild<QRadioButton *>("radioButton_SIPRESENAAGGOSTR");
+    if (si->isEnabled()) {
+        si->setChecked(true);
+        w.findChild<QLineEdit *>("lineEdit_angcaratt_aggoriz_main")->setText("33.00");
+    }
+    const QString bad = unexpected(watcher.boxes(), allowed);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad));
+    const QString named
+        = QStringLiteral("\"%1\" è una vista, non una tabella: del file di riferimento si "
+                         "leggono solo le tabelle")
+              .arg(table);
+    const auto &boxes = watcher.boxes();
+    QVERIFY2(std::any_of(boxes.begin(), boxes.end(),
+                 [&](const ModalWatcher::Seen &box) { return box.text.contains(named); }),
+        qPrintable(brisola::test::describe(boxes).join(u'\n')));
 }
 
 BRISOLA_GUI_TEST_MAIN(TestBrokenDb)

@@ -33,6 +33,8 @@ private slots:
     void unopenableFile();
     void commandLineExitStatus_data();
     void commandLineExitStatus();
+    void viewsAndTriggersAreListed();
+    void controlCharactersAreShownEscaped();
 
 private:
     QString copyWith(const QString &name, const QByteArray &sql);
@@ -347,6 +349,53 @@ void TestCheckdb::commandLineExitStatus()
     } else {
         QVERIFY2(out.startsWith(firstLine), qPrintable(out));
     }
+}
+
+// The whole tool on a file whose province list is a view that never ends, with a
+// view and a trigger of its own: it finishes (nothing reads a view), names the
+// view that stands in for the table and lists the others as unexpected.
+void TestCheckdb::viewsAndTriggersAreListed()
+{
+    const QString path = copyWith("views",
+        "ALTER TABLE Provincie RENAME TO Provincie_tabella;"
+        "CREATE VIEW Provincie AS WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n)"
+        " SELECT Provincie_tabella.* FROM n, Provincie_tabella;"
+        "CREATE VIEW riepilogo AS SELECT count(*) FROM TABFsh;"
+        "CREATE TRIGGER registro AFTER UPDATE ON TABFsh BEGIN SELECT 1; END;");
+    QVERIFY(!path.isEmpty());
+    QProcess process;
+    process.start(QStringLiteral(BRISOLA_CHECKDB_EXE), { path });
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 1);
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+    for (const QString &expected :
+        { QStringLiteral("Provincie: non è una tabella ordinaria (è di tipo 'view')"),
+            QStringLiteral("riepilogo: vista non prevista: il programma legge solo le tabelle e "
+                           "non la usa"),
+            QStringLiteral("registro: trigger non previsto (sulla tabella TABFsh): il programma "
+                           "non scrive nel file e non lo usa") })
+        QVERIFY2(lines.contains(expected), qPrintable(lines.join(u'\n')));
+    // The view standing in for a table is listed once, as that table.
+    QCOMPARE(lines.filter(QStringLiteral("Provincie:")).size(), 1);
+}
+
+// Texts from the file reach the terminal with their control characters as
+// visible escapes: an escape sequence that would retitle the window, a carriage
+// return that would overwrite the line.
+void TestCheckdb::controlCharactersAreShownEscaped()
+{
+    const QString path = copyWith("controls",
+        "UPDATE Esposizione SET Esposizione = char(27) || ']0;titolo' || char(7) || char(13) "
+        "|| 'SUD' WHERE rowid = (SELECT min(rowid) FROM Esposizione)");
+    QVERIFY(!path.isEmpty());
+    QProcess process;
+    process.start(QStringLiteral(BRISOLA_CHECKDB_EXE), { path });
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 1);
+    const QByteArray out = process.readAllStandardOutput();
+    QVERIFY2(out.contains(R"('\x1b]0;titolo\x07\x0dSUD')"), out.constData());
+    for (const char control : { '\x1b', '\x07', '\r' })
+        QVERIFY2(!out.contains(control), out.toPercentEncoding(" \n'").constData());
 }
 
 QTEST_GUILESS_MAIN(TestCheckdb)

@@ -18,7 +18,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using brisola::importa::formatError;
 using brisola::importa::importTables;
@@ -41,6 +45,14 @@ private slots:
     void calcolaFollowsImport();
     void baseIsNeverTheOutput();
     void commandLine();
+    void outputRefused_data();
+    void outputRefused();
+    void forgottenDestinationReplacesNothing();
+    void fullDisk_data();
+    void fullDisk();
+    void endlessViewIsRefused_data();
+    void endlessViewIsRefused();
+    void controlCharactersAreShownEscaped();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -452,6 +464,241 @@ void TestImporta::commandLine()
     tool.start(QStringLiteral(BRISOLA_IMPORTA_EXE), { m_base });
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 2);
+}
+
+namespace {
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// What stands at a path, for a before-and-after comparison: the kind of file and,
+// for a regular one, its content.
+QByteArray state(const QString &path)
+{
+    struct stat info { };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return "nothing";
+    if (S_ISLNK(info.st_mode))
+        return "link to " + QFile::encodeName(QFile::symLinkTarget(path));
+    if (!S_ISREG(info.st_mode))
+        return "mode " + QByteArray::number(info.st_mode, 8);
+    return "file " + digestOf(path).toHex();
+}
+
+} // namespace
+
+// Each target the importer must not write: it is refused with the reason, and it,
+// the reference file it starts from, the user's tables and the folder stay as
+// they were (no temporary file left behind).
+void TestImporta::outputRefused_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    const QString base = QStringLiteral("il file da scrivere è quello di partenza: scegliere un "
+                                        "altro nome");
+    const QString table = QStringLiteral("il file da scrivere è la tabella %1, che va letta: "
+                                         "scegliere un altro nome");
+    // clang-format off
+    QTest::newRow("base by a hard link")       << "hard-base" << base;
+    QTest::newRow("base by a symbolic link")   << "link-base" << base;
+    QTest::newRow("base through ..")           << "dots-base" << base;
+    QTest::newRow("base's journal")            << "journal"   << "il file da scrivere è un file di SQLite accanto a quello di partenza: scegliere un altro nome";
+    QTest::newRow("the user's table")          << "table"     << table;
+    QTest::newRow("the table by a hard link")  << "hard-table" << table;
+    QTest::newRow("named pipe")                << "fifo"      << "il file da scrivere è una pipe con nome (FIFO), non un file: non viene sostituito";
+    QTest::newRow("device through a link")     << "device"    << "il file da scrivere è un dispositivo, non un file: non viene sostituito";
+    QTest::newRow("folder")                    << "folder"    << "il file da scrivere è una cartella, non un file: non viene sostituito";
+    QTest::newRow("link to nothing")           << "dangling"  << "il file da scrivere è un collegamento simbolico a un file che non esiste: non viene sostituito";
+    QTest::newRow("a text file")               << "text"      << "il file da scrivere esiste e non è un file SQLite: non viene sostituito (manca forse il nome del file da scrivere prima delle tabelle?)";
+    // clang-format on
+}
+
+void TestImporta::outputRefused()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = dir.filePath(QStringLiteral("data.sqlite"));
+    QVERIFY(QFile::copy(m_base, base));
+    const QString csv = dir.filePath(QStringLiteral("fattori.csv"));
+    {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kFactorHeader + "F_sh;GIU;SUD;0,5\n");
+    }
+    QString output = dir.filePath(QStringLiteral("mio.sqlite"));
+    const QByteArray out = QFile::encodeName(output);
+    if (target == "hard-base")
+        QCOMPARE(::link(QFile::encodeName(base).constData(), out.constData()), 0);
+    else if (target == "link-base")
+        QVERIFY(QFile::link(base, output));
+    else if (target == "dots-base") {
+        output = dir.filePath(QStringLiteral("sotto/../data.sqlite"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sotto")));
+    } else if (target == "journal")
+        output = base + QStringLiteral("-journal");
+    else if (target == "table")
+        output = csv;
+    else if (target == "hard-table")
+        QCOMPARE(::link(QFile::encodeName(csv).constData(), out.constData()), 0);
+    else if (target == "fifo")
+        QCOMPARE(::mkfifo(out.constData(), 0600), 0);
+    else if (target == "device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), output));
+    else if (target == "folder")
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("mio.sqlite")));
+    else if (target == "dangling")
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("manca.sqlite")), output));
+    else if (target == "text")
+        QVERIFY(QFile::copy(csv, output));
+
+    const QStringList folder = entries(dir.path());
+    const QByteArray before[] = { state(output), state(base), state(csv) };
+    const auto result = importTables(base, output, { csv });
+    QVERIFY(!result.ok);
+    if (message.contains(QStringLiteral("%1")))
+        message = message.arg(csv);
+    QCOMPARE(formatError(result.error), output + QStringLiteral(": ") + message);
+    QCOMPARE(state(output), before[0]);
+    QCOMPARE(state(base), before[1]);
+    QCOMPARE(state(csv), before[2]);
+    QCOMPARE(entries(dir.path()), folder);
+}
+
+// The destination left out: the first table stands where the new reference file
+// should, and it is neither replaced nor read as an output.
+void TestImporta::forgottenDestinationReplacesNothing()
+{
+    const QString irradiation = write(QStringLiteral("irradiazione.csv"), irradiationTable(1.0));
+    const QString factors
+        = write(QStringLiteral("fattori.csv"), kFactorHeader + "F_sh;GIU;SUD;0,5\n");
+    const QByteArray before = digestOf(irradiation);
+    QProcess tool;
+    tool.start(QStringLiteral(BRISOLA_IMPORTA_EXE), { m_base, irradiation, factors });
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()),
+        QStringLiteral("Errore: %1: il file da scrivere esiste e non è un file SQLite: non viene "
+                       "sostituito (manca forse il nome del file da scrivere prima delle "
+                       "tabelle?)\nNessun file scritto.\n")
+            .arg(irradiation));
+    QVERIFY(tool.readAllStandardOutput().isEmpty());
+    QCOMPARE(digestOf(irradiation), before);
+}
+
+// A disk that fills up while the new file is written: a tmpfs a little larger
+// than one reference file, mounted in a private mount namespace, holding the
+// previous output (or nothing). The tool says so, exits 1, leaves the previous
+// output as it was and no temporary file.
+void TestImporta::fullDisk_data()
+{
+    QTest::addColumn<bool>("previous");
+    QTest::newRow("over a previous output") << true;
+    QTest::newRow("a new output") << false;
+}
+
+void TestImporta::fullDisk()
+{
+    QFETCH(bool, previous);
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("no unshare(1) to make a private mount namespace");
+    const QString factors
+        = write(QStringLiteral("pieno.csv"), kFactorHeader + "F_sh;GIU;SUD;0,5\n");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString disk = dir.filePath(QStringLiteral("disco"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("disco")));
+    const qint64 size = QFileInfo(m_base).size();
+    // Room for the previous output and half of a new one (a new output: half of one).
+    const qint64 kib = ((previous ? size : 0) + size / 2) / 1024 + 4;
+    const QString script
+        = QStringLiteral("mount -t tmpfs -o size=%1k tmpfs \"$1\" || exit 77\n"
+                         "if [ \"$5\" = 1 ]; then cp \"$3\" \"$1/mio.sqlite\" || exit 78; fi\n"
+                         "\"$2\" \"$3\" \"$1/mio.sqlite\" \"$4\"\n"
+                         "echo \"rc=$?\"\n"
+                         "ls -A \"$1\"\n"
+                         "if [ -e \"$1/mio.sqlite\" ]; then sha256sum < \"$1/mio.sqlite\"; fi\n")
+              .arg(kib);
+    QStringList arguments { QStringLiteral("-m") };
+    if (::geteuid() != 0)
+        arguments.prepend(QStringLiteral("-r"));
+    arguments << QStringLiteral("sh") << QStringLiteral("-c") << script << QStringLiteral("sh")
+              << disk << QStringLiteral(BRISOLA_IMPORTA_EXE) << m_base << factors
+              << QString::number(previous ? 1 : 0);
+    QProcess run;
+    run.start(unshare, arguments);
+    QVERIFY(run.waitForFinished(60000));
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    if (run.exitCode() == 77 || (run.exitCode() != 0 && err.contains(QStringLiteral("unshare"))))
+        QSKIP(qPrintable(QStringLiteral("no private tmpfs can be mounted here: ") + err.trimmed()));
+    QCOMPARE(run.exitCode(), 0);
+    const QStringList lines
+        = QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList expected { QStringLiteral("rc=1") };
+    if (previous)
+        expected << QStringLiteral("mio.sqlite")
+                 << QString::fromLatin1(digestOf(m_base).toHex() + "  -");
+    QCOMPARE(lines, expected);
+    QVERIFY2(err.startsWith(QStringLiteral("Errore: %1/mio.sqlite: ").arg(disk)), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("spazio esaurito sul disco")), qPrintable(err));
+    QVERIFY2(err.endsWith(QStringLiteral("\nNessun file scritto.\n")), qPrintable(err));
+}
+
+// A view that never ends in place of a table the importer reads (the provinces of
+// the base, the rows of the table it writes) is refused by name; nothing is written.
+void TestImporta::endlessViewIsRefused_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("province list") << "Provincie";
+    QTest::newRow("the table written") << "TABFsh";
+}
+
+void TestImporta::endlessViewIsRefused()
+{
+    QFETCH(QString, table);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = dir.filePath(QStringLiteral("vista.sqlite"));
+    QVERIFY(QFile::copy(m_base, base));
+    QVERIFY(QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner));
+    QString error;
+    QVERIFY2(brisola::test::execSql(base,
+                 QStringLiteral("ALTER TABLE [%1] RENAME TO [%1_tabella]; CREATE VIEW [%1] AS "
+                                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n) "
+                                "SELECT [%1_tabella].* FROM n, [%1_tabella];")
+                     .arg(table),
+                 &error),
+        qPrintable(error));
+    const QString csv = write(QStringLiteral("vista.csv"), kFactorHeader + "F_sh;GIU;SUD;0,5\n");
+    const QString output = dir.filePath(QStringLiteral("mio.sqlite"));
+    const auto result = importTables(base, output, { csv });
+    QVERIFY(!result.ok);
+    QVERIFY2(formatError(result.error)
+                 .contains(QStringLiteral("\"%1\" è una vista, non una tabella: del file di "
+                                          "riferimento si leggono solo le tabelle")
+                               .arg(table)),
+        qPrintable(formatError(result.error)));
+    QCOMPARE(entries(dir.path()), QStringList { QStringLiteral("vista.sqlite") });
+}
+
+// A cell holding an escape sequence reaches the terminal as visible text.
+void TestImporta::controlCharactersAreShownEscaped()
+{
+    const QString csv = write(
+        QStringLiteral("controlli.csv"), kFactorHeader + "F_sh;GIU;SUD;\"\x1b[2J\x1b]0;x\x07\"\n");
+    QProcess tool;
+    tool.start(QStringLiteral(BRISOLA_IMPORTA_EXE), { m_base, output(), csv });
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 1);
+    const QByteArray err = tool.readAllStandardError();
+    QVERIFY2(err.contains(R"("\x1b[2J\x1b]0;x\x07" non è un numero)"), err.constData());
+    QVERIFY2(
+        !err.contains('\x1b') && !err.contains('\x07'), err.toPercentEncoding(" \n").constData());
 }
 
 BRISOLA_GUI_TEST_MAIN(TestImporta)

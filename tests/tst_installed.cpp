@@ -33,6 +33,7 @@ const QString kStage = QStringLiteral(BRISOLA_STAGE);
 const QString kInstalledExe = kStage + QStringLiteral("/usr/bin/brisola");
 const QString kInstalledCheckdb = kStage + QStringLiteral("/usr/bin/brisola-checkdb");
 const QString kInstalledImporta = kStage + QStringLiteral("/usr/bin/brisola-importa");
+const QString kInstalledPratica = kStage + QStringLiteral("/usr/bin/brisola-pratica");
 const QString kInstalledShare = kStage + QStringLiteral("/usr/share");
 const QString kInstalledData = kInstalledShare + QStringLiteral("/brisola/data.sqlite");
 
@@ -161,6 +162,14 @@ void TestInstalled::commandLine_data()
     QTest::newRow("importa --help") << kInstalledImporta << QStringList { "--help" } << 0 << "Uso: brisola-importa ORIGINE DESTINAZIONE";
     QTest::newRow("importa --version") << kInstalledImporta << QStringList { "--version" } << 0 << "brisola-importa 3.0\n";
     QTest::newRow("importa no tables") << kInstalledImporta << QStringList { "a.sqlite" } << 2 << "Uso: brisola-importa";
+    QTest::newRow("pratica --help") << kInstalledPratica << QStringList { "--help" } << 0 << "Uso: brisola-pratica SOTTOCOMANDO";
+    QTest::newRow("pratica --version") << kInstalledPratica << QStringList { "--version" } << 0 << "brisola-pratica 3.0\n";
+    QTest::newRow("pratica no subcommand") << kInstalledPratica << QStringList {} << 2 << "brisola-pratica: manca il sottocomando\n";
+    QTest::newRow("pratica unknown subcommand") << kInstalledPratica << QStringList { "stampa" } << 2 << "brisola-pratica: sottocomando sconosciuto: stampa\n";
+    QTest::newRow("pratica ricalcola --help") << kInstalledPratica << QStringList { "ricalcola", "--help" } << 0 << "Uso: brisola-pratica ricalcola";
+    QTest::newRow("pratica ricalcola no job") << kInstalledPratica << QStringList { "ricalcola" } << 2 << "brisola-pratica ricalcola: manca il file della pratica\n";
+    QTest::newRow("pratica pdf no output") << kInstalledPratica << QStringList { "pdf", "a.brisola" } << 2 << "brisola-pratica pdf: manca il file PDF (-o FILE)\n";
+    QTest::newRow("pratica unknown option") << kInstalledPratica << QStringList { "pdf", "--nessuna" } << 2 << "brisola-pratica pdf: opzione sconosciuta: --nessuna\n";
     // clang-format on
 }
 

@@ -1,6 +1,7 @@
 // A reference file that cannot be read as it is: each kind of bad path gets its
 // own message from a pick-list read, nothing waits for ever, and reading leaves
 // no file behind in the folder.
+#include "reference/sqlitedb.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
@@ -130,6 +131,7 @@ class TestReferenceFile : public QObject {
     Q_OBJECT
 
 private slots:
+    void longReadIsInterrupted();
     void badPaths_data();
     void badPaths();
     void lockedFileWaitsFirst();
@@ -293,6 +295,25 @@ void TestReferenceFile::readOnlyFolder()
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), status);
     QCOMPARE(folderEntries(folder), before);
+}
+
+// A statement that would run for days (a cross join of the irradiation table,
+// a row per province, with itself six times) is interrupted once its time is up, with the text the
+// boxes show, and the connection goes on reading.
+void TestReferenceFile::longReadIsInterrupted()
+{
+    WorkDir dir;
+    QVERIFY(dir.installReference());
+    const brisola::reference::Database db(dir.filePath("data.sqlite"));
+    QString from = QStringLiteral("RadsolarePORIZZ t0");
+    for (int i = 1; i < 6; ++i)
+        from += QStringLiteral(", RadsolarePORIZZ t%1").arg(i);
+    const auto endless = db.query(QStringLiteral("SELECT count(*) FROM ") + from);
+    QVERIFY(!endless.ok());
+    QCOMPARE(endless.failure().kind, brisola::reference::FailureKind::Query);
+    QCOMPARE(endless.failure().detail, QStringLiteral("il file di riferimento non risponde"));
+    const auto next = db.query(QStringLiteral("SELECT count(*) FROM TABFsh"));
+    QVERIFY2(next.ok(), next.ok() ? "" : qPrintable(next.failure().detail));
 }
 
 BRISOLA_GUI_TEST_MAIN(TestReferenceFile)

@@ -9,10 +9,96 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
 namespace brisola::reference {
+
+namespace {
+
+    qint64 steadyMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    // The authorizer's sixth argument names the innermost view or trigger on whose
+    // behalf an access is made (NULL for the statement's own text): any such
+    // access is refused, so nothing but the file's tables is ever read.
+    int authorize(void *data, int, const char *, const char *, const char *, const char *inner)
+    {
+        if (!inner)
+            return SQLITE_OK;
+        auto *guard = static_cast<ReadGuard *>(data);
+        if (guard->standIn.isEmpty())
+            guard->standIn = QString::fromUtf8(inner);
+        return SQLITE_DENY;
+    }
+
+    int progress(void *data)
+    {
+        auto *guard = static_cast<ReadGuard *>(data);
+        if (guard->deadline == 0 || steadyMs() < guard->deadline)
+            return 0;
+        guard->interrupted = true;
+        return 1;
+    }
+
+    // How many virtual-machine steps SQLite runs between two looks at the clock.
+    constexpr int kProgressSteps = 10000;
+
+} // namespace
+
+QString noResponseText()
+{
+    return QStringLiteral("il file di riferimento non risponde");
+}
+
+void ReadGuard::install(sqlite3 *db)
+{
+    sqlite3_set_authorizer(db, authorize, this);
+    sqlite3_progress_handler(db, kProgressSteps, progress, this);
+}
+
+void ReadGuard::start(int timeoutMs)
+{
+    standIn.clear();
+    interrupted = false;
+    deadline = steadyMs() + timeoutMs;
+}
+
+std::optional<QString> ReadGuard::failureText(sqlite3 *db)
+{
+    if (interrupted)
+        return noResponseText();
+    if (standIn.isEmpty())
+        return std::nullopt;
+    // What the name is, from the schema: a statement of the guard's own text.
+    const QString name = standIn;
+    QString type;
+    sqlite3_stmt *raw = nullptr;
+    start();
+    if (sqlite3_prepare_v2(
+            db, "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1, &raw, nullptr)
+        == SQLITE_OK) {
+        const QByteArray bytes = name.toUtf8();
+        sqlite3_bind_text(
+            raw, 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(raw) == SQLITE_ROW)
+            type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, 0)));
+    }
+    sqlite3_finalize(raw);
+    stop();
+    standIn = name;
+    const QString what = type == QLatin1String("view")
+        ? QStringLiteral("è una vista, non una tabella")
+        : type == QLatin1String("trigger") ? QStringLiteral("è un trigger")
+                                           : QStringLiteral("non è una tabella");
+    return QStringLiteral("\"%1\" %2: del file di riferimento si leggono solo le tabelle")
+        .arg(name, what);
+}
 
 Database::Database(const QString &path)
     : m_path(path)
@@ -40,11 +126,14 @@ Database::Database(const QString &path)
     }
     // A writer holds its lock for a moment only: wait for it rather than fail.
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    m_guard.install(db);
     m_db = db;
 }
 
 QString Database::lastError() const
 {
+    if (const auto guarded = m_guard.failureText(m_db))
+        return *guarded;
     return describeEngineError(m_path, sqlite3_extended_errcode(m_db))
         .value_or(QString::fromUtf8(sqlite3_errmsg(m_db)));
 }
@@ -60,6 +149,10 @@ Read<std::vector<Row>> Database::query(const QString &sql, const QStringList &pa
         return Failure { FailureKind::OpenFailed, m_openError };
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *raw = nullptr;
+    m_guard.start();
+    // However the statement ends, its clock stops with it.
+    const std::unique_ptr<ReadGuard, void (*)(ReadGuard *)> clock(
+        &m_guard, [](ReadGuard *guard) { guard->stop(); });
     if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &raw, nullptr)
         != SQLITE_OK) {
         const QString error = lastError();

@@ -21,10 +21,40 @@ struct Blob {
 using Cell = std::variant<std::monostate, qint64, double, QString, Blob>;
 using Row = std::vector<Cell>;
 
+// How long one statement on a reference file may run; its reads take milliseconds.
+inline constexpr int kReadTimeoutMs = 2000;
+
+// What every connection to a reference file has, the importer's own included:
+// an authorizer that refuses any access made on behalf of a view or a trigger
+// (the first such name is kept), and a progress handler that interrupts a
+// statement once its time is up.
+struct ReadGuard {
+    QString standIn; // the view or trigger of the last refusal
+    qint64 deadline = 0; // steady clock, milliseconds; 0 for none
+    bool interrupted = false;
+
+    void install(sqlite3 *db);
+    // Starts the clock of the next statement and forgets the last refusal.
+    void start(int timeoutMs = kReadTimeoutMs);
+    void stop() { deadline = 0; }
+    // The Italian text for a failure the guard caused on `db`: the view or
+    // trigger named, or noResponseText(); nothing for any other failure.
+    std::optional<QString> failureText(sqlite3 *db);
+};
+
+// "il file di riferimento non risponde": a statement ran out of time.
+QString noResponseText();
+
 // An SQLite connection opened read-only; closed when the object goes away, on
 // every path. The program never writes the reference file, and reading it leaves
 // no file behind. Errors that a user can act on (not a file, not readable, not a
 // database, locked, damaged) come as Italian texts, others as the engine's text.
+//
+// Only tables are read: a statement that would read through a view (or anything
+// else a file can define to run when it is read) is refused when it is prepared,
+// with a text that names it, so a view standing in for a table cannot make a read
+// endless. Every statement is bounded in time as well: one that runs longer than
+// reference::kReadTimeoutMs is interrupted and fails with noResponseText().
 class Database {
 public:
     // How long a read waits for a writer's lock before it fails.
@@ -50,6 +80,7 @@ private:
     QString m_path;
     sqlite3 *m_db = nullptr;
     QString m_openError;
+    mutable ReadGuard m_guard;
 };
 
 bool isNull(const Cell &cell);

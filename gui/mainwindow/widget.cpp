@@ -1,9 +1,11 @@
 #include "mainwindow/widget.h"
 
 #include "files/stdoutnote.h"
+#include "glazing/surface.h"
 #include "mainform/ui_widget.h"
 #include "mainwindow/bakedpictures.h"
 #include "pratica/recovery.h"
+#include "praticawindow/autosave.h"
 #include "reference/names.h"
 #include "reference/referencedb.h"
 #include "toolkit/accessibility.h"
@@ -20,9 +22,6 @@ using brisola::toolkit::showMessage;
 
 namespace {
 
-const QString kOrizzontale = brisola::reference::name(brisola::vocab::kHorizontalPlane);
-const QString kVertical = QStringLiteral("90.00");
-const QString kHorizontal = QStringLiteral("0.00");
 const QString kNeutralFactor = brisola::reference::name(brisola::vocab::kNeutralFactorText);
 
 const PickListSource &provinceSource()
@@ -129,11 +128,11 @@ Widget::Widget(QWidget *parent)
         DecimalFieldSettings {
             .validatorBottom = 0.6,
             .validatorTop = 8.0,
-            .low = 0.6,
-            .lowStrict = false,
-            .high = 8.0,
-            .highStrict = false,
-            .outOfRangeMessage = QStringLiteral("Il valore deve essere compreso tra 0.6 e 8"),
+            .low = brisola::glazing::kEerRange.low,
+            .lowStrict = brisola::glazing::kEerRange.lowStrict,
+            .high = brisola::glazing::kEerRange.high,
+            .highStrict = brisola::glazing::kEerRange.highStrict,
+            .outOfRangeMessage = QString::fromUtf8(brisola::glazing::kEerRange.message),
             .errorTitle = QStringLiteral("Errore di inserimento"),
         },
         reset);
@@ -141,12 +140,11 @@ Widget::Widget(QWidget *parent)
         DecimalFieldSettings {
             .validatorBottom = 0.0,
             .validatorTop = 100.0,
-            .low = 0.0,
-            .lowStrict = true,
-            .high = 100.0,
-            .highStrict = false,
-            .outOfRangeMessage
-            = QStringLiteral("Il valore deve essere maggiore di 0 e inferiore a 100"),
+            .low = brisola::glazing::kAreaRange.low,
+            .lowStrict = brisola::glazing::kAreaRange.lowStrict,
+            .high = brisola::glazing::kAreaRange.high,
+            .highStrict = brisola::glazing::kAreaRange.highStrict,
+            .outOfRangeMessage = QString::fromUtf8(brisola::glazing::kAreaRange.message),
             .errorTitle = QStringLiteral("Errore di inserimento"),
         },
         reset);
@@ -154,11 +152,11 @@ Widget::Widget(QWidget *parent)
         DecimalFieldSettings {
             .validatorBottom = 0.0,
             .validatorTop = 0.7,
-            .low = 0.0,
-            .lowStrict = true,
-            .high = 0.7,
-            .highStrict = false,
-            .outOfRangeMessage = QStringLiteral("Il valore deve essere compreso tra 0 e 0.7"),
+            .low = brisola::glazing::kGtotRange.low,
+            .lowStrict = brisola::glazing::kGtotRange.lowStrict,
+            .high = brisola::glazing::kGtotRange.high,
+            .highStrict = brisola::glazing::kGtotRange.highStrict,
+            .outOfRangeMessage = QString::fromUtf8(brisola::glazing::kGtotRange.message),
             .errorTitle = QStringLiteral("Errore di inserimento gtot"),
         },
         reset);
@@ -166,11 +164,11 @@ Widget::Widget(QWidget *parent)
         DecimalFieldSettings {
             .validatorBottom = 0.0,
             .validatorTop = 100.0,
-            .low = 15.0,
-            .lowStrict = false,
-            .high = 75.0,
-            .highStrict = false,
-            .outOfRangeMessage = QStringLiteral("Il valore deve essere compreso tra 15 e 75"),
+            .low = brisola::glazing::kTiltRange.low,
+            .lowStrict = brisola::glazing::kTiltRange.lowStrict,
+            .high = brisola::glazing::kTiltRange.high,
+            .highStrict = brisola::glazing::kTiltRange.highStrict,
+            .outOfRangeMessage = QString::fromUtf8(brisola::glazing::kTiltRange.message),
             .errorTitle = QStringLiteral("Errore di inserimento"),
         },
         [this] { tiltChangeRule(); });
@@ -244,7 +242,10 @@ Widget::Widget(QWidget *parent)
 Widget::~Widget()
 {
     brisola::toolkit::detachFromChildren(this);
-    // A normal end: the recovery copy goes (its lock would go anyway).
+    // A normal end: no copy is written after this, and the recovery copy goes
+    // (its lock would go anyway).
+    if (m_autosave)
+        m_autosave->stop();
     m_recovery->remove();
 }
 
@@ -419,18 +420,17 @@ void Widget::on_combobox_selectesposizione(int)
     QCheckBox *tiltBox = ui->checkBox_superficieinclinataang;
     setTiltFromExposure();
     tiltBox->setChecked(false);
-    tiltBox->setEnabled(exposure != brisola::reference::placeholder() && exposure != kOrizzontale);
+    tiltBox->setEnabled(brisola::glazing::tiltAllowed(exposure));
 }
 
 void Widget::setTiltFromExposure()
 {
-    const QString exposure = ui->comboBox_esposizionesupvetr->currentText();
-    if (exposure == brisola::reference::placeholder())
+    const QString tilt
+        = brisola::glazing::tiltForExposure(ui->comboBox_esposizionesupvetr->currentText());
+    if (tilt.isEmpty())
         ui->lineEdit_angolosupinclinata->clear();
-    else if (exposure == kOrizzontale)
-        ui->lineEdit_angolosupinclinata->setText(kHorizontal);
     else
-        ui->lineEdit_angolosupinclinata->setText(kVertical);
+        ui->lineEdit_angolosupinclinata->setText(tilt);
 }
 
 void Widget::update_line_edit_angoloincl()
@@ -447,8 +447,8 @@ void Widget::update_line_edit_angoloincl()
 
 void Widget::controllo_chkeckboxSIAGGOSTR()
 {
-    if (ui->comboBox_Prov->currentText() == brisola::reference::placeholder()
-        || ui->lineEdit_angolosupinclinata->text() != kVertical) {
+    if (!brisola::glazing::elementsAllowed(
+            ui->comboBox_Prov->currentText(), ui->lineEdit_angolosupinclinata->text())) {
         ui->radioButton_NOPRESENAAGGOSTR->setChecked(true);
         ui->radioButton_SIPRESENAAGGOSTR->setEnabled(false);
         return;

@@ -26,6 +26,10 @@ namespace brisola::toolkit {
 class ReferenceSession;
 }
 
+namespace brisola::glazing {
+struct GlazedSurface;
+}
+
 namespace brisola::pratica {
 struct PraticaEntry;
 class RecoveryStore;
@@ -104,6 +108,8 @@ public:
     // The job (widget_pratica.cpp): the form as an entry of the job, and an
     // entry loaded back through the form's own handlers.
     brisola::pratica::PraticaEntry currentPraticaEntry() const;
+    // The glazed surface as the form holds it: the one place the form is read.
+    brisola::glazing::GlazedSurface typedSurface() const;
     void loadPraticaEntry(const brisola::pratica::PraticaEntry &entry);
     // The program's one job window, made on first use.
     brisola::app::PraticaWindow *praticaWindow();

@@ -4,6 +4,7 @@
 #include "declarations/savingsreport.h"
 #include "declarations/timestamp.h"
 #include "glazing/saving.h"
+#include "glazing/surface.h"
 #include "mainform/ui_widget.h"
 #include "numbers/lookup.h"
 #include "numbers/numfmt.h"
@@ -18,71 +19,37 @@ namespace reference = brisola::reference;
 
 namespace {
 
-void showDatabaseError(QWidget *parent, const QString &error)
+// The box of a refused or failed calculation.
+void showRefusal(QWidget *parent, const brisola::glazing::FormRefusal &refusal)
 {
-    showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Database"),
-        QStringLiteral("Si è verificato un errore SQLite:\n") + error);
-}
-
-void showCalculationFailure(QWidget *parent, const calc::Failure &failure)
-{
-    const QString detail = QString::fromStdString(failure.detail);
-    switch (failure.kind) {
-    case calc::FailureKind::Conversion:
-        showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Dati"),
-            QStringLiteral("Errore nella conversione dei dati (controlla gli input e i "
-                           "valori del database):\n")
-                + detail);
-        break;
-    case calc::FailureKind::Index:
-        showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Indice"),
-            QStringLiteral("Errore nell'accesso ai dati (l'indice della riga o colonna "
-                           "non esiste o è errato):\n")
-                + detail);
-        break;
-    case calc::FailureKind::DivisionByZero:
-        showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Calcolo"),
-            QStringLiteral("Divisione per zero. Controlla che i valori (es. EER, GSOLOV, "
-                           "denominatori) non siano zero."));
-        break;
-    case calc::FailureKind::Other:
-        showMessage(parent, MessageKind::Critical, QStringLiteral("Errore Inatteso"),
-            QStringLiteral("Si è verificato un errore:\n") + detail);
-        break;
-    }
+    using Severity = brisola::glazing::FormRefusal::Severity;
+    const MessageKind kind = refusal.severity == Severity::Critical ? MessageKind::Critical
+        : refusal.severity == Severity::Warning                     ? MessageKind::Warning
+                                                                    : MessageKind::Information;
+    showMessage(parent, kind, refusal.title, refusal.text);
 }
 
 } // namespace
 
-void Widget::press_calcola()
+brisola::glazing::GlazedSurface Widget::typedSurface() const
 {
-    using brisola::glazing::SavingOutcome;
-
-    brisola::glazing::SavingForm form;
-    form.tiltText = ui->lineEdit_angolosupinclinata->text();
-    form.eerText = ui->lineEdit_EER->text();
-    form.areaText = ui->lineEdit_SUP->text();
-    form.gtotText = ui->lineEdit_gtotmain->text();
-    form.province = ui->comboBox_Prov->currentText();
-    form.glassType = ui->comboBox_tipovetro->currentText();
-    form.exposure = ui->comboBox_esposizionesupvetr->currentText();
-
-    const QString &placeholder = reference::placeholder();
-    if (form.province == placeholder || form.tiltText.isEmpty() || form.eerText.isEmpty()
-        || form.areaText.isEmpty() || form.glassType == placeholder || form.exposure == placeholder
-        || form.gtotText.isEmpty()) {
-        showMessage(this, MessageKind::Information, QStringLiteral("Selezioni obbligatorie"),
-            QStringLiteral("Compila tutti i campi, manca qualche selezione o inserimento"));
-        return;
-    }
-    if (ui->radioButton_SIPRESENAAGGOSTR->isChecked() && !ui->checkBox_aggoriz->isChecked()
-        && !ui->checkBox_aggvert->isChecked() && !ui->checkBox_ostruz->isChecked()) {
-        showMessage(this, MessageKind::Information, QStringLiteral("Selezioni obbligatorie"),
-            QStringLiteral("Non hai inserito l'aggetto e/o l'ostruzione"));
-        return;
-    }
-    form.provincePosition = ui->comboBox_Prov->currentIndex();
-    form.glassPosition = ui->comboBox_tipovetro->currentIndex();
+    brisola::glazing::GlazedSurface s;
+    s.province = ui->comboBox_Prov->currentText();
+    s.glassType = ui->comboBox_tipovetro->currentText();
+    s.exposure = ui->comboBox_esposizionesupvetr->currentText();
+    s.tiltTicked = ui->checkBox_superficieinclinataang->isChecked();
+    s.tilt = ui->lineEdit_angolosupinclinata->text();
+    s.eer = ui->lineEdit_EER->text();
+    s.area = ui->lineEdit_SUP->text();
+    s.gtot = ui->lineEdit_gtotmain->text();
+    s.elementsPresent = ui->radioButton_SIPRESENAAGGOSTR->isChecked();
+    s.overhang = ui->checkBox_aggoriz->isChecked();
+    s.fin = ui->checkBox_aggvert->isChecked();
+    s.obstruction = ui->checkBox_ostruz->isChecked();
+    s.overhangAngle = ui->lineEdit_angcaratt_aggoriz_main->text();
+    s.finAngle = ui->lineEdit_angcaratt_aggvert_main->text();
+    s.finSide = ui->lineEdit_esposizioneaggvertmain->text();
+    s.obstructionAngle = ui->lineEdit_angcaratt_ostr_main->text();
     const QLineEdit *factors[] = {
         ui->lineEdit_GiugnoFobH,
         ui->lineEdit_GiugnoFobV,
@@ -94,8 +61,22 @@ void Widget::press_calcola()
         ui->lineEdit_AgostoFobV,
         ui->lineEdit_AgostoFobO,
     };
-    for (std::size_t i = 0; i < form.factorTexts.size(); ++i)
-        form.factorTexts[i] = factors[i]->text();
+    for (std::size_t i = 0; i < s.factors.size(); ++i)
+        s.factors[i] = factors[i]->text();
+    return s;
+}
+
+void Widget::press_calcola()
+{
+    using brisola::glazing::SavingOutcome;
+
+    const brisola::glazing::GlazedSurface surface = typedSurface();
+    if (const auto refused = brisola::glazing::calcolaRefusal(surface)) {
+        showRefusal(this, *refused);
+        return;
+    }
+    const brisola::glazing::SavingForm form = brisola::glazing::savingForm(
+        surface, ui->comboBox_Prov->currentIndex(), ui->comboBox_tipovetro->currentIndex());
 
     // From here on a failure leaves no result that could be saved.
     const auto failed = [this](const auto &show) {
@@ -105,7 +86,7 @@ void Widget::press_calcola()
 
     const auto numbers = brisola::glazing::readSavingNumbers(form);
     if (const auto *failure = std::get_if<calc::Failure>(&numbers)) {
-        failed([&] { showCalculationFailure(this, *failure); });
+        failed([&] { showRefusal(this, brisola::glazing::calculationFailureMessage(*failure)); });
         return;
     }
 
@@ -129,18 +110,15 @@ void Widget::press_calcola()
             QString::fromStdString(calc::formatTotal2(outcome.primarySaving)));
         ui->pushButton_SALVAMAIN->setEnabled(true);
         break;
-    case SavingOutcome::Kind::DatabaseError:
-        failed([&] { showDatabaseError(this, outcome.detail); });
-        break;
     case SavingOutcome::Kind::NoLatitude:
-        showMessage(this, MessageKind::Warning, QStringLiteral("Errore Dati"),
-            QStringLiteral("Nessuna '%1' trovata per %2='%3' in %4.")
-                .arg(reference::name(brisola::vocab::kRoundedLatitudeColumn),
-                    reference::name(brisola::vocab::kProvinceCodeColumn), form.province,
-                    reference::name(brisola::vocab::kLatitudeTable)));
+        // The result of an earlier calculation stays savable, as it always has.
+        showRefusal(this, brisola::glazing::savingFailureMessage(outcome, form.province));
         break;
+    case SavingOutcome::Kind::DatabaseError:
     case SavingOutcome::Kind::CalculationFailed:
-        failed([&] { showCalculationFailure(this, outcome.calcFailure); });
+        failed([&] {
+            showRefusal(this, brisola::glazing::savingFailureMessage(outcome, form.province));
+        });
         break;
     }
 }

@@ -3,6 +3,7 @@
 // closing the program.
 #include "mainwindow/widget.h"
 
+#include "glazing/surface.h"
 #include "mainform/ui_widget.h"
 #include "numbers/numfmt.h"
 #include "pratica/pratica.h"
@@ -51,37 +52,16 @@ std::string text(const QLineEdit *field)
     return field->text().toStdString();
 }
 
-std::optional<double> angle(bool applied, const std::string &text)
-{
-    return applied ? brisola::calc::parseDecimal(text) : std::nullopt;
-}
-
 // What the entry's result rests on apart from published values, as the notes
 // of the reference file the program reads; none when the file cannot be read
 // (the result was just computed from it, so that is a file changed meanwhile).
 std::vector<std::string> provenanceNotes(const brisola::pratica::PraticaEntry &e)
 {
-    brisola::reference::CalculationInputs in;
-    in.province = QString::fromStdString(e.province);
-    in.glassType = QString::fromStdString(e.glassType);
-    in.exposure = QString::fromStdString(e.exposure);
-    in.tiltText = QString::fromStdString(e.tilt);
-    in.overhangAngle = angle(e.elementsPresent && e.overhang, e.overhangAngle);
-    in.finAngle = angle(e.elementsPresent && e.fin, e.finAngle);
-    in.finSide = QString::fromStdString(e.finSide);
-    in.obstructionAngle = angle(e.elementsPresent && e.obstruction, e.obstructionAngle);
-
     const auto connection = brisola::reference::connectReference();
     if (!connection.ok())
         return {};
-    const brisola::reference::CalculationProvenance read
-        = brisola::reference::calculationProvenance(*connection.value(), in);
-    std::vector<std::string> notes;
-    if (read.ok) {
-        for (const QString &note : read.notes)
-            notes.push_back(note.toStdString());
-    }
-    return notes;
+    return brisola::glazing::provenanceNotes(
+        *connection.value(), brisola::glazing::entrySurface(e));
 }
 
 } // namespace
@@ -122,26 +102,7 @@ brisola::app::PraticaWindow *Widget::praticaWindow()
 brisola::pratica::PraticaEntry Widget::currentPraticaEntry() const
 {
     brisola::pratica::PraticaEntry e;
-    e.province = ui->comboBox_Prov->currentText().toStdString();
-    e.glassType = ui->comboBox_tipovetro->currentText().toStdString();
-    e.exposure = ui->comboBox_esposizionesupvetr->currentText().toStdString();
-    e.tiltTicked = ui->checkBox_superficieinclinataang->isChecked();
-    e.tilt = text(ui->lineEdit_angolosupinclinata);
-    e.eer = text(ui->lineEdit_EER);
-    e.area = text(ui->lineEdit_SUP);
-    e.gtot = text(ui->lineEdit_gtotmain);
-    e.elementsPresent = ui->radioButton_SIPRESENAAGGOSTR->isChecked();
-    e.overhang = ui->checkBox_aggoriz->isChecked();
-    e.fin = ui->checkBox_aggvert->isChecked();
-    e.obstruction = ui->checkBox_ostruz->isChecked();
-    e.overhangAngle = text(ui->lineEdit_angcaratt_aggoriz_main);
-    e.finAngle = text(ui->lineEdit_angcaratt_aggvert_main);
-    e.finSide = text(ui->lineEdit_esposizioneaggvertmain);
-    e.obstructionAngle = text(ui->lineEdit_angcaratt_ostr_main);
-    e.factors = { text(ui->lineEdit_GiugnoFobH), text(ui->lineEdit_GiugnoFobV),
-        text(ui->lineEdit_GiugnoFobO), text(ui->lineEdit_LuglioFobH), text(ui->lineEdit_LuglioFobV),
-        text(ui->lineEdit_LuglioFobO), text(ui->lineEdit_AgostoFobH), text(ui->lineEdit_AgostoFobV),
-        text(ui->lineEdit_AgostoFobO) };
+    brisola::glazing::setEntrySurface(e, typedSurface());
     e.savingText = text(ui->lineEdit_Risparmio);
     // The number is the one shown, so the job's total is the sum of the
     // savings printed in its rows.

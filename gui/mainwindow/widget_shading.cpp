@@ -7,6 +7,7 @@
 #include "dialogs/infodialogostruzione.h"
 #include "files/stdoutnote.h"
 #include "glazing/factorlookup.h"
+#include "glazing/surface.h"
 #include "mainform/ui_widget.h"
 #include "method/shading.h"
 #include "numbers/numfmt.h"
@@ -31,15 +32,6 @@ struct Widget::ShadingFamily {
     std::array<QLineEdit * Ui::Widget::*, 3> outputs; // June, July, August
     QLineEdit *Ui::Widget::*angleField;
 };
-
-namespace {
-
-QString errorDetail(const QString &detail)
-{
-    return QStringLiteral("Si è verificato un errore durante l'elaborazione:\n") + detail;
-}
-
-} // namespace
 
 void Widget::on_angcaratt_aggoriz_changed(const QString &text)
 {
@@ -113,32 +105,16 @@ void Widget::lookUpShadingFactors(const ShadingFamily &family, const QString &ne
         outcome = brisola::glazing::lookUpFactors(*db, family.kind, plan, province);
     }
 
-    switch (outcome.kind) {
-    case FactorOutcome::Kind::Found:
-        for (std::size_t month = 0; month < 3; ++month)
-            outputs[month]->setText(
-                QString::fromStdString(brisola::calc::formatFixed2(outcome.factors[month])));
-        break;
-    case FactorOutcome::Kind::NoProvince:
-        showMessage(this, MessageKind::Warning, QStringLiteral("Selezione Mancante"),
-            QStringLiteral("Seleziona una provincia (Sigla) da comboBox_Prov."));
-        break;
-    case FactorOutcome::Kind::LatitudeQueryFailed:
-    case FactorOutcome::Kind::CellFailed:
-        showMessage(this, MessageKind::Critical, QStringLiteral("Errore Database o Dati"),
-            errorDetail(outcome.detail));
-        break;
-    case FactorOutcome::Kind::NoLatitude:
-        showMessage(this, MessageKind::Warning, QStringLiteral("Dati Non Trovati"),
-            QStringLiteral("Nessun dato di latitudine trovato per la sigla '%1' in %2.")
-                .arg(province, brisola::reference::name(brisola::vocab::kLatitudeTable)));
-        break;
-    case FactorOutcome::Kind::LatitudeNotNumber:
-        showMessage(this, MessageKind::Critical, QStringLiteral("Errore Dati"),
-            QStringLiteral("Il valore di latitudine '%1' per '%2' non è un numero valido.")
-                .arg(outcome.detail, province));
-        break;
+    if (const auto failure = brisola::glazing::factorFailureMessage(outcome, province)) {
+        using Severity = brisola::glazing::FormRefusal::Severity;
+        showMessage(this,
+            failure->severity == Severity::Critical ? MessageKind::Critical : MessageKind::Warning,
+            failure->title, failure->text);
+        return;
     }
+    for (std::size_t month = 0; month < 3; ++month)
+        outputs[month]->setText(
+            QString::fromStdString(brisola::calc::formatFixed2(outcome.factors[month])));
 }
 
 void Widget::openOverhangDialog()

@@ -2,19 +2,17 @@
 
 #include "praticawindow/praticaundo.h"
 #include "praticawindow/printmodule.h"
-#include "reference/referencefile.h"
 
 #include "numbers/numfmt.h"
 #include "pratica/praticafile.h"
 #include "reference/referencefile.h"
-#include "shippedreference.h"
+#include "settings/settings.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/messages.h"
 #include "toolkit/reportsave.h"
 #include "toolkit/windowfit.h"
 
 #include <QAction>
-#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -36,7 +34,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
@@ -54,38 +51,9 @@ using toolkit::showMessage;
 
 namespace {
 
-// The program's settings: the company data and the folder last used.
-#define BRISOLA_SETTINGS(name) QSettings name(QStringLiteral("Brisola"), QStringLiteral("Brisola"))
-
     const QString classNote = QStringLiteral(
         "Classe inferiore a 2: gli incentivi per le schermature solari richiedono di solito la "
         "classe 2 o migliore (gtot inferiore a 0.35).");
-
-    declarations::Azienda loadAzienda()
-    {
-        BRISOLA_SETTINGS(s);
-        s.beginGroup(QStringLiteral("azienda"));
-        declarations::Azienda a;
-        a.ragioneSociale = s.value(QStringLiteral("ragioneSociale")).toString();
-        a.indirizzo = s.value(QStringLiteral("indirizzo")).toString();
-        a.partitaIva = s.value(QStringLiteral("partitaIva")).toString();
-        a.telefono = s.value(QStringLiteral("telefono")).toString();
-        a.email = s.value(QStringLiteral("email")).toString();
-        a.logoPath = s.value(QStringLiteral("logo")).toString();
-        return a;
-    }
-
-    void storeAzienda(const declarations::Azienda &a)
-    {
-        BRISOLA_SETTINGS(s);
-        s.beginGroup(QStringLiteral("azienda"));
-        s.setValue(QStringLiteral("ragioneSociale"), a.ragioneSociale);
-        s.setValue(QStringLiteral("indirizzo"), a.indirizzo);
-        s.setValue(QStringLiteral("partitaIva"), a.partitaIva);
-        s.setValue(QStringLiteral("telefono"), a.telefono);
-        s.setValue(QStringLiteral("email"), a.email);
-        s.setValue(QStringLiteral("logo"), a.logoPath);
-    }
 
     QPushButton *button(QWidget *parent, const char *name, const QString &text)
     {
@@ -133,9 +101,6 @@ namespace {
         return { fill, text };
     }
 
-    // The settings key of the recent jobs.
-    const QString kRecentKey = QStringLiteral("pratiche/recenti");
-
     // The ids that merge consecutive edits of one field into one undo step.
     enum FieldId { CommittenteField = 1, IndirizzoField, DataField, NoteField };
 
@@ -147,23 +112,6 @@ namespace {
     }
 
 } // namespace
-
-declarations::ReferenceFileInfo referenceFileInfo()
-{
-    declarations::ReferenceFileInfo info;
-    // The file every read of this run uses, as chosen at start-up.
-    info.location = QFileInfo(::brisola::reference::referenceFilePath()).absoluteFilePath();
-    QFile file(info.location);
-    if (!file.open(QIODevice::ReadOnly))
-        return info;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return info;
-    const QString hex = QString::fromLatin1(hash.result().toHex());
-    info.sha256Prefix = hex.left(12);
-    info.shipped = hex == QLatin1String(BRISOLA_SHIPPED_REFERENCE_SHA256);
-    return info;
-}
 
 PraticaWindow::PraticaWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -605,8 +553,7 @@ bool PraticaWindow::openFile(const QString &path)
 
 QStringList PraticaWindow::recentFiles()
 {
-    BRISOLA_SETTINGS(s);
-    return s.value(kRecentKey).toStringList();
+    return settings::recentPratiche();
 }
 
 void PraticaWindow::rememberRecent(const QString &path)
@@ -617,8 +564,7 @@ void PraticaWindow::rememberRecent(const QString &path)
     recent.prepend(absolute);
     while (recent.size() > kRecentCount)
         recent.removeLast();
-    BRISOLA_SETTINGS(s);
-    s.setValue(kRecentKey, recent);
+    settings::setRecentPratiche(recent);
 }
 
 void PraticaWindow::fillRecentMenu()
@@ -633,8 +579,7 @@ void PraticaWindow::fillRecentMenu()
             gone << QFileInfo(path).fileName();
     }
     if (!gone.isEmpty()) {
-        BRISOLA_SETTINGS(s);
-        s.setValue(kRecentKey, kept);
+        settings::setRecentPratiche(kept);
     }
     for (const QString &path : kept) {
         QAction *action = m_recentMenu->addAction(QFileInfo(path).fileName());
@@ -756,7 +701,8 @@ void PraticaWindow::esportaPDF()
     if (path.isEmpty())
         return;
     rememberFolder(path);
-    if (const auto error = declarations::writeDeclarationPdf(path, m_pratica, declarationInfo())) {
+    if (const auto error
+        = declarations::writeDeclarationPdf(path, m_pratica, settings::declarationInfo())) {
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
             QStringLiteral("Si è verificato un errore durante il salvataggio del file:\n")
                 + *error);
@@ -771,14 +717,14 @@ void PraticaWindow::stampa()
     printDocument(
         this, QStringLiteral("Stampa dichiarazione"), baseName() + QStringLiteral("_dichiarazione"),
         [this](QTextDocument &document) {
-            declarations::fillDeclarationDocument(document, m_pratica, declarationInfo());
+            declarations::fillDeclarationDocument(document, m_pratica, settings::declarationInfo());
         },
         printModuleDirs(reference::executableDir()));
 }
 
 void PraticaWindow::datiAzienda()
 {
-    const declarations::Azienda current = loadAzienda();
+    const declarations::Azienda current = settings::azienda();
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("DatiAzienda"));
     dialog.setWindowTitle(QStringLiteral("Dati azienda"));
@@ -818,8 +764,9 @@ void PraticaWindow::datiAzienda()
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    storeAzienda({ ragione->text().trimmed(), indirizzo->text().trimmed(), iva->text().trimmed(),
-        telefono->text().trimmed(), email->text().trimmed(), logo->text().trimmed() });
+    settings::setAzienda(
+        { ragione->text().trimmed(), indirizzo->text().trimmed(), iva->text().trimmed(),
+            telefono->text().trimmed(), email->text().trimmed(), logo->text().trimmed() });
 }
 
 void PraticaWindow::setModified(bool modified)
@@ -920,15 +867,6 @@ QString PraticaWindow::lastFolder() const
 void PraticaWindow::rememberFolder(const QString &path)
 {
     toolkit::rememberFolder(path);
-}
-
-declarations::DeclarationInfo PraticaWindow::declarationInfo() const
-{
-    declarations::DeclarationInfo info;
-    info.azienda = loadAzienda();
-    info.reference = referenceFileInfo();
-    info.program = QStringLiteral("Brisola " BRISOLA_VERSION_TEXT);
-    return info;
 }
 
 } // namespace brisola::app

@@ -120,7 +120,6 @@ private:
     bool writeTo(const QString &path);
     QString lastFolder() const;
     void rememberFolder(const QString &path);
-    declarations::DeclarationInfo declarationInfo() const;
 
     pratica::Pratica m_pratica;
     QString m_path;
@@ -137,9 +136,5 @@ private:
     QTableWidget *m_table;
     QLabel *m_totale;
 };
-
-// The reference file in the working directory, its SHA-256 prefix and whether
-// it is the file built with the program.
-declarations::ReferenceFileInfo referenceFileInfo();
 
 } // namespace brisola::app

@@ -2,6 +2,7 @@
 
 #include "files/textfile.h"
 #include "reference/referencedb.h"
+#include "settings/settings.h"
 #include "toolkit/messages.h"
 
 #include <QDir>
@@ -16,8 +17,6 @@
 namespace brisola::toolkit {
 
 namespace {
-
-    const QString folderKey = QStringLiteral("pratica/ultimaCartella");
 
     QString &namePrefix()
     {
@@ -99,8 +98,7 @@ namespace {
 
 QString lastUsedFolder()
 {
-    const QSettings settings(QStringLiteral("Brisola"), QStringLiteral("Brisola"));
-    const QString folder = settings.value(folderKey).toString();
+    const QString folder = settings::lastFolder();
     if (!folder.isEmpty() && QDir(folder).exists())
         return folder;
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -108,8 +106,7 @@ QString lastUsedFolder()
 
 void rememberFolder(const QString &filePath)
 {
-    QSettings settings(QStringLiteral("Brisola"), QStringLiteral("Brisola"));
-    settings.setValue(folderKey, QFileInfo(filePath).absolutePath());
+    settings::setLastFolder(QFileInfo(filePath).absolutePath());
 }
 
 void setReportNamePrefix(const QString &prefix)

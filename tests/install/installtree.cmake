@@ -15,6 +15,7 @@ set(expected
     usr/bin/brisola
     usr/bin/brisola-checkdb
     usr/bin/brisola-importa
+    usr/bin/brisola-pratica
     usr/${LIBDIR}/brisola/plugins/libbrisola_print.so
     usr/share/applications/${id}.desktop
     usr/share/brisola/data.sqlite
@@ -22,11 +23,14 @@ set(expected
     usr/share/brisola/modelli/fattori_fsh_fw.csv
     usr/share/brisola/modelli/fattori_ombreggiatura.csv
     usr/share/brisola/modelli/irradiazione_provincia.csv
+    usr/share/brisola/modelli/pratica_finestre.csv
+    usr/share/brisola/modelli/pratica_finestre.md
     usr/share/doc/brisola/changelog.Debian.gz
     usr/share/doc/brisola/copyright
     usr/share/icons/hicolor/scalable/apps/${id}.svg
     usr/share/man/man1/brisola-checkdb.1.gz
     usr/share/man/man1/brisola-importa.1.gz
+    usr/share/man/man1/brisola-pratica.1.gz
     usr/share/man/man1/brisola.1.gz
     usr/share/metainfo/${id}.metainfo.xml)
 foreach(size 16 24 32 48 64 128 256)
@@ -45,7 +49,7 @@ if(NOT found STREQUAL expected)
 endif()
 
 # The programs must be executable and the data readable by everyone.
-foreach(program brisola brisola-checkdb brisola-importa)
+foreach(program brisola brisola-checkdb brisola-importa brisola-pratica)
     execute_process(COMMAND test -x ${STAGE}/usr/bin/${program} RESULT_VARIABLE not_executable)
     if(not_executable)
         message(FATAL_ERROR "usr/bin/${program} is not executable")

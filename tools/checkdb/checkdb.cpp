@@ -210,6 +210,7 @@ namespace {
                 for (const auto &table : kind.tables)
                     checkShading(table, kind.columns, kind.rows);
             checkPositionalReads();
+            checkViewsAndTriggers();
             return std::move(m_problems);
         }
 
@@ -620,6 +621,34 @@ namespace {
                                 .arg(sql));
                         return;
                     }
+                }
+            }
+        }
+
+        // Nothing of the program reads a view or fires a trigger: every one in the file
+        // is listed (a view with the name of a table is reported as that table already).
+        void checkViewsAndTriggers()
+        {
+            const auto found = m_db.query(QStringLiteral(
+                "SELECT type, name, tbl_name FROM sqlite_master WHERE type IN ('view', 'trigger') "
+                "ORDER BY rowid"));
+            if (!found.ok())
+                return;
+            for (const auto &row : found.value()) {
+                const QString type = reference::cellToText(row[0]);
+                const QString name = reference::cellToText(row[1]);
+                if (type == QLatin1String("view")) {
+                    if (std::none_of(m_tables.begin(), m_tables.end(), [&](const auto &t) {
+                            return t.first.compare(name, Qt::CaseInsensitive) == 0;
+                        }))
+                        add(name, -1, {},
+                            QStringLiteral("vista non prevista: il programma legge solo le "
+                                           "tabelle e non la usa"));
+                } else {
+                    add(name, -1, {},
+                        QStringLiteral("trigger non previsto (sulla tabella %1): il programma "
+                                       "non scrive nel file e non lo usa")
+                            .arg(reference::cellToText(row[2])));
                 }
             }
         }

@@ -1,13 +1,22 @@
 #include "tools/checkdb/checkdb.h"
 #include "tools/checkdb/provenancesummary.h"
 
+#include "files/terminaltext.h"
+
 #include <cstring>
 #include <iostream>
+#include <string>
 
 namespace {
 
 const char kUsage[] = "Uso: brisola-checkdb PERCORSO_DEL_FILE\n"
                       "Controlla un file di dati di riferimento (SQLite) senza modificarlo.\n";
+
+// Text that comes from the file or the command line, its control characters made visible.
+std::string shown(const QString &text)
+{
+    return brisola::files::visibleControls(text).toStdString();
+}
 
 bool isOption(const char *arg, const char *shortName, const char *longName)
 {
@@ -41,30 +50,32 @@ int main(int argc, char **argv)
     // mistaken for a file to open.
     if (argc != 2 || argv[1][0] == '-') {
         if (argc == 2)
-            std::cerr << "brisola-checkdb: opzione sconosciuta: " << argv[1] << "\n";
+            std::cerr << "brisola-checkdb: opzione sconosciuta: "
+                      << shown(QString::fromLocal8Bit(argv[1])) << "\n";
         std::cerr << kUsage;
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
     const auto result = brisola::checkdb::checkReferenceDatabase(path);
     if (!result.opened) {
-        std::cerr << "Impossibile aprire '" << argv[1]
-                  << "' come database SQLite: " << result.openError.toStdString() << "\n";
+        std::cerr << "Impossibile aprire '" << shown(path)
+                  << "' come database SQLite: " << shown(result.openError) << "\n";
         return 2;
     }
     // What the values rest on, after the verdict; it does not change the exit status.
     const auto printProvenance = [&path] {
         const brisola::reference::Database db(path);
         for (const auto &line : brisola::checkdb::provenanceSummary(db))
-            std::cout << line.toStdString() << "\n";
+            std::cout << shown(line) << "\n";
     };
     if (result.problems.empty()) {
-        std::cout << "Nessun problema: '" << argv[1] << "' è utilizzabile da tutti i calcoli.\n";
+        std::cout << "Nessun problema: '" << shown(path)
+                  << "' è utilizzabile da tutti i calcoli.\n";
         printProvenance();
         return 0;
     }
     for (const auto &problem : result.problems)
-        std::cout << brisola::checkdb::formatProblem(problem).toStdString() << "\n";
+        std::cout << shown(brisola::checkdb::formatProblem(problem)) << "\n";
     std::cout << result.problems.size()
               << (result.problems.size() == 1 ? " problema trovato" : " problemi trovati")
               << " (righe numerate da 0 nell'ordine di rowid).\n";

@@ -1,5 +1,7 @@
 #include "tools/importa/importa.h"
 
+#include "tools/importa/outputfile.h"
+
 #include "method/saving.h"
 #include "reference/names.h"
 #include "reference/provenance.h"
@@ -8,11 +10,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <optional>
@@ -475,16 +476,29 @@ namespace {
     using SqliteHandle = std::unique_ptr<sqlite3, SqliteClose>;
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
 
-    // The writes of one run on the copy of the reference file, inside one transaction.
+    // The writes of one run on the copy of the reference file, inside one transaction:
+    // the rowids of each table read once, one prepared statement per table and
+    // column, reused. The copy's triggers never fire and its views are never read
+    // (reference::ReadGuard), and every statement is bounded in time.
     class Writer {
     public:
         explicit Writer(const QString &path)
         {
             sqlite3 *db = nullptr;
             const QByteArray name = QFile::encodeName(path);
-            if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+                != SQLITE_OK) {
                 m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("open");
+                sqlite3_close(db);
+                return;
+            }
             m_db.reset(db);
+            m_guard.install(db);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+            // The file is a private temporary one, synced and renamed by the caller
+            // once complete: a journal on disk and SQLite's own syncs add nothing.
+            exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            exec(QStringLiteral("PRAGMA synchronous = OFF"));
         }
 
         QString error() const { return m_error; }
@@ -493,82 +507,135 @@ namespace {
         {
             if (!m_error.isEmpty())
                 return false;
-            char *message = nullptr;
-            if (sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, &message)
-                != SQLITE_OK) {
-                m_error = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db.get()));
-                sqlite3_free(message);
-                return false;
-            }
-            return true;
+            m_guard.start();
+            const int rc
+                = sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+            m_guard.stop();
+            return rc == SQLITE_OK || fail();
         }
 
         Statement prepare(const QString &sql)
         {
             sqlite3_stmt *raw = nullptr;
             const QByteArray text = sql.toUtf8();
+            m_guard.start();
             if (m_error.isEmpty()
                 && sqlite3_prepare_v2(m_db.get(), text.constData(), -1, &raw, nullptr) != SQLITE_OK)
-                m_error = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+                fail();
+            m_guard.stop();
             return Statement(raw);
         }
 
-        // Rowid of the row at the 0-based position in rowid order.
+        // Runs a prepared statement to its end and resets it for the next use.
+        bool run(sqlite3_stmt *statement)
+        {
+            m_guard.start();
+            const int rc = sqlite3_step(statement);
+            m_guard.stop();
+            sqlite3_reset(statement);
+            return rc == SQLITE_DONE || fail();
+        }
+
+        // Rowid of the row at the 0-based position in rowid order; nothing (and no
+        // error) when the table has no such row.
         std::optional<qint64> rowid(const QString &table, qint64 position)
         {
-            Statement s
-                = prepare(QStringLiteral("SELECT rowid FROM [%1] ORDER BY rowid LIMIT 1 OFFSET ?1")
-                              .arg(table));
-            if (!s)
+            auto it = m_rowids.find(table);
+            if (it == m_rowids.end()) {
+                std::vector<qint64> rowids;
+                Statement s
+                    = prepare(QStringLiteral("SELECT rowid FROM [%1] ORDER BY rowid").arg(table));
+                if (!s)
+                    return std::nullopt;
+                m_guard.start();
+                int rc = SQLITE_ROW;
+                while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
+                    rowids.push_back(sqlite3_column_int64(s.get(), 0));
+                m_guard.stop();
+                if (rc != SQLITE_DONE) {
+                    fail();
+                    return std::nullopt;
+                }
+                it = m_rowids.emplace(table, std::move(rowids)).first;
+            }
+            if (position < 0 || position >= static_cast<qint64>(it->second.size()))
                 return std::nullopt;
-            sqlite3_bind_int64(s.get(), 1, position);
-            if (sqlite3_step(s.get()) != SQLITE_ROW)
-                return std::nullopt;
-            return sqlite3_column_int64(s.get(), 0);
+            return it->second[static_cast<std::size_t>(position)];
         }
 
         bool update(const QString &table, const QString &column, qint64 rowid, double value)
         {
-            Statement s = prepare(
-                QStringLiteral("UPDATE [%1] SET [%2] = ?1 WHERE rowid = ?2").arg(table, column));
-            if (!s)
-                return false;
-            sqlite3_bind_double(s.get(), 1, value);
-            sqlite3_bind_int64(s.get(), 2, rowid);
-            if (sqlite3_step(s.get()) != SQLITE_DONE) {
-                m_error = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
-                return false;
+            auto it = m_updates.find({ table, column });
+            if (it == m_updates.end()) {
+                Statement s = prepare(QStringLiteral("UPDATE [%1] SET [%2] = ?1 WHERE rowid = ?2")
+                                          .arg(table, column));
+                if (!s)
+                    return false;
+                it = m_updates.emplace(std::make_pair(table, column), std::move(s)).first;
             }
-            return true;
+            sqlite3_stmt *s = it->second.get();
+            sqlite3_bind_double(s, 1, value);
+            sqlite3_bind_int64(s, 2, rowid);
+            return run(s);
         }
 
         bool insertProvenance(const reference::ProvenanceRange &range)
         {
-            Statement s = prepare(
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
-                    .arg(reference::name(vocab::kProvenanceTable),
-                        reference::names(vocab::kProvenanceColumns).join(QStringLiteral(", "))));
-            if (!s)
-                return false;
+            if (!m_insert) {
+                m_insert = prepare(
+                    QStringLiteral("INSERT INTO %1 (%2) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+                        .arg(reference::name(vocab::kProvenanceTable),
+                            reference::names(vocab::kProvenanceColumns)
+                                .join(QStringLiteral(", "))));
+                if (!m_insert)
+                    return false;
+            }
+            sqlite3_stmt *s = m_insert.get();
             const QByteArray texts[] = { range.table.toUtf8(), range.column.toUtf8(),
                 reference::statusName(range.origin.status).toUtf8(), range.origin.source.toUtf8(),
                 range.origin.sourceText.toUtf8() };
-            sqlite3_bind_text(s.get(), 1, texts[0].constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s.get(), 2, texts[1].constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(s.get(), 3, range.first);
-            sqlite3_bind_int64(s.get(), 4, range.last);
-            sqlite3_bind_text(s.get(), 5, texts[2].constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s.get(), 6, texts[3].constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s.get(), 7, texts[4].constData(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(s.get()) != SQLITE_DONE) {
-                m_error = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
-                return false;
-            }
-            return true;
+            sqlite3_bind_text(s, 1, texts[0].constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 2, texts[1].constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(s, 3, range.first);
+            sqlite3_bind_int64(s, 4, range.last);
+            sqlite3_bind_text(s, 5, texts[2].constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 6, texts[3].constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 7, texts[4].constData(), -1, SQLITE_TRANSIENT);
+            return run(s);
+        }
+
+        // Finishes every statement and closes the file; false, with the error, when
+        // the close fails.
+        bool close()
+        {
+            m_insert.reset();
+            m_updates.clear();
+            if (m_db && sqlite3_close(m_db.release()) != SQLITE_OK && m_error.isEmpty())
+                m_error = QStringLiteral("chiusura del file non riuscita");
+            return m_error.isEmpty();
         }
 
     private:
+        // Keeps the first error, in Italian where the user can act on it; false.
+        bool fail()
+        {
+            if (!m_error.isEmpty())
+                return false;
+            if (const auto guarded = m_guard.failureText(m_db.get()))
+                m_error = *guarded;
+            else if (sqlite3_errcode(m_db.get()) == SQLITE_FULL)
+                m_error = systemErrorText(ENOSPC);
+            else
+                m_error = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+            return false;
+        }
+
+        // Declared first, closed last: the statements below are finalized before.
         SqliteHandle m_db;
+        reference::ReadGuard m_guard;
+        std::map<QString, std::vector<qint64>> m_rowids;
+        std::map<std::pair<QString, QString>, Statement> m_updates;
+        Statement m_insert;
         QString m_error;
     };
 
@@ -657,12 +724,10 @@ TableRead readUserTable(const CsvTable &csv, const QStringList &provinces)
 ImportResult importTables(const QString &base, const QString &output, const QStringList &csvPaths)
 {
     const QFileInfo baseInfo(base);
-    const QFileInfo outputInfo(output);
     if (!baseInfo.isFile())
         return failure(base, QStringLiteral("il file di riferimento di partenza non esiste"));
-    if (outputInfo.exists() && outputInfo.canonicalFilePath() == baseInfo.canonicalFilePath())
-        return failure(output,
-            QStringLiteral("il file da scrivere è quello di partenza: scegliere un altro nome"));
+    if (const auto refusal = outputRefusal(output, base, csvPaths))
+        return failure(output, *refusal);
 
     QStringList provinces;
     std::vector<reference::ProvenanceRange> provenance;
@@ -706,13 +771,11 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
         first = &w;
     }
 
-    QTemporaryDir work;
-    const QString copy = work.filePath(QStringLiteral("riferimento.sqlite"));
-    if (!work.isValid() || !QFile::copy(base, copy))
-        return failure(base, QStringLiteral("impossibile copiare il file di partenza"));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    OutputFile file(output);
+    if (const auto error = file.create(base))
+        return failure(output, *error);
     {
-        Writer writer(copy);
+        Writer writer(file.temporaryPath());
         // The provenance columns with their types: two texts, two row numbers, three texts.
         const QString provenanceTable = reference::name(vocab::kProvenanceTable);
         QStringList provenanceColumns = reference::names(vocab::kProvenanceColumns);
@@ -744,16 +807,12 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
                 if (!(ok = writer.insertProvenance(range)))
                     break;
         ok = ok && writer.exec(QStringLiteral("COMMIT"));
+        ok = writer.close() && ok;
         if (!ok)
-            return failure(base, QStringLiteral("scrittura non riuscita: ") + writer.error());
+            return failure(output, QStringLiteral("scrittura non riuscita: ") + writer.error());
     }
-
-    QFile built(copy);
-    if (!built.open(QIODevice::ReadOnly))
-        return failure(output, QStringLiteral("impossibile rileggere il file costruito"));
-    QSaveFile save(output);
-    if (!save.open(QIODevice::WriteOnly) || save.write(built.readAll()) < 0 || !save.commit())
-        return failure(output, QStringLiteral("scrittura non riuscita: ") + save.errorString());
+    if (const auto error = file.commit())
+        return failure(output, *error);
     ImportResult result;
     result.ok = true;
     result.values = static_cast<int>(writes.size());

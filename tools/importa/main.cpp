@@ -1,5 +1,7 @@
 #include "tools/importa/importa.h"
 
+#include "files/terminaltext.h"
+
 #include <QStringList>
 
 #include <cstring>
@@ -41,11 +43,16 @@ int main(int argc, char **argv)
     const auto result = brisola::importa::importTables(
         QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), tables);
     if (!result.ok) {
-        std::cerr << "Errore: " << brisola::importa::formatError(result.error).toStdString()
+        // Cells and names from the user's files, their control characters made visible.
+        std::cerr << "Errore: "
+                  << brisola::files::visibleControls(brisola::importa::formatError(result.error))
+                         .toStdString()
                   << "\nNessun file scritto.\n";
         return 1;
     }
-    std::cout << "Scritto '" << argv[2] << "': " << result.values
+    std::cout << "Scritto '"
+              << brisola::files::visibleControls(QString::fromLocal8Bit(argv[2])).toStdString()
+              << "': " << result.values
               << (result.values == 1 ? " valore fornito" : " valori forniti") << " dall'utente.\n";
     return 0;
 }

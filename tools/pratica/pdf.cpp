@@ -1,0 +1,75 @@
+// brisola-pratica pdf PRATICA.brisola -o DICHIARAZIONE.pdf: the declaration
+// the job window exports, with the same company data from the settings.
+#include "tools/pratica/cli.h"
+
+#include "declarations/declaration.h"
+#include "pratica/praticafile.h"
+#include "reference/referencedb.h"
+#include "settings/settings.h"
+
+namespace brisola::praticacli {
+
+namespace {
+
+    const QString kName = QStringLiteral("pdf");
+
+    const QString kHelp = QStringLiteral(
+        "Uso: brisola-pratica pdf [opzioni] PRATICA.brisola -o DICHIARAZIONE.pdf\n"
+        "Scrive la dichiarazione della pratica in PDF, come «Esporta PDF…» della finestra della\n"
+        "pratica, con i dati dell’azienda delle impostazioni del programma.\n"
+        "\n"
+        "Opzioni:\n"
+        "  -o, --output FILE   Il file PDF da scrivere (obbligatorio).\n"
+        "  --riferimento FILE  Il file dei dati di riferimento da indicare nella dichiarazione.\n"
+        "  -h, --help          Mostra questo aiuto ed esce.\n"
+        "\n"
+        "Stato di uscita: 0 PDF scritto, 1 pratica che non si può leggere o PDF che non si può\n"
+        "scrivere (nulla è scritto), 2 uso errato.\n");
+
+} // namespace
+
+int runPdf(const QStringList &args, Streams &io)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption output(
+        QStringList { "o", "output" }, QStringLiteral("il file PDF"), QStringLiteral("FILE"));
+    parser.addOption(output);
+    parser.addOption(referenceOption());
+    if (const auto done = parseArguments(parser, args, io, kName, kHelp))
+        return *done;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1)
+        return usageError(io, kName,
+            files.isEmpty() ? QStringLiteral("manca il file della pratica")
+                            : QStringLiteral("argomento non previsto: %1").arg(files.at(1)));
+    if (!parser.isSet(output) || parser.value(output).isEmpty())
+        return usageError(io, kName, QStringLiteral("manca il file PDF (-o FILE)"));
+    if (const auto done = chooseReferenceFile(parser, io, kName))
+        return *done;
+    const QString target = parser.value(output);
+    // The job window refuses to write over the reference file: so does this.
+    if (reference::isReferenceFile(target)) {
+        io.err << "brisola-pratica pdf: Errore di Salvataggio: «" << target
+               << "» è il file dei dati di riferimento e non viene sovrascritto.\n";
+        return kExitFault;
+    }
+
+    const auto loaded = pratica::loadPraticaFile(files.first());
+    if (const auto *error = std::get_if<pratica::PraticaFileError>(&loaded)) {
+        io.err << "brisola-pratica pdf: Errore di Apertura: " << error->message << "\n";
+        return kExitFault;
+    }
+    const pratica::Pratica &job = std::get<pratica::Pratica>(loaded);
+    if (io.beforePainting)
+        io.beforePainting();
+    if (const auto error
+        = declarations::writeDeclarationPdf(target, job, settings::declarationInfo())) {
+        io.err << "brisola-pratica pdf: Errore di Salvataggio: " << *error << "\n";
+        return kExitFault;
+    }
+    io.out << "Dichiarazione scritta in " << target << "\n";
+    io.out.flush();
+    return kExitOk;
+}
+
+} // namespace brisola::praticacli
