@@ -1,4 +1,5 @@
 #include "declarations/declaration.h"
+#include "declarations/logo.h"
 
 #include "numbers/numfmt.h"
 
@@ -272,10 +273,12 @@ PaperContent declarationPaper(const pratica::Pratica &p, const DeclarationInfo &
     paper.creator = info.program;
     paper.headerLines = companyLines(info.azienda);
     if (!info.azienda.logoPath.isEmpty()) {
-        QImage logo(info.azienda.logoPath);
-        // An unreadable logo is left out, not shown broken.
-        if (!logo.isNull())
-            paper.logo = logo;
+        // Bounded and scaled; a logo that cannot be used is left out, not shown
+        // broken (the windows refuse it when it is chosen and say so before a
+        // paper goes without it).
+        const auto logo = readLogo(info.azienda.logoPath);
+        if (const auto *image = std::get_if<QImage>(&logo))
+            paper.logo = *image;
     }
     paper.footer
         = QStringLiteral("Committente: %1 – dichiarazione del %2")
