@@ -1,5 +1,7 @@
 #include "declarations/papertext.h"
 
+#include "declarations/logo.h"
+
 #include "method/gtotclass.h"
 #include "numbers/numfmt.h"
 
@@ -105,10 +107,12 @@ void startPaper(PaperContent &paper, const QString &title, const DeclarationInfo
     paper.creator = info.program;
     paper.headerLines = companyLines(info.azienda);
     if (!info.azienda.logoPath.isEmpty()) {
-        QImage logo(info.azienda.logoPath);
-        // An unreadable logo is left out, not shown broken.
-        if (!logo.isNull())
-            paper.logo = logo;
+        // Bounded and scaled; a logo that cannot be used is left out, not shown
+        // broken (the windows refuse it when it is chosen and say so before a
+        // paper goes without it).
+        const auto logo = readLogo(info.azienda.logoPath);
+        if (const auto *image = std::get_if<QImage>(&logo))
+            paper.logo = *image;
     }
 }
 
