@@ -7,6 +7,7 @@
 #include "method/gtotclass.h"
 #include "numbers/numfmt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -242,13 +243,22 @@ void TestIncentivi::rulesFaults()
 
 void TestIncentivi::rulesFileFound()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("regole-incentivi.csv");
-    QVERIFY(QFile::copy(QStringLiteral(BRISOLA_RULES_SOURCE), path));
-    QCOMPARE(locateRulesFile(dir.path()), path);
-    QVERIFY(std::holds_alternative<Rules>(loadRulesFile(path)));
+    // Beside the program, unless the working directory has one.
+    QTemporaryDir work;
+    QTemporaryDir exe;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    const QString beside = exe.filePath("regole-incentivi.csv");
+    QVERIFY(QFile::copy(QStringLiteral(BRISOLA_RULES_SOURCE), beside));
+    const QString found = locateRulesFile(exe.path());
+    QVERIFY(QFile::copy(beside, work.filePath("regole-incentivi.csv")));
+    const QString local = locateRulesFile(exe.path());
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(found, beside);
+    QCOMPARE(local, work.filePath("regole-incentivi.csv"));
+    QVERIFY(std::holds_alternative<Rules>(loadRulesFile(beside)));
 
-    const auto missing = loadRulesFile(dir.filePath("altre.csv"));
+    const auto missing = loadRulesFile(exe.filePath("altre.csv"));
     QCOMPARE(std::get<RulesError>(missing).message,
         std::string("Impossibile leggere il file delle regole degli incentivi «altre.csv»: il "
                     "file non esiste."));
