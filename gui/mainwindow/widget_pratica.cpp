@@ -112,7 +112,7 @@ brisola::pratica::PraticaEntry Widget::currentPraticaEntry() const
     if (m_lastDatasheet) {
         e.scheda = *m_lastDatasheet;
         e.gtotOrigin = "scheda tecnica";
-        e.gtotGlassC = glassCGtotText(d).value_or(std::string());
+        e.gtotGlassC = glassCGtotText(*m_lastDatasheet).value_or(std::string());
     }
     return e;
 }
