@@ -1,10 +1,13 @@
 // The job's recovery copy through the real windows: a change typed in a
 // program that is then killed comes back at the next start, whole; saving,
-// discarding or closing normally leaves no copy; the start-up question's
-// answers and a damaged copy.
+// discarding or closing normally leaves no copy; steady typing is copied at
+// least every delay; a copy that cannot be written says so once per run of
+// failures; the start-up question's answers and a damaged copy. The delay is
+// shortened where the test is about what is copied rather than when.
 #include "mainwindow/widget.h"
 #include "pratica/praticafile.h"
 #include "pratica/recovery.h"
+#include "praticawindow/autosave.h"
 #include "praticawindow/praticawindow.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
@@ -12,18 +15,21 @@
 #include "support/samplepratica.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+using brisola::app::PraticaAutosave;
 using brisola::app::PraticaWindow;
 using brisola::pratica::Pratica;
 using brisola::pratica::RecoveryStore;
@@ -41,6 +47,9 @@ private slots:
     void killedProgramsJobComesBack();
     void copyFollowsTheJob_data();
     void copyFollowsTheJob();
+    void steadyTypingIsCopied_data();
+    void steadyTypingIsCopied();
+    void failureShownOncePerRun();
     void startupAnswers_data();
     void startupAnswers();
     void startupWithoutUsableCopy_data();
@@ -55,6 +64,13 @@ private:
         QVERIFY(!other.write(job, QString()));
     }
     PraticaWindow *praticaWin() const { return m_window->findChild<PraticaWindow *>(); }
+    // The job window, created, with its autosave's deadline set to `delayMs`.
+    PraticaWindow *jobWithDelay(int delayMs)
+    {
+        PraticaWindow *job = m_window->praticaWindow();
+        job->findChild<PraticaAutosave *>()->setDelay(delayMs);
+        return job;
+    }
     void type(const char *field, const QString &text)
     {
         auto *edit = praticaWin()->findChild<QLineEdit *>(field);
@@ -101,7 +117,7 @@ void TestAutosave::killedProgramsJobComesBack()
 {
     QProcess child;
     child.setWorkingDirectory(m_dir->path());
-    child.start(BRISOLA_AUTOSAVE_CHILD, { " e Marco" });
+    child.start(BRISOLA_AUTOSAVE_CHILD, { " e Marco", "300" });
     while (!child.canReadLine() && child.waitForReadyRead(20000)) { }
     const QString childCopy = QString::fromUtf8(child.readLine()).trimmed();
     QVERIFY2(QFile::exists(childCopy), qPrintable(child.readAllStandardError()));
@@ -173,7 +189,7 @@ void TestAutosave::copyFollowsTheJob()
     QFETCH(bool, kept);
 
     const QString file = m_dir->filePath("Bianchi_Lucia.brisola");
-    PraticaWindow *job = m_window->praticaWindow();
+    PraticaWindow *job = jobWithDelay(500);
     job->setPratica(samplePratica(), file, false);
     job->show();
     type("lineEdit_indirizzo", " (scala B)");
@@ -195,6 +211,134 @@ void TestAutosave::copyFollowsTheJob()
     QCOMPARE(QFile::exists(file), action == "salva" || answer == QMessageBox::Yes);
     m_window.reset();
     QVERIFY(copies().isEmpty()); // and the program's end takes the rest
+}
+
+void TestAutosave::steadyTypingIsCopied_data()
+{
+    QTest::addColumn<int>("delay"); // the autosave's deadline
+    QTest::addColumn<int>("interval"); // between two keys
+    QTest::addColumn<int>("duration"); // of the typing
+    QTest::addColumn<int>("bound"); // the oldest a change not in the copy may be
+
+    // clang-format off
+    QTest::newRow("scaled")    <<  250 <<  40 <<  2000 <<  750;
+    QTest::newRow("realistic") << 2000 << 300 << 10000 << 2500;
+    // clang-format on
+}
+
+void TestAutosave::steadyTypingIsCopied()
+{
+    // A key every `interval`, never a pause as long as the delay: at every key
+    // the copy on disk (what a kill would leave) holds every key older than
+    // `bound`, so it is written within the delay of the first change and then
+    // again at least every delay.
+    QFETCH(int, delay);
+    QFETCH(int, interval);
+    QFETCH(int, duration);
+    QFETCH(int, bound);
+
+    PraticaWindow *job = jobWithDelay(delay);
+    job->setPratica(samplePratica(), m_dir->filePath("Bianchi_Lucia.brisola"), false);
+    job->show();
+    auto *edit = job->findChild<QLineEdit *>("lineEdit_committente");
+    edit->setFocus();
+    edit->end(false);
+    const qsizetype start = edit->text().size();
+
+    QElapsedTimer clock;
+    QList<qint64> typedAt; // when each key went in
+    QString fault;
+    QSet<qsizetype> copiesSeen; // the different copies met, by keys held
+    auto heldNow = [&] { // the keys in the copy on disk
+        if (copies().size() != 1)
+            return qsizetype(0);
+        const auto copy = brisola::pratica::loadPraticaFile(m_folder + '/' + copies().at(0));
+        const auto *p = std::get_if<Pratica>(&copy);
+        return p ? qsizetype(p->committente.size()) - start : qsizetype(-1);
+    };
+    auto check = [&] {
+        const qint64 now = clock.elapsed();
+        const qsizetype held = heldNow();
+        copiesSeen.insert(held);
+        for (qsizetype k = held; k < typedAt.size(); ++k) {
+            if (now - typedAt.at(k) > bound && fault.isEmpty())
+                fault = QStringLiteral("at %1 ms the copy holds %2 of %3 keys; key %4 is %5 ms old")
+                            .arg(now)
+                            .arg(held)
+                            .arg(typedAt.size())
+                            .arg(k + 1)
+                            .arg(now - typedAt.at(k));
+        }
+    };
+    QTimer keys;
+    keys.setTimerType(Qt::PreciseTimer);
+    keys.setInterval(interval);
+    connect(&keys, &QTimer::timeout, this, [&] {
+        check();
+        if (clock.elapsed() >= duration) {
+            keys.stop();
+            return;
+        }
+        typedAt << clock.elapsed();
+        QTest::keyClick(edit, 'x');
+    });
+    clock.start();
+    typedAt << 0;
+    QTest::keyClick(edit, 'x');
+    keys.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!keys.isActive(), duration + 10000);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Written again and again while the keys came, not once at the end.
+    QVERIFY2(
+        copiesSeen.size() >= duration / delay - 1, qPrintable(QString::number(copiesSeen.size())));
+    // And the last key is copied once the typing stops.
+    QTRY_COMPARE_WITH_TIMEOUT(heldNow(), typedAt.size(), delay + 5000);
+    QVERIFY(std::get<Pratica>(brisola::pratica::loadPraticaFile(m_folder + '/' + copies().at(0)))
+        == job->pratica());
+}
+
+void TestAutosave::failureShownOncePerRun()
+{
+    // The recovery folder cannot be made (a file stands where it should be):
+    // one box for the run of failing copies, and one again for a new run after
+    // a copy was written.
+    QVERIFY(QDir().mkpath(QFileInfo(m_folder).path()));
+    QFile blocker(m_folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    PraticaWindow *job = jobWithDelay(100);
+    job->setPratica(samplePratica(), QString(), false);
+    job->show();
+    auto *autosave = job->findChild<PraticaAutosave *>();
+    QSignalSpy finished(autosave, &PraticaAutosave::copyFinished);
+    m_watcher->expectBoxesTitled({ "Copia di recupero" });
+    for (int run = 0; run < 3; ++run) {
+        type("lineEdit_indirizzo", "x");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), run + 1, 10000);
+        QCOMPARE(finished.last().at(0).toBool(), false);
+    }
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(m_watcher->boxes().at(0).kind, QStringLiteral("warning"));
+    QVERIFY(m_watcher->boxes().at(0).text.startsWith(
+        "Impossibile scrivere la copia di recupero della pratica in \"" + m_folder + "\":\n"));
+
+    QVERIFY(QFile::remove(m_folder));
+    type("lineEdit_indirizzo", "y");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 4, 10000);
+    QCOMPARE(finished.last().at(0).toBool(), true);
+    QCOMPARE(copies().size(), 1);
+
+    QVERIFY(QDir(m_folder).removeRecursively());
+    QFile again(m_folder);
+    QVERIFY(again.open(QIODevice::WriteOnly));
+    again.close();
+    type("lineEdit_indirizzo", "z");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 5, 10000);
+    QCOMPARE(finished.last().at(0).toBool(), false);
+    QCOMPARE(m_watcher->boxes().size(), 2);
+    m_watcher->expectBoxesTitled({});
+    QVERIFY(QFile::remove(m_folder));
 }
 
 void TestAutosave::startupAnswers_data()

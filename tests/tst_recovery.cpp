@@ -302,6 +302,18 @@ void TestRecovery::ownCopyFollowsTheJob()
     QCOMPARE(filesIn(folder), QStringList());
     QVERIFY(saved.ownCopyPath().isEmpty());
     saved.remove(); // nothing left to remove
+
+    // A copy taken before a removal, written after it (a worker late with the
+    // job already saved), brings nothing back; one taken after it writes.
+    const quint64 before = saved.removals();
+    QVERIFY(!saved.write(job, QString(), before));
+    QCOMPARE(filesIn(folder).size(), 2);
+    saved.remove();
+    QVERIFY(!saved.write(job, QString(), before));
+    QCOMPARE(filesIn(folder), QStringList());
+    QVERIFY(!saved.write(job, QString(), saved.removals()));
+    QCOMPARE(filesIn(folder).size(), 2);
+    saved.remove();
 }
 
 QTEST_GUILESS_MAIN(TestRecovery)

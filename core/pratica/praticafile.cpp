@@ -391,7 +391,7 @@ namespace {
 
 } // namespace
 
-QByteArray praticaToJson(const Pratica &pratica)
+QJsonObject praticaToJsonObject(const Pratica &pratica)
 {
     QJsonArray entries;
     for (const PraticaEntry &entry : pratica.entries)
@@ -421,7 +421,17 @@ QByteArray praticaToJson(const Pratica &pratica)
     root["cpid"] = str(pratica.cpid);
     root["dataInvio"] = str(pratica.dataInvio);
     root["voci"] = entries;
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return root;
+}
+
+QByteArray praticaJsonBytes(const QJsonObject &tree)
+{
+    return QJsonDocument(tree).toJson(QJsonDocument::Indented);
+}
+
+QByteArray praticaToJson(const Pratica &pratica)
+{
+    return praticaJsonBytes(praticaToJsonObject(pratica));
 }
 
 std::variant<Pratica, PraticaFileError> praticaFromJson(const QByteArray &json)

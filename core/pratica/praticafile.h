@@ -4,6 +4,7 @@
 #include "pratica/praticarules.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,10 @@ struct PraticaFileError {
     QString message;
 };
 
+// The job as the JSON tree of its file, and that tree as the file's bytes: a
+// recovery copy adds its own object to the one tree before the one toJson.
+QJsonObject praticaToJsonObject(const pratica::Pratica &pratica);
+QByteArray praticaJsonBytes(const QJsonObject &tree);
 QByteArray praticaToJson(const pratica::Pratica &pratica);
 
 // Reads a whole job or nothing: any fault gives the error and no partial job,

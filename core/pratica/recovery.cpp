@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QMutexLocker>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -29,12 +30,13 @@ namespace {
 
     QByteArray copyBytes(const pratica::Pratica &pratica, const QString &originalFile)
     {
-        QJsonObject root = QJsonDocument::fromJson(praticaToJson(pratica)).object();
+        // One tree, serialised once: the job file's, with the extra object added.
+        QJsonObject root = praticaToJsonObject(pratica);
         QJsonObject extra;
         extra["fileOriginale"] = originalFile;
         extra["scrittaIl"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
         root[extraKey] = extra;
-        return QJsonDocument(root).toJson(QJsonDocument::Indented);
+        return praticaJsonBytes(root);
     }
 
     // The extra object is advisory: a copy without it (or with it damaged) is
@@ -80,9 +82,27 @@ QString RecoveryStore::defaultFolder()
         + QStringLiteral("/recupero");
 }
 
-std::optional<QString> RecoveryStore::write(
-    const pratica::Pratica &pratica, const QString &originalFile)
+quint64 RecoveryStore::removals() const
 {
+    const QMutexLocker locker(&m_mutex);
+    return m_removals;
+}
+
+QString RecoveryStore::ownCopyPath() const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_ownPath;
+}
+
+std::optional<QString> RecoveryStore::write(const pratica::Pratica &pratica,
+    const QString &originalFile, std::optional<quint64> unlessRemovedSince)
+{
+    // The work is done outside the lock, so remove() waits at most for one
+    // file's writing.
+    const QByteArray bytes = copyBytes(pratica, originalFile);
+    const QMutexLocker locker(&m_mutex);
+    if (unlessRemovedSince && *unlessRemovedSince != m_removals)
+        return std::nullopt; // the copy was given up while this one was being made
     if (!m_ownLock) {
         if (!QDir().mkpath(m_folder))
             return QStringLiteral("impossibile creare la cartella \"%1\"").arg(m_folder);
@@ -100,11 +120,13 @@ std::optional<QString> RecoveryStore::write(
         m_ownLock = std::move(lock);
         m_ownPath = path;
     }
-    return files::writeFileAtomically(m_ownPath, copyBytes(pratica, originalFile));
+    return files::writeFileAtomically(m_ownPath, bytes);
 }
 
 void RecoveryStore::remove()
 {
+    const QMutexLocker locker(&m_mutex);
+    ++m_removals;
     if (!m_ownLock)
         return;
     // The copy goes before its lock, so no other program can see it unlocked.
@@ -122,7 +144,7 @@ RecoveryStore::Scan RecoveryStore::scanLeftovers()
         QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
-        if (path == m_ownPath)
+        if (path == ownCopyPath())
             continue;
         auto held = std::make_unique<Held>(path);
         if (!held->lock.tryLock(0))

@@ -3,6 +3,7 @@
 #include "pratica/pratica.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QString>
 
 #include <memory>
@@ -48,14 +49,21 @@ public:
 
     QString folder() const { return m_folder; }
     // This program's copy (it exists only between write() and remove()).
-    QString ownCopyPath() const { return m_ownPath; }
+    QString ownCopyPath() const;
 
     // Writes this program's copy atomically, taking its lock on the first write.
     // Gives the system's description of a failure, or nothing on success.
-    std::optional<QString> write(const pratica::Pratica &pratica, const QString &originalFile);
+    // write() and remove() may be called from different threads (the copy is
+    // written on a worker): remove() waits for a write in progress. A write
+    // given `unlessRemovedSince` (a count of removals()) writes nothing when
+    // remove() ran since, so a copy given up is never brought back.
+    std::optional<QString> write(const pratica::Pratica &pratica, const QString &originalFile,
+        std::optional<quint64> unlessRemovedSince = std::nullopt);
 
     // Removes this program's copy and releases its lock.
     void remove();
+    // How many times remove() has run.
+    quint64 removals() const;
 
     struct Scan {
         std::vector<RecoveryCopy> copies; // newest first
@@ -79,6 +87,8 @@ private:
     struct Held;
 
     QString m_folder;
+    mutable QMutex m_mutex; // guards the own copy: its path, its lock, the removals
+    quint64 m_removals = 0;
     QString m_ownPath;
     std::unique_ptr<QLockFile> m_ownLock;
     std::vector<std::unique_ptr<Held>> m_held;

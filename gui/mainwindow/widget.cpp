@@ -5,6 +5,7 @@
 #include "mainform/ui_widget.h"
 #include "mainwindow/bakedpictures.h"
 #include "pratica/recovery.h"
+#include "praticawindow/autosave.h"
 #include "reference/names.h"
 #include "reference/referencedb.h"
 #include "toolkit/accessibility.h"
@@ -241,7 +242,10 @@ Widget::Widget(QWidget *parent)
 Widget::~Widget()
 {
     brisola::toolkit::detachFromChildren(this);
-    // A normal end: the recovery copy goes (its lock would go anyway).
+    // A normal end: no copy is written after this, and the recovery copy goes
+    // (its lock would go anyway).
+    if (m_autosave)
+        m_autosave->stop();
     m_recovery->remove();
 }
 

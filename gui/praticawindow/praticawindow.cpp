@@ -1,18 +1,25 @@
 #include "praticawindow/praticawindow.h"
 
+#include "praticawindow/paperprogress.h"
 #include "praticawindow/praticaundo.h"
 #include "praticawindow/printmodule.h"
 
+#include "declarations/logo.h"
 #include "numbers/numfmt.h"
 #include "pratica/praticafile.h"
+#include "pratica/praticalock.h"
+#include "reference/names.h"
+#include "reference/referencedb.h"
 #include "reference/referencefile.h"
 #include "settings/settings.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/filedialog.h"
 #include "toolkit/messages.h"
 #include "toolkit/reportsave.h"
 #include "toolkit/windowfit.h"
 
 #include <QAction>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -20,7 +27,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -30,13 +36,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
+#include <QPagedPaintDevice>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUndoStack>
 #include <QUrl>
@@ -62,19 +69,49 @@ namespace {
         return b;
     }
 
-    // A save or open dialog of Qt's own kind in the folder last used.
-    QString chooseFile(QWidget *parent, const QString &caption, const QString &proposed,
-        const QString &filter, const QString &suffix, bool save)
+    // What the windows accept in a job, with the provinces of the reference
+    // file when it can be read (its absence is told where the form needs it).
+    pratica::PraticaRules praticaRules()
     {
-        QFileDialog dialog(parent, caption, proposed, filter);
-        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        if (save)
-            dialog.setDefaultSuffix(suffix);
-        else
-            dialog.setFileMode(QFileDialog::ExistingFile);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
+        pratica::PraticaRules rules;
+        auto db = reference::connectReference();
+        if (!db.ok())
+            return rules;
+        const auto read = reference::readFirstColumn(
+            *db.value(), reference::pickListQuery(reference::kProvinceList));
+        if (!read.ok())
+            return rules;
+        for (const QString &province : read.value()) {
+            if (province != reference::name(vocab::kPlaceholder))
+                rules.provinces.push_back(province.toStdString());
+        }
+        return rules;
+    }
+
+    // The job's notes: what is pasted or dropped is cut to the room the limit
+    // leaves before the field lays it out (a megabyte of one word would hold
+    // the window for minutes).
+    class NotesEdit : public QPlainTextEdit {
+    public:
+        using QPlainTextEdit::QPlainTextEdit;
+
+    protected:
+        void insertFromMimeData(const QMimeData *source) override
+        {
+            if (!source->hasText()) {
+                QPlainTextEdit::insertFromMimeData(source);
+                return;
+            }
+            const qsizetype room = pratica::kMaxNoteLength - document()->characterCount() + 1
+                + textCursor().selectedText().size();
+            textCursor().insertText(source->text().left(std::max<qsizetype>(room, 0)));
+            ensureCursorVisible();
+        }
+    };
+
+    QString jobFilter()
+    {
+        return QStringLiteral("Pratiche Brisola (*.brisola)");
     }
 
     // A figure of the job's texts ("2.00") as the job window shows it
@@ -120,7 +157,7 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     , m_committente(new QLineEdit(this))
     , m_indirizzo(new QLineEdit(this))
     , m_data(new QDateEdit(this))
-    , m_note(new QPlainTextEdit(this))
+    , m_note(new NotesEdit(this))
     , m_table(new QTableWidget(0, 7, this))
     , m_totale(new QLabel(this))
 {
@@ -135,6 +172,11 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     m_note->setObjectName(QStringLiteral("plainTextEdit_note"));
     m_note->setMaximumHeight(70);
     m_note->setTabChangesFocus(true); // Tab moves on, as in the other fields
+    // The limits the job file reader holds a file to; a long word wraps
+    // anywhere rather than widening the line without end.
+    m_committente->setMaxLength(pratica::kMaxTextLength);
+    m_indirizzo->setMaxLength(pratica::kMaxTextLength);
+    m_note->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_table->setObjectName(QStringLiteral("tableWidget_voci"));
     m_table->setHorizontalHeaderLabels(
         { QStringLiteral("Descrizione"), QStringLiteral("Provincia"), QStringLiteral("Esposizione"),
@@ -276,8 +318,16 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
         if (m_showing)
             return;
+        QString note = m_note->toPlainText();
+        if (note.size() > pratica::kMaxNoteLength) {
+            note.truncate(pratica::kMaxNoteLength);
+            m_showing = true;
+            m_note->setPlainText(note);
+            m_note->moveCursor(QTextCursor::End);
+            m_showing = false;
+        }
         pushFieldEdit(NoteField, QStringLiteral("Note"), &pratica::Pratica::note,
-            m_note->toPlainText().toStdString(), &PraticaWindow::setNote);
+            note.toStdString(), &PraticaWindow::setNote);
     });
     // Every step done, undone or redone: the job is unsaved unless the steps
     // lead back to the one last saved.
@@ -297,9 +347,33 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     toolkit::fitToScreenOnShow(this);
 }
 
-PraticaWindow::~PraticaWindow() = default;
+PraticaWindow::~PraticaWindow()
+{
+    // The undo stack is a child, destroyed after this object: the signals it
+    // sends while it goes must not reach a window that is already gone.
+    m_undo->disconnect(this);
+}
 
 void PraticaWindow::setPratica(const pratica::Pratica &pratica, const QString &path, bool modified)
+{
+    // A job put in place from elsewhere (a recovery copy, a new job): its file,
+    // if it has one, is marked without asking; one another program holds is
+    // shown read-only.
+    m_lock.reset();
+    m_readOnly = false;
+    m_disk.reset();
+    if (!path.isEmpty()) {
+        auto lock = std::make_unique<pratica::PraticaLock>();
+        const auto outcome = lock->lock(path);
+        if (outcome == pratica::PraticaLock::Outcome::Locked)
+            m_lock = std::move(lock);
+        m_readOnly = outcome == pratica::PraticaLock::Outcome::HeldByOther;
+        m_disk = pratica::diskStateOf(path);
+    }
+    showPratica(pratica, path, modified);
+}
+
+void PraticaWindow::showPratica(const pratica::Pratica &pratica, const QString &path, bool modified)
 {
     m_resetting = true;
     m_pratica = pratica;
@@ -485,18 +559,15 @@ bool PraticaWindow::maybeSave()
 {
     if (!m_modified)
         return true;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Pratica"),
-        QStringLiteral("Salvare le modifiche alla pratica?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annulla"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    box.exec();
-    if (box.clickedButton() == box.button(QMessageBox::Yes))
+    const toolkit::Answer answer = toolkit::ask(this,
+        { QStringLiteral("Pratica"), QStringLiteral("Salvare le modifiche alla pratica?"),
+            { { toolkit::Answer::Yes, QStringLiteral("Sì") },
+                { toolkit::Answer::No, QStringLiteral("No") },
+                { toolkit::Answer::Cancel, QStringLiteral("Annulla") } },
+            toolkit::Answer::Yes, toolkit::Answer::Cancel });
+    if (answer == toolkit::Answer::Yes)
         return salva();
-    return box.clickedButton() == box.button(QMessageBox::No);
+    return answer == toolkit::Answer::No;
 }
 
 QString PraticaWindow::baseName() const
@@ -518,11 +589,11 @@ void PraticaWindow::apri()
 {
     if (!maybeSave())
         return;
-    const QString path = chooseFile(this, QStringLiteral("Apri pratica"), lastFolder(),
-        QStringLiteral("Pratiche Brisola (*.brisola)"), QString(), false);
+    const QString path = toolkit::chooseOpenFile(this,
+        { QStringLiteral("Apri pratica"), lastFolder(), jobFilter(),
+            QStringLiteral("Impossibile aprire la pratica:"), true });
     if (path.isEmpty())
         return;
-    rememberFolder(path);
     openFile(path);
 }
 
@@ -540,14 +611,44 @@ bool PraticaWindow::openFile(const QString &path)
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Apertura"), fault);
         return false;
     }
-    auto result = pratica::loadPraticaFile(path);
+    const QString absolute = info.absoluteFilePath();
+    auto lock = std::make_unique<pratica::PraticaLock>();
+    bool readOnly = false;
+    bool asCopy = false;
+    if (lock->lock(absolute) == pratica::PraticaLock::Outcome::HeldByOther) {
+        const toolkit::Answer answer = toolkit::ask(this,
+            { QStringLiteral("Pratica in uso"),
+                QStringLiteral("La pratica \"%1\" è aperta in un altro programma (%2).\nAprirla "
+                               "in sola lettura, o aprirne una copia da salvare con un altro "
+                               "nome?")
+                    .arg(info.fileName(), pratica::holderText(lock->holder())),
+                { { toolkit::Answer::ReadOnly, QStringLiteral("Apri in sola lettura") },
+                    { toolkit::Answer::Copy, QStringLiteral("Apri una copia") },
+                    { toolkit::Answer::Cancel, QStringLiteral("Annulla") } },
+                toolkit::Answer::ReadOnly, toolkit::Answer::Cancel });
+        if (answer == toolkit::Answer::Cancel)
+            return false;
+        readOnly = answer == toolkit::Answer::ReadOnly;
+        asCopy = answer == toolkit::Answer::Copy;
+    }
+    // What is on disk now: the state a save compares with.
+    const std::optional<pratica::DiskState> disk = pratica::diskStateOf(absolute);
+    auto result = pratica::loadPraticaFile(absolute, praticaRules());
     if (const auto *error = std::get_if<pratica::PraticaFileError>(&result)) {
         showMessage(
             this, MessageKind::Critical, QStringLiteral("Errore di Apertura"), error->message);
         return false;
     }
-    setPratica(std::get<pratica::Pratica>(result), info.absoluteFilePath(), false);
-    rememberRecent(info.absoluteFilePath());
+    if (asCopy) {
+        // A job of its own, not yet in any file: Salva asks where.
+        setPratica(std::get<pratica::Pratica>(result), QString(), true);
+        return true;
+    }
+    m_lock = readOnly ? nullptr : std::move(lock);
+    m_readOnly = readOnly;
+    m_disk = disk;
+    showPratica(std::get<pratica::Pratica>(result), absolute, false);
+    rememberRecent(absolute);
     return true;
 }
 
@@ -641,7 +742,8 @@ void PraticaWindow::changeEvent(QEvent *event)
 
 bool PraticaWindow::salva()
 {
-    if (m_path.isEmpty())
+    // A job opened read-only is never saved over: Salva asks for another file.
+    if (m_path.isEmpty() || m_readOnly)
         return salvaCome();
     return writeTo(m_path);
 }
@@ -651,28 +753,78 @@ bool PraticaWindow::salvaCome()
     const QString proposed = m_path.isEmpty()
         ? lastFolder() + QStringLiteral("/") + baseName() + QStringLiteral(".brisola")
         : m_path;
-    const QString path = chooseFile(this, QStringLiteral("Salva pratica"), proposed,
-        QStringLiteral("Pratiche Brisola (*.brisola)"), QStringLiteral("brisola"), true);
+    toolkit::SaveDialogSettings settings {
+        .caption = QStringLiteral("Salva pratica"),
+        .proposed = proposed,
+        .filter = jobFilter(),
+        .defaultSuffix = QStringLiteral("brisola"),
+        .errorText = QStringLiteral("Si è verificato un errore durante il salvataggio del file:"),
+        .refusal = {},
+        .confirm = {},
+    };
+    settings.refusal = [this](const QString &path) -> std::optional<QString> {
+        const bool ownFile = !m_path.isEmpty() && toolkit::sameFile(path, m_path);
+        if (ownFile && m_readOnly)
+            return u'\'' + path
+                + QStringLiteral("' è la pratica aperta in sola lettura: scegli un altro nome");
+        if (!ownFile) {
+            if (const auto holder = pratica::otherHolder(path))
+                return u'\'' + path
+                    + QStringLiteral("' è una pratica aperta in un altro programma (%1): scegli "
+                                     "un altro nome")
+                          .arg(pratica::holderText(*holder));
+        }
+        return std::nullopt;
+    };
+    const QString path = toolkit::chooseSaveFile(this, settings);
     if (path.isEmpty())
         return false;
-    rememberFolder(path);
     if (!writeTo(path))
         return false;
-    m_path = path;
-    refreshTitle();
     return true;
 }
 
 bool PraticaWindow::writeTo(const QString &path)
 {
+    const bool ownFile = !m_path.isEmpty() && (path == m_path || toolkit::sameFile(path, m_path));
+    if (ownFile && m_disk) {
+        // Another program may have saved the same file since it was read here.
+        const std::optional<pratica::DiskState> now = pratica::diskStateOf(path);
+        if (now && *now != *m_disk) {
+            const toolkit::Answer answer = toolkit::ask(this,
+                { QStringLiteral("Pratica"),
+                    QStringLiteral(
+                        "La pratica è stata modificata da un altro programma. Sovrascriverla?"),
+                    { { toolkit::Answer::Yes, QStringLiteral("Sì") },
+                        { toolkit::Answer::No, QStringLiteral("No") },
+                        { toolkit::Answer::SaveAs, QStringLiteral("Salva come…") } },
+                    toolkit::Answer::No, toolkit::Answer::No });
+            if (answer == toolkit::Answer::SaveAs)
+                return salvaCome();
+            if (answer != toolkit::Answer::Yes)
+                return false;
+        }
+    }
     if (const auto error = pratica::savePraticaFile(path, m_pratica)) {
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
             QStringLiteral("Si è verificato un errore durante il salvataggio del file:\n")
                 + *error);
         return false;
     }
+    if (!ownFile) {
+        // The job now lives in the new file: that one is marked, the old one freed.
+        auto lock = std::make_unique<pratica::PraticaLock>();
+        if (lock->lock(path) == pratica::PraticaLock::Outcome::Locked)
+            m_lock = std::move(lock);
+        else
+            m_lock.reset();
+        m_path = path;
+        m_readOnly = false;
+    }
+    m_disk = pratica::diskStateOf(path);
     m_undo->setClean();
     setModified(false);
+    refreshTitle();
     rememberRecent(path);
     return true;
 }
@@ -695,17 +847,37 @@ void PraticaWindow::modifica()
 
 void PraticaWindow::esportaPDF()
 {
-    const QString path = chooseFile(this, QStringLiteral("Esporta PDF"),
-        lastFolder() + QStringLiteral("/") + baseName() + QStringLiteral("_dichiarazione.pdf"),
-        QStringLiteral("Documenti PDF (*.pdf)"), QStringLiteral("pdf"), true);
+    const QString path = toolkit::choosePaperFile(this,
+        {
+            .caption = QStringLiteral("Esporta PDF"),
+            .proposed = lastFolder() + QStringLiteral("/") + baseName()
+                + QStringLiteral("_dichiarazione.pdf"),
+            .filter = QStringLiteral("Documenti PDF (*.pdf)"),
+            .defaultSuffix = QStringLiteral("pdf"),
+            .errorText
+            = QStringLiteral("Si è verificato un errore durante il salvataggio del file:"),
+            .refusal = {},
+            .confirm = {},
+        },
+        m_path);
     if (path.isEmpty())
         return;
-    rememberFolder(path);
-    if (const auto error
-        = declarations::writeDeclarationPdf(path, m_pratica, settings::declarationInfo())) {
+    warnIfLogoUnusable();
+    // The worker makes the paper from a copy: the job may change meanwhile.
+    const pratica::Pratica copy = m_pratica;
+    const declarations::DeclarationInfo info = settings::declarationInfo();
+    declarations::PaperOutcome outcome;
+    runWithProgress(this, QStringLiteral("Esportazione della dichiarazione in PDF…"),
+        [&](const declarations::PaperProgress &progress) {
+            outcome = declarations::writePaperPdf(
+                path, declarations::declarationPaper(copy, info), progress);
+        });
+    if (outcome.cancelled)
+        return;
+    if (outcome.error) {
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
             QStringLiteral("Si è verificato un errore durante il salvataggio del file:\n")
-                + *error);
+                + *outcome.error);
         return;
     }
     showMessage(this, MessageKind::Information, QStringLiteral("Salvataggio Completato"),
@@ -714,10 +886,18 @@ void PraticaWindow::esportaPDF()
 
 void PraticaWindow::stampa()
 {
+    warnIfLogoUnusable();
+    const pratica::Pratica copy = m_pratica;
     printDocument(
         this, QStringLiteral("Stampa dichiarazione"), baseName() + QStringLiteral("_dichiarazione"),
-        [this](QTextDocument &document) {
-            declarations::fillDeclarationDocument(document, m_pratica, settings::declarationInfo());
+        [this, &copy](QPagedPaintDevice &printer, const std::function<void()> &abort) {
+            const declarations::DeclarationInfo info = settings::declarationInfo();
+            declarations::setPaperPage(printer);
+            runWithProgress(this, QStringLiteral("Stampa della dichiarazione…"),
+                [&](const declarations::PaperProgress &progress) {
+                    declarations::paintPaper(
+                        declarations::declarationPaper(copy, info), printer, progress, abort);
+                });
         },
         printModuleDirs(reference::executableDir()));
 }
@@ -743,6 +923,16 @@ void PraticaWindow::datiAzienda()
         = field("lineEdit_partitaIva", QStringLiteral("Partita IVA:"), current.partitaIva);
     QLineEdit *telefono = field("lineEdit_telefono", QStringLiteral("Telefono:"), current.telefono);
     QLineEdit *email = field("lineEdit_email", QStringLiteral("E-mail:"), current.email);
+    QLineEdit *firmatario
+        = field("lineEdit_firmatario", QStringLiteral("Firmatario:"), current.firmatario);
+    QLineEdit *ruolo = field("lineEdit_ruolo", QStringLiteral("In qualità di:"), current.ruolo);
+    // The usual roles are offered; any other is typed.
+    auto *roles
+        = new QCompleter({ QStringLiteral("titolare"), QStringLiteral("legale rappresentante"),
+                             QStringLiteral("tecnico incaricato") },
+            ruolo);
+    roles->setCaseSensitivity(Qt::CaseInsensitive);
+    ruolo->setCompleter(roles);
     auto *logoRow = new QHBoxLayout;
     auto *logo = new QLineEdit(current.logoPath, &dialog);
     logo->setObjectName(QStringLiteral("lineEdit_logo"));
@@ -751,11 +941,21 @@ void PraticaWindow::datiAzienda()
     logoRow->addWidget(browse);
     form->addRow(QStringLiteral("Logo (facoltativo):"), logoRow);
     connect(browse, &QPushButton::clicked, &dialog, [&dialog, logo] {
-        const QString path = chooseFile(&dialog, QStringLiteral("Scegli il logo"),
-            QFileInfo(logo->text()).absolutePath(),
-            QStringLiteral("Immagini (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"), QString(), false);
-        if (!path.isEmpty())
-            logo->setText(path);
+        const QString path = toolkit::chooseOpenFile(&dialog,
+            { QStringLiteral("Scegli il logo"), QFileInfo(logo->text()).absolutePath(),
+                QStringLiteral("Immagini (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"),
+                QStringLiteral("Impossibile usare il logo:"), false });
+        if (path.isEmpty())
+            return;
+        // Refused when chosen, so that no paper goes without it unannounced.
+        const auto image = declarations::readLogo(path);
+        if (const auto *reason = std::get_if<QString>(&image)) {
+            showMessage(&dialog, MessageKind::Warning, QStringLiteral("Dati azienda"),
+                QStringLiteral("Impossibile usare il logo \"%1\":\n%2")
+                    .arg(QFileInfo(path).fileName(), *reason));
+            return;
+        }
+        logo->setText(path);
     });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
@@ -764,9 +964,9 @@ void PraticaWindow::datiAzienda()
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    settings::setAzienda(
-        { ragione->text().trimmed(), indirizzo->text().trimmed(), iva->text().trimmed(),
-            telefono->text().trimmed(), email->text().trimmed(), logo->text().trimmed() });
+    settings::setAzienda({ ragione->text().trimmed(), indirizzo->text().trimmed(),
+        iva->text().trimmed(), telefono->text().trimmed(), email->text().trimmed(),
+        logo->text().trimmed(), firmatario->text().trimmed(), ruolo->text().trimmed() });
 }
 
 void PraticaWindow::setModified(bool modified)
@@ -845,7 +1045,8 @@ void PraticaWindow::refreshTitle()
 {
     const QString name
         = m_path.isEmpty() ? QStringLiteral("nuova pratica") : QFileInfo(m_path).fileName();
-    setWindowTitle(QStringLiteral("Pratica – %1[*] – Brisola").arg(name));
+    const QString mode = m_readOnly ? QStringLiteral(" (sola lettura)") : QString();
+    setWindowTitle(QStringLiteral("Pratica – %1%2[*] – Brisola").arg(name, mode));
     setWindowModified(m_modified);
 }
 
@@ -857,6 +1058,18 @@ void PraticaWindow::showFields()
     m_data->setDate(QDate::fromString(QString::fromStdString(m_pratica.date), Qt::ISODate));
     m_note->setPlainText(QString::fromStdString(m_pratica.note));
     m_showing = false;
+}
+
+void PraticaWindow::warnIfLogoUnusable()
+{
+    const QString logo = settings::azienda().logoPath;
+    if (logo.isEmpty())
+        return;
+    const auto image = declarations::readLogo(logo);
+    if (const auto *reason = std::get_if<QString>(&image))
+        showMessage(this, MessageKind::Warning, QStringLiteral("Dati azienda"),
+            QStringLiteral("Impossibile usare il logo \"%1\":\n%2\nLa dichiarazione è senza logo.")
+                .arg(QFileInfo(logo).fileName(), *reason));
 }
 
 QString PraticaWindow::lastFolder() const

@@ -1,9 +1,11 @@
 // The program as a user runs it, for the autosave tests: the main window and
 // its job window with a saved job, then a change typed into the committente.
 // Once the recovery copy is on disk its path goes to standard output, and the
-// program waits to be killed.
+// program waits to be killed. The second argument is the autosave's delay in
+// milliseconds.
 #include "mainwindow/widget.h"
 #include "pratica/recovery.h"
+#include "praticawindow/autosave.h"
 #include "praticawindow/praticawindow.h"
 #include "support/samplepratica.h"
 
@@ -22,13 +24,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The data folder of the program under test, whose copies it offers.
     QCoreApplication::setApplicationName(QStringLiteral("brisola"));
-    if (app.arguments().size() != 2)
+    if (app.arguments().size() != 3)
         return 2;
     const QString typed = app.arguments().at(1);
 
     Widget window;
     window.show();
     brisola::app::PraticaWindow *praticaWin = window.praticaWindow();
+    praticaWin->findChild<brisola::app::PraticaAutosave *>()->setDelay(
+        app.arguments().at(2).toInt());
     praticaWin->setPratica(
         brisola::test::samplePratica(), QStringLiteral("/lavori/Bianchi_Lucia.brisola"), false);
     praticaWin->show();
