@@ -57,7 +57,7 @@ namespace {
         if (e.scheda) {
             QJsonObject s;
             s["g"] = e.scheda->g;
-            s["ug"] = e.scheda->ug;
+            s["ug"] = e.scheda->Ug;
             s["teb"] = e.scheda->teb;
             s["roeb"] = e.scheda->roeb;
             s["posizione"] = str(e.scheda->position);
