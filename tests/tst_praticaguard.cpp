@@ -300,6 +300,11 @@ void TestPraticaGuard::secondProgram()
     QString program;
     QVERIFY(probe.getLockInfo(&holder, &host, &program));
     QCOMPARE(holder, QCoreApplication::applicationPid());
+    // Opened again here (from the recent files, say): no question, still ours.
+    QVERIFY(m_window->openFile(path));
+    QVERIFY(!m_window->isReadOnly());
+    QVERIFY(m_watcher->boxes().isEmpty());
+    QVERIFY(QFileInfo::exists(lock));
 }
 
 void TestPraticaGuard::changedOnDisk_data()
