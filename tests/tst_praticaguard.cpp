@@ -601,7 +601,7 @@ void TestPraticaGuard::logo()
     answerFileDialog(m_dir->filePath("dichiarazione.pdf"));
     m_window->esportaPDF();
     QCOMPARE(describe(m_watcher->boxes()),
-        QStringList({ QString(boxes.at(0)) + "\nLa dichiarazione è senza logo.",
+        QStringList({ QString(boxes.at(0)) + "\nIl documento è senza logo.",
             "information|Salvataggio Completato|Il file è stato salvato correttamente." }));
     settings.remove("azienda/logo");
 }

@@ -1208,7 +1208,7 @@ void PraticaWindow::warnIfLogoUnusable()
     const auto image = declarations::readLogo(logo);
     if (const auto *reason = std::get_if<QString>(&image))
         showMessage(this, MessageKind::Warning, QStringLiteral("Dati azienda"),
-            QStringLiteral("Impossibile usare il logo \"%1\":\n%2\nLa dichiarazione è senza logo.")
+            QStringLiteral("Impossibile usare il logo \"%1\":\n%2\nIl documento è senza logo.")
                 .arg(QFileInfo(logo).fileName(), *reason));
 }
 
