@@ -300,6 +300,11 @@ void TestPraticaGuard::secondProgram()
     QString program;
     QVERIFY(probe.getLockInfo(&holder, &host, &program));
     QCOMPARE(holder, QCoreApplication::applicationPid());
+    // Opened again here (from the recent files, say): no question, still ours.
+    QVERIFY(m_window->openFile(path));
+    QVERIFY(!m_window->isReadOnly());
+    QVERIFY(m_watcher->boxes().isEmpty());
+    QVERIFY(QFileInfo::exists(lock));
 }
 
 void TestPraticaGuard::changedOnDisk_data()
@@ -318,7 +323,12 @@ void TestPraticaGuard::changedOnDisk()
     QVERIFY(m_window->openFile(path));
     auto *committente = m_window->findChild<QLineEdit *>("lineEdit_committente");
     committente->selectAll();
+    // The sample was sent to ENEA (it has a CPID): the first change asks, "Sì".
+    m_watcher->expectBoxes(1);
+    m_watcher->setBoxAnswer(QMessageBox::Yes);
     QTest::keyClicks(committente, "Qui");
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    m_watcher->clear();
 
     // Saved once with nothing changed elsewhere: no question.
     QVERIFY(m_window->salva());
@@ -591,7 +601,7 @@ void TestPraticaGuard::logo()
     answerFileDialog(m_dir->filePath("dichiarazione.pdf"));
     m_window->esportaPDF();
     QCOMPARE(describe(m_watcher->boxes()),
-        QStringList({ QString(boxes.at(0)) + "\nLa dichiarazione è senza logo.",
+        QStringList({ QString(boxes.at(0)) + "\nIl documento è senza logo.",
             "information|Salvataggio Completato|Il file è stato salvato correttamente." }));
     settings.remove("azienda/logo");
 }
