@@ -19,7 +19,7 @@ pairs=${PAIRS:-40}
 build="$root/build-bench"
 (cd "$root" && cmake --preset bench >/dev/null)
 (cd "$root" && cmake --build --preset bench -j"$(nproc)" --target reference_database bench_startup_brisola \
-    bench_startup_form bench_startup_bare bench_startup_compare bench_calc bench_pratica bench_tools)
+    bench_startup_form bench_startup_bare bench_startup_compare bench_calc bench_pratica bench_tools bench_paper)
 bench="$build/bench"
 work=$(mktemp -d)
 xvfb=""
@@ -59,5 +59,7 @@ BRISOLA_BENCH_DB="$work/data.sqlite" "$bench/bench_calc" --benchmark_repetitions
     --benchmark_report_aggregates_only=true
 echo "== job of 200 entries =="
 "$build/bench/bench_pratica" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+echo "== the declaration's PDF against its drawText floor (load average: $(cut -d' ' -f1-3 /proc/loadavg)) =="
+"$bench/bench_paper"
 echo "== brisola-checkdb and brisola-importa against their SQLite floors (load average: $(cut -d' ' -f1-3 /proc/loadavg)) =="
 "$bench/bench_tools" "$work/data.sqlite"
