@@ -8,7 +8,8 @@
 #  2. the instructions each executes up to its first frame, with callgrind;
 #  3. for information only, the program against a bare window of the same
 #     size and style;
-#  4. "CALCOLA" end to end and the factor lookup, with Google Benchmark.
+#  4. "CALCOLA" end to end and the factor lookup, with Google Benchmark;
+#  5. the job's operations at 10 to 5,000 entries beside their floors.
 # Needs the Debian packages of scripts/install-deps.sh --bench (valgrind, xvfb).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +18,7 @@ pairs=${PAIRS:-40}
 build="$root/build-bench"
 (cd "$root" && cmake --preset bench >/dev/null)
 (cd "$root" && cmake --build --preset bench -j"$(nproc)" --target reference_database bench_startup_brisola \
-    bench_startup_form bench_startup_bare bench_startup_compare bench_calc bench_pratica)
+    bench_startup_form bench_startup_bare bench_startup_compare bench_calc bench_pratica bench_pratica_scaling)
 bench="$build/bench"
 work=$(mktemp -d)
 xvfb=""
@@ -57,3 +58,5 @@ BRISOLA_BENCH_DB="$work/data.sqlite" "$bench/bench_calc" --benchmark_repetitions
     --benchmark_report_aggregates_only=true
 echo "== job of 200 entries =="
 "$build/bench/bench_pratica" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+echo "== the job at 10, 200, 1,000 and 5,000 entries, beside the floors =="
+"$build/bench/bench_pratica_scaling"
