@@ -1,6 +1,8 @@
 // The job's PDF declaration: its text as a reader of the PDF finds it.
 #include "declarations/declaration.h"
+#include "numbers/numfmt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -8,7 +10,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 
 using namespace brisola::calc;
 using namespace brisola::pratica;
@@ -95,6 +96,11 @@ private slots:
     void datasheetAndProvenance();
     void pageNumbersOnLongJob();
     void failedWriteLeavesNothing();
+    void signatureWithStatementAndTotal();
+    void italianFigures_data();
+    void italianFigures();
+    void noFolderOfTheMachine();
+    void cancelledExportLeavesNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -125,13 +131,13 @@ void TestDeclaration::pdfText_data()
     QTest::newRow("date")        << "Data: 30/06/2024";
     // Each row starts on one line: number, description, ..., gtot, class (with
     // the mark below class 2) and saving.
-    QTest::newRow("row-1")       << "^1 Soggiorno .* 0\\.12 3 10\\.19$";
-    QTest::newRow("row-2")       << "^2 Cucina .* 0\\.40 1 ?\\* 2\\.68$";
+    QTest::newRow("row-1")       << "^1 Soggiorno .* 0,12 3 10,19$";
+    QTest::newRow("row-2")       << "^2 Cucina .* 0,40 1 ?\\* 2,68$";
     QTest::newRow("finestra")    << "finestra 1";
-    QTest::newRow("total")       << "Totale: 12.87 kWh/anno";
-    QTest::newRow("class-note")  << "richiedono di solito la classe 2 o migliore";
+    QTest::newRow("total")       << "Totale: 12,87 kWh/anno";
+    QTest::newRow("class-note")  << "l'Ecobonus per le schermature solari richiede gtot ≤ 0,35 sul vetro C";
     QTest::newRow("method")      << "UNI/TS 11300-1, metodo mensile; mesi di giugno, luglio e agosto";
-    QTest::newRow("reference")   << "/opt/brisola/data.sqlite (SHA-256 3fa4c2d19b07), il file fornito con il programma";
+    QTest::newRow("reference")   << "File di riferimento: data.sqlite (SHA-256 3fa4c2d19b07), il file fornito con il programma";
     QTest::newRow("program")     << "Programma: Brisola 3.00";
     QTest::newRow("signature")   << "Il dichiarante (timbro e firma)";
     // clang-format on
@@ -151,7 +157,8 @@ void TestDeclaration::classNoteOnlyWhenNeeded_data()
     QTest::addColumn<QString>("gtot");
     QTest::addColumn<bool>("note");
     // clang-format off
-    QTest::newRow("0.35")      << "0.35" << true;
+    QTest::newRow("0.35")      << "0.35" << false;
+    QTest::newRow("0.36")      << "0.36" << true;
     QTest::newRow("0.34")      << "0.34" << false;
     QTest::newRow("0.60")      << "0.60" << true;
     QTest::newRow("no-number") << ""     << false;
@@ -166,10 +173,8 @@ void TestDeclaration::classNoteOnlyWhenNeeded()
     p.entries = { entry("Bagno", gtot.toStdString(), 1.0, "1.00") };
     DeclarationInfo i = info();
     i.reference.shipped = false;
-    QTextDocument doc;
-    fillDeclarationDocument(doc, p, i);
-    const QString text = doc.toPlainText();
-    QCOMPARE(text.contains("classe 2 o migliore"), note);
+    const QString text = paperText(declarationPaper(p, i));
+    QCOMPARE(text.contains("richiede gtot ≤ 0,35 sul vetro C"), note);
     QVERIFY(text.contains("diverso dal file fornito con il programma"));
 }
 
@@ -178,9 +183,7 @@ void TestDeclaration::userTextsEscaped()
     Pratica p = smallPratica();
     p.committente = "<b>Verdi</b> & figli";
     p.entries.front().description = "Finestra <1>";
-    QTextDocument doc;
-    fillDeclarationDocument(doc, p, info());
-    const QString text = doc.toPlainText();
+    const QString text = paperText(declarationPaper(p, info()));
     QVERIFY(text.contains("Committente: <b>Verdi</b> & figli"));
     QVERIFY(text.contains("Finestra <1>"));
 }
@@ -199,14 +202,14 @@ void TestDeclaration::entryDetails()
     e.factors = { "0.50", "0.80", "0.90", "0.51", "0.81", "0.91", "0.52", "0.82", "0.92" };
     e.deviceType = DeviceType::Integrata;
     e.scheda = SchedaTecnica { 0.75, 1.1, 0.07, 0.63, "esterna" };
-    QTextDocument doc;
-    fillDeclarationDocument(doc, p, info());
-    const QString text = doc.toPlainText();
-    QVERIFY(text.contains("esterna, 2.50 m², Tessuto acrilico, motorizzata, 850.00 €"));
-    QVERIFY(text.contains("integrata, 2.50 m², Tessuto acrilico, manuale, gtot da scheda "
-                          "tecnica (g 0.75, Ug 1.10, τe 0.070, ρe 0.630, esterna)"));
-    QVERIFY(text.contains("aggetto orizzontale 25.00°; aggetto verticale 30.50° (EST); Fob giu "
-                          "0.50/0.80/0.90, lug 0.51/0.81/0.91, ago 0.52/0.82/0.92"));
+    const QString text = paperText(declarationPaper(p, info()));
+    QVERIFY(text.contains(
+        "esterna, superficie della schermatura 2,50 m², Tessuto acrilico, motorizzata, 850,00 €"));
+    QVERIFY(text.contains("integrata, superficie della schermatura 2,50 m², Tessuto acrilico, "
+                          "manuale, gtot da scheda tecnica (g 0,75, Ug 1,10, τe 0,070, ρe 0,630, "
+                          "esterna)"));
+    QVERIFY(text.contains("aggetto orizzontale 25,00°; aggetto verticale 30,50° (EST); Fob giu "
+                          "0,50/0,80/0,90, lug 0,51/0,81/0,91, ago 0,52/0,82/0,92"));
     QVERIFY(!text.contains("ostruzione"));
 }
 
@@ -220,10 +223,8 @@ void TestDeclaration::datasheetAndProvenance()
     const std::string note = "Irradiazione stimata per la provincia: valore non tratto dalla UNI "
                              "10349";
     e.provenance = { note, "Altra <nota>" };
-    QTextDocument doc;
-    fillDeclarationDocument(doc, p, info());
-    const QString text = doc.toPlainText();
-    QVERIFY(text.contains("gtot da scheda tecnica (g 0.59, Ug 1.20, τe 0.225, ρe 0.577, interna)"));
+    const QString text = paperText(declarationPaper(p, info()));
+    QVERIFY(text.contains("gtot da scheda tecnica (g 0,59, Ug 1,20, τe 0,225, ρe 0,577, interna)"));
     QCOMPARE(text.count(QString::fromStdString(note)), 1);
     QVERIFY(text.contains("Altra <nota>"));
 }
@@ -244,15 +245,16 @@ void TestDeclaration::pageNumbersOnLongJob()
     const QString text = simplified(raw);
     const QStringList pages = raw.split('\f', Qt::SkipEmptyParts);
     QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
-    // Every page ends with its number.
+    // Every page ends with its number and the number of pages.
     for (int n = 0; n < pages.size(); ++n) {
         const QString page = simplified(pages.at(n)).trimmed();
         if (page.isEmpty())
             continue;
-        QVERIFY2(page.endsWith(QString::number(n + 1)), qPrintable(page.right(40)));
+        QVERIFY2(page.endsWith(QStringLiteral("pagina %1 di %2").arg(n + 1).arg(pages.size())),
+            qPrintable(page.right(40)));
     }
     QVERIFY(text.contains("62 Finestra 62"));
-    QVERIFY(text.contains("Totale: 72.87 kWh/anno"));
+    QVERIFY(text.contains("Totale: 72,87 kWh/anno"));
 }
 
 void TestDeclaration::failedWriteLeavesNothing()
@@ -261,6 +263,160 @@ void TestDeclaration::failedWriteLeavesNothing()
     const std::optional<QString> error = writeDeclarationPdf(path, smallPratica(), info());
     QVERIFY(error.has_value());
     QVERIFY(!QFile::exists(path));
+}
+
+// For every job size from 1 to 60 entries (long descriptions, notes on some
+// entries, so that blocks fall on every position of a page): the page with the
+// signature holds the statement and the total, every page names the client,
+// the date and its number, and each device's block is on one page.
+void TestDeclaration::signatureWithStatementAndTotal()
+{
+    Pratica p = smallPratica();
+    p.entries.clear();
+    QString raw;
+    const QString path = m_dir.filePath("firma.pdf");
+    for (int n = 1; n <= 60; ++n) {
+        std::string description = "Finestra " + std::to_string(n);
+        if (n % 3 == 0)
+            description += " della camera da letto sul lato del giardino";
+        PraticaEntry e
+            = entry(description, n % 4 ? "0.12" : "0.40", n + 0.25, std::to_string(n) + ".25");
+        if (n % 5 == 0)
+            e.provenance = { "Irradiazione stimata per la provincia: valore non tratto dalla UNI "
+                             "10349" };
+        p.entries.push_back(e);
+        QCOMPARE(writeDeclarationPdf(path, p, info()), std::nullopt);
+        raw = readPdfText(path);
+        const QStringList pages = raw.split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY(!pages.isEmpty());
+        int signaturePage = -1;
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString page = simplified(pages.at(i));
+            QVERIFY2(page.contains("Committente: Rossi Mario – dichiarazione del 30/06/2024"),
+                qPrintable(QString("%1 entries, page %2").arg(n).arg(i + 1)));
+            QVERIFY2(
+                page.trimmed().endsWith(QString("pagina %1 di %2").arg(i + 1).arg(pages.size())),
+                qPrintable(QString("%1 entries, page %2").arg(n).arg(i + 1)));
+            if (page.contains("Il dichiarante (timbro e firma)")) {
+                QCOMPARE(signaturePage, -1);
+                signaturePage = i;
+            }
+        }
+        QVERIFY2(signaturePage >= 0, qPrintable(QString::number(n)));
+        const QString last = simplified(pages.at(signaturePage));
+        QVERIFY2(last.contains("Il sottoscritto") && last.contains("sono state fornite le")
+                && last.contains(
+                    QString("Totale: %1 kWh/anno")
+                        .arg(QString::fromStdString(toItalian(totalSavingText(p)).value()))),
+            qPrintable(QString("%1 entries:\n%2").arg(n).arg(last)));
+        // A device's first line and its last line are on the same page.
+        for (int k = 1; k <= n; ++k) {
+            const QRegularExpression first(
+                QString("^%1 Finestra %1( |$)").arg(k), QRegularExpression::MultilineOption);
+            const QString end = QString("risparmio %1,25 kWh/anno.").arg(k);
+            int firstPage = -1;
+            int endPage = -1;
+            for (int i = 0; i < pages.size(); ++i) {
+                const QString page = simplified(pages.at(i));
+                if (page.contains(first))
+                    firstPage = i;
+                if (QString(page).replace(u'\n', u' ').contains(end))
+                    endPage = i;
+            }
+            QVERIFY2(firstPage >= 0 && firstPage == endPage,
+                qPrintable(QString("%1 entries, entry %2: pages %3 and %4")
+                               .arg(n)
+                               .arg(k)
+                               .arg(firstPage)
+                               .arg(endPage)));
+        }
+    }
+    // 60 entries take more than one page, so the cases above crossed pages.
+    QVERIFY(raw.count(u'\f') >= 2);
+}
+
+void TestDeclaration::italianFigures_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("euro");
+    // clang-format off
+    QTest::newRow("thousands")   << 1250.0      << "1.250,00 €";
+    QTest::newRow("cents")       << 2.676       << "2,68 €";
+    QTest::newRow("small")       << 0.5         << "0,50 €";
+    QTest::newRow("million")     << 1234567.891 << "1.234.567,89 €";
+    QTest::newRow("hundreds")    << 999.999     << "1.000,00 €";
+    QTest::newRow("negative")    << -60000.0    << "-60.000,00 €";
+    // clang-format on
+}
+
+// Amounts with thousands dots and the decimal comma, the other figures with
+// the decimal comma; no decimal point reaches the paper.
+void TestDeclaration::italianFigures()
+{
+    QFETCH(double, value);
+    QFETCH(QString, euro);
+    QCOMPARE(QString::fromStdString(formatEuro(value)), euro);
+    Pratica p = smallPratica();
+    p.entries.back().cost = value;
+    QString text = paperText(declarationPaper(p, info()));
+    QVERIFY2(text.contains(euro), qPrintable(text));
+    // A decimal point between digits is a figure in the English format (the
+    // program's version number aside).
+    text.remove(info().program);
+    const QRegularExpression point("\\d\\.\\d\\d(?!\\d)");
+    QRegularExpressionMatch m = point.match(text);
+    QVERIFY2(!m.hasMatch(), qPrintable(m.captured()));
+}
+
+// Neither the reference file's folder nor the logo's reaches the paper.
+void TestDeclaration::noFolderOfTheMachine()
+{
+    DeclarationInfo i = info();
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    i.azienda.logoPath = m_dir.filePath("loghi/logo.png");
+    QVERIFY(QDir().mkpath(m_dir.filePath("loghi")));
+    QVERIFY(logo.save(i.azienda.logoPath));
+    const QString path = m_dir.filePath("percorsi.pdf");
+    QCOMPARE(writeDeclarationPdf(path, smallPratica(), i), std::nullopt);
+    const QString text = readPdfText(path);
+    QVERIFY(text.contains("data.sqlite"));
+    const QRegularExpression folder("(^|\\s)/[^\\s/]+/", QRegularExpression::MultilineOption);
+    QVERIFY2(!text.contains(folder), qPrintable(text));
+    QVERIFY(!text.contains(m_dir.path()));
+}
+
+// Stopped while it is painted, the export writes nothing: a new file is not
+// made, an existing one keeps its bytes.
+void TestDeclaration::cancelledExportLeavesNothing()
+{
+    Pratica p = smallPratica();
+    for (int i = 0; i < 200; ++i)
+        p.entries.push_back(entry("Finestra " + std::to_string(i + 3), "0.20", 1.0, "1.00"));
+    const QString fresh = m_dir.filePath("annullata.pdf");
+    int calls = 0;
+    const auto stopAt = [&calls](double done) {
+        ++calls;
+        return done < 0.6;
+    };
+    PaperOutcome outcome = writePaperPdf(fresh, declarationPaper(p, info()), stopAt);
+    QVERIFY(outcome.cancelled);
+    QCOMPARE(outcome.error, std::nullopt);
+    QVERIFY(calls > 1);
+    QVERIFY(!QFile::exists(fresh));
+    QCOMPARE(QDir(m_dir.path()).entryList({ "annullata*" }, QDir::Files), QStringList());
+
+    const QString existing = m_dir.filePath("esistente.pdf");
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("prima");
+    }
+    outcome = writePaperPdf(existing, declarationPaper(p, info()), [](double) { return false; });
+    QVERIFY(outcome.cancelled);
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("prima"));
 }
 
 QTEST_MAIN(TestDeclaration)

@@ -5,6 +5,7 @@
 // from a spreadsheet and refuses what the form refuses.
 #include "glazing/surface.h"
 #include "mainwindow/widget.h"
+#include "numbers/numfmt.h"
 #include "pratica/praticafile.h"
 #include "praticawindow/praticawindow.h"
 #include "reference/referencedb.h"
@@ -336,8 +337,13 @@ void TestPraticaCli::pdfIsTheJobWindows()
     const QString windowText = pdfText(fromWindow);
     QVERIFY(windowText.contains("Tende Bianchi S.r.l."));
     QVERIFY(windowText.contains("P. IVA 01234567890"));
-    QVERIFY(windowText.contains(QString::fromStdString(job.entries.back().savingText)));
-    QVERIFY(windowText.contains(m_dir->filePath("data.sqlite")));
+    // The papers give figures in the Italian format and the reference file by
+    // its name, never by a folder of the machine.
+    QVERIFY(windowText.contains(
+        QString::fromStdString(brisola::calc::toItalian(job.entries.back().savingText)
+                                   .value_or(job.entries.back().savingText))));
+    QVERIFY(windowText.contains("File di riferimento: data.sqlite"));
+    QVERIFY(!windowText.contains(m_dir->path()));
     QCOMPARE(pdfText(fromCli), windowText);
 
     // A job that cannot be read writes nothing and leaves what was there.

@@ -20,14 +20,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPagedPaintDevice>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTextDocument>
+#include <QTimer>
 
 using brisola::app::PraticaWindow;
 using brisola::test::ModalWatcher;
@@ -97,6 +99,7 @@ private slots:
     void reportNamesFollowJob();
     void companyData();
     void printDialogCancelled();
+    void longExportCancelled();
     void printModuleMissing();
 
 private:
@@ -815,6 +818,45 @@ void TestPraticaWindow::printDialogCancelled()
     QCOMPARE(m_praticaWindow->pratica().entries.size(), std::size_t(1));
 }
 
+// A long export shows its progress beside the window, which keeps drawing
+// itself with its fields disabled; "Annulla" stops it and leaves no file.
+void TestPraticaWindow::longExportCancelled()
+{
+    fill("3.00", "0.25");
+    add("Soggiorno");
+    brisola::pratica::Pratica big = m_praticaWindow->pratica();
+    const brisola::pratica::PraticaEntry one = big.entries.front();
+    big.entries.assign(4000, one);
+    m_praticaWindow->setPratica(big, QString(), true);
+    const QString pdf = m_dir->filePath("lunga.pdf");
+    answerFileDialog(pdf);
+    bool seen = false;
+    bool fieldsDisabled = false;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *progress = m_praticaWindow->findChild<QProgressDialog *>("progressDialog_carta");
+        if (!progress || !progress->isVisible() || seen)
+            return;
+        seen = true;
+        fieldsDisabled = !job<QLineEdit>("lineEdit_committente")->isEnabled();
+        QCOMPARE(progress->labelText(), QString("Esportazione della dichiarazione in PDF…"));
+        auto *annulla = progress->findChild<QPushButton *>();
+        QVERIFY(annulla);
+        QCOMPARE(annulla->text(), QString("Annulla"));
+        annulla->click();
+    });
+    watch.start();
+    job<QPushButton>("pushButton_esportaPDF")->click();
+    watch.stop();
+    QVERIFY(seen);
+    QVERIFY(fieldsDisabled);
+    QVERIFY(job<QLineEdit>("lineEdit_committente")->isEnabled());
+    QVERIFY(m_watcher->boxes().isEmpty());
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(QDir(m_dir->path()).entryList({ "lunga*" }, QDir::Files), QStringList());
+}
+
 // Without the print module (loaded only to print) the user gets a box that
 // names where it was looked for, and nothing is printed.
 void TestPraticaWindow::printModuleMissing()
@@ -824,7 +866,8 @@ void TestPraticaWindow::printModuleMissing()
     bool filled = false;
     m_watcher->expectBoxes(1);
     brisola::app::printDocument(m_praticaWindow, "Stampa dichiarazione", "voce",
-        [&filled](QTextDocument &) { filled = true; }, { empty.path() });
+        [&filled](QPagedPaintDevice &, const std::function<void()> &) { filled = true; },
+        { empty.path() });
     QCOMPARE(m_watcher->boxes().size(), 1);
     const auto box = m_watcher->boxes().constFirst();
     QCOMPARE(box.kind, QString("critical"));

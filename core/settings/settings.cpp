@@ -33,6 +33,8 @@ namespace {
         { "telefono", &declarations::Azienda::telefono },
         { "email", &declarations::Azienda::email },
         { "logo", &declarations::Azienda::logoPath },
+        { "firmatario", &declarations::Azienda::firmatario },
+        { "ruolo", &declarations::Azienda::ruolo },
     };
 
 } // namespace

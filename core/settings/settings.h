@@ -11,7 +11,9 @@ namespace brisola::settings {
 // on Linux ~/.config/Brisola/Brisola.conf. Every key the program reads or
 // writes is named here and nowhere else:
 //   azienda/ragioneSociale, azienda/indirizzo, azienda/partitaIva,
-//   azienda/telefono, azienda/email, azienda/logo   the company data
+//   azienda/telefono, azienda/email, azienda/logo,
+//   azienda/firmatario, azienda/ruolo               the company data and who
+//                                                   signs the papers
 //   pratica/ultimaCartella                          the folder last used
 //   pratiche/recenti                                the job files opened last
 // Qt's file dialogs keep their own state apart (brisola/QtProject.conf).

@@ -1,5 +1,6 @@
 #include "praticawindow/praticawindow.h"
 
+#include "praticawindow/paperprogress.h"
 #include "praticawindow/praticaundo.h"
 #include "praticawindow/printmodule.h"
 
@@ -13,6 +14,7 @@
 #include "toolkit/windowfit.h"
 
 #include <QAction>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -32,12 +34,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPagedPaintDevice>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
-#include <QTextDocument>
 #include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -297,7 +299,12 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     toolkit::fitToScreenOnShow(this);
 }
 
-PraticaWindow::~PraticaWindow() = default;
+PraticaWindow::~PraticaWindow()
+{
+    // The undo stack is a child, destroyed after this object: the signals it
+    // sends while it goes must not reach a window that is already gone.
+    m_undo->disconnect(this);
+}
 
 void PraticaWindow::setPratica(const pratica::Pratica &pratica, const QString &path, bool modified)
 {
@@ -701,11 +708,21 @@ void PraticaWindow::esportaPDF()
     if (path.isEmpty())
         return;
     rememberFolder(path);
-    if (const auto error
-        = declarations::writeDeclarationPdf(path, m_pratica, settings::declarationInfo())) {
+    // The worker makes the paper from a copy: the job may change meanwhile.
+    const pratica::Pratica copy = m_pratica;
+    const declarations::DeclarationInfo info = settings::declarationInfo();
+    declarations::PaperOutcome outcome;
+    runWithProgress(this, QStringLiteral("Esportazione della dichiarazione in PDF…"),
+        [&](const declarations::PaperProgress &progress) {
+            outcome = declarations::writePaperPdf(
+                path, declarations::declarationPaper(copy, info), progress);
+        });
+    if (outcome.cancelled)
+        return;
+    if (outcome.error) {
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
             QStringLiteral("Si è verificato un errore durante il salvataggio del file:\n")
-                + *error);
+                + *outcome.error);
         return;
     }
     showMessage(this, MessageKind::Information, QStringLiteral("Salvataggio Completato"),
@@ -714,10 +731,17 @@ void PraticaWindow::esportaPDF()
 
 void PraticaWindow::stampa()
 {
+    const pratica::Pratica copy = m_pratica;
     printDocument(
         this, QStringLiteral("Stampa dichiarazione"), baseName() + QStringLiteral("_dichiarazione"),
-        [this](QTextDocument &document) {
-            declarations::fillDeclarationDocument(document, m_pratica, settings::declarationInfo());
+        [this, &copy](QPagedPaintDevice &printer, const std::function<void()> &abort) {
+            const declarations::DeclarationInfo info = settings::declarationInfo();
+            declarations::setPaperPage(printer);
+            runWithProgress(this, QStringLiteral("Stampa della dichiarazione…"),
+                [&](const declarations::PaperProgress &progress) {
+                    declarations::paintPaper(
+                        declarations::declarationPaper(copy, info), printer, progress, abort);
+                });
         },
         printModuleDirs(reference::executableDir()));
 }
@@ -743,6 +767,16 @@ void PraticaWindow::datiAzienda()
         = field("lineEdit_partitaIva", QStringLiteral("Partita IVA:"), current.partitaIva);
     QLineEdit *telefono = field("lineEdit_telefono", QStringLiteral("Telefono:"), current.telefono);
     QLineEdit *email = field("lineEdit_email", QStringLiteral("E-mail:"), current.email);
+    QLineEdit *firmatario
+        = field("lineEdit_firmatario", QStringLiteral("Firmatario:"), current.firmatario);
+    QLineEdit *ruolo = field("lineEdit_ruolo", QStringLiteral("In qualità di:"), current.ruolo);
+    // The usual roles are offered; any other is typed.
+    auto *roles
+        = new QCompleter({ QStringLiteral("titolare"), QStringLiteral("legale rappresentante"),
+                             QStringLiteral("tecnico incaricato") },
+            ruolo);
+    roles->setCaseSensitivity(Qt::CaseInsensitive);
+    ruolo->setCompleter(roles);
     auto *logoRow = new QHBoxLayout;
     auto *logo = new QLineEdit(current.logoPath, &dialog);
     logo->setObjectName(QStringLiteral("lineEdit_logo"));
@@ -764,9 +798,9 @@ void PraticaWindow::datiAzienda()
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    settings::setAzienda(
-        { ragione->text().trimmed(), indirizzo->text().trimmed(), iva->text().trimmed(),
-            telefono->text().trimmed(), email->text().trimmed(), logo->text().trimmed() });
+    settings::setAzienda({ ragione->text().trimmed(), indirizzo->text().trimmed(),
+        iva->text().trimmed(), telefono->text().trimmed(), email->text().trimmed(),
+        logo->text().trimmed(), firmatario->text().trimmed(), ruolo->text().trimmed() });
 }
 
 void PraticaWindow::setModified(bool modified)

@@ -10,8 +10,8 @@ namespace brisola::app {
 
 namespace {
 
-    using PrintFunction = bool (*)(
-        QWidget *, const QString &, const QString &, const std::function<void(QTextDocument &)> &);
+    using PrintFunction
+        = bool (*)(QWidget *, const QString &, const QString &, const PagePainter &);
 
     const QString kModuleFile = QStringLiteral("libbrisola_print.so");
 
@@ -32,7 +32,7 @@ QStringList printModuleDirs(const QString &executableDir)
 }
 
 void printDocument(QWidget *parent, const QString &title, const QString &docName,
-    const std::function<void(QTextDocument &)> &fill, const QStringList &dirs)
+    const PagePainter &paint, const QStringList &dirs)
 {
     for (const QString &dir : dirs) {
         const QString path = dir + u'/' + kModuleFile;
@@ -40,8 +40,7 @@ void printDocument(QWidget *parent, const QString &title, const QString &docName
             continue;
         // The module stays loaded: QLibrary unloads only when asked to.
         QLibrary module(path);
-        const auto print
-            = reinterpret_cast<PrintFunction>(module.resolve("brisola_print_document"));
+        const auto print = reinterpret_cast<PrintFunction>(module.resolve("brisola_print_pages"));
         if (!print) {
             toolkit::showMessage(parent, toolkit::MessageKind::Critical,
                 QStringLiteral("Stampa non disponibile"),
@@ -50,7 +49,7 @@ void printDocument(QWidget *parent, const QString &title, const QString &docName
                     .arg(module.errorString()));
             return;
         }
-        print(parent, title, docName, fill);
+        print(parent, title, docName, paint);
         return;
     }
     toolkit::showMessage(parent, toolkit::MessageKind::Critical,

@@ -2,29 +2,28 @@
 // loaded only when the user prints, not at every start-up. The program finds
 // this module with app/printmodule.h.
 #include <QDialog>
-#include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QString>
-#include <QTextDocument>
 #include <QWidget>
 
 #include <functional>
 
-// Asks for a printer (A4, high resolution, the document named docName) and,
-// when the user confirms, prints the document fill writes. True when printed.
-extern "C" Q_DECL_EXPORT bool brisola_print_document(QWidget *parent, const QString &title,
-    const QString &docName, const std::function<void(QTextDocument &)> &fill)
+// Asks for a printer (high resolution, the document named docName) and, when
+// the user confirms, hands it to paint, which sets the page and paints the
+// pages, with the way to drop the print run when the user stops it. True when
+// printed.
+extern "C" Q_DECL_EXPORT bool brisola_print_pages(QWidget *parent, const QString &title,
+    const QString &docName,
+    const std::function<void(QPagedPaintDevice &, const std::function<void()> &)> &paint)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setDocName(docName);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    QTextDocument document;
-    fill(document);
-    document.print(&printer);
+    paint(printer, [&printer] { printer.abort(); });
     return true;
 }

@@ -1,0 +1,251 @@
+// The job's papers against their floor, in one run: the declaration exported
+// as PDF (the paper made, laid out once at the writer's resolution, painted
+// page by page and written atomically) beside QPdfWriter + QPainter drawText
+// of the same texts on as many A4 pages, written the same way; at 10, 200,
+// 1,000 and 5,000 entries, with the growth exponent of the processor time from
+// 1,000 to 5,000 entries. With --write DIR it writes the papers of a 1-, 4-
+// and 60-window job, with and without a logo, to look at.
+#include "declarations/declaration.h"
+#include "files/textfile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+using namespace brisola;
+
+namespace {
+
+pratica::Pratica job(int entries)
+{
+    pratica::Pratica p;
+    p.committente = "Rossi Mario";
+    p.indirizzo = "Via Roma 1, Perugia";
+    p.date = "2026-06-30";
+    p.note = "Sopralluogo del 12/05/2026.";
+    for (int i = 0; i < entries; ++i) {
+        pratica::PraticaEntry e;
+        e.description = "Finestra " + std::to_string(i + 1) + (i % 4 == 0 ? " del soggiorno" : "");
+        e.province = i % 5 == 0 ? "PA" : "PG";
+        e.glassType = "Vetro doppio chiaro";
+        e.exposure = i % 2 ? "SUD" : "OVEST";
+        e.tilt = "90.00";
+        e.eer = "3.00";
+        e.area = "2.40";
+        e.gtot = i % 3 ? "0.12" : "0.40";
+        e.overhang = i % 7 == 0;
+        e.overhangAngle = "25.00";
+        e.deviceArea = 2.8;
+        e.material = "Tessuto acrilico";
+        e.regulation = i % 2 ? pratica::Regulation::Motorizzata : pratica::Regulation::Manuale;
+        e.cost = 900.0 + i;
+        e.saving = 10.25 + i;
+        e.savingText = std::to_string(10 + i) + ".25";
+        if (i % 5 == 0)
+            e.provenance = { "Irradiazione stimata per la provincia: valore non tratto dalla UNI "
+                             "10349" };
+        p.entries.push_back(e);
+    }
+    return p;
+}
+
+declarations::DeclarationInfo info(const QString &logo = {})
+{
+    declarations::DeclarationInfo i;
+    i.azienda = { "Tende Bianchi S.r.l.", "Corso Italia 5, 06081 Assisi (PG)", "01234567890",
+        "075 123456", "info@tendebianchi.example", logo, "Mario Bianchi", "legale rappresentante" };
+    i.reference = { "/usr/share/brisola/data.sqlite", "3fa4c2d19b07", true };
+    i.program = "Brisola 3.00";
+    return i;
+}
+
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double wallSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Times {
+    double cpu;
+    double wall;
+};
+
+// The median of a few runs, processor time and wall time apart.
+Times measure(int runs, const std::function<void()> &work)
+{
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    for (int r = 0; r < runs; ++r) {
+        const double c0 = cpuSeconds();
+        const double w0 = wallSeconds();
+        work();
+        cpu.push_back(cpuSeconds() - c0);
+        wall.push_back(wallSeconds() - w0);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
+    return { cpu[cpu.size() / 2], wall[wall.size() / 2] };
+}
+
+// The floor: every text of the paper drawn with drawText in its cell's width
+// and its font,
+// on as many A4 pages as the paper has, at the same resolution and written
+// through the same atomic writer.
+void floorPdf(const QString &path, const declarations::PaperContent &content, int pages)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        declarations::setPaperPage(writer);
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        // Each text in the font the paper gives it, so that both PDFs embed
+        // the same fonts.
+        const auto fontOf = [](const declarations::PaperStyle &style) {
+            QFont font;
+            font.setPointSizeF(style.points);
+            font.setBold(style.bold);
+            font.setItalic(style.italic);
+            font.setStyleStrategy(QFont::PreferNoShaping);
+            return font;
+        };
+        std::size_t cells = 0;
+        for (const auto &block : content.blocks) {
+            for (const auto &row : block.rows)
+                cells += row.cells.size();
+        }
+        const std::size_t perPage = std::max<std::size_t>(1, (cells + pages - 1) / pages);
+        const double width = writer.width();
+        const double step = double(writer.height()) / double(perPage + 1);
+        declarations::PaperStyle last;
+        bool fontSet = false;
+        std::size_t onPage = 0;
+        double y = 0.0;
+        for (const auto &block : content.blocks) {
+            for (const auto &row : block.rows) {
+                for (const auto &cell : row.cells) {
+                    if (onPage == perPage) {
+                        writer.newPage();
+                        onPage = 0;
+                        y = 0.0;
+                    }
+                    const auto &st = cell.style;
+                    if (!fontSet || st.points != last.points || st.bold != last.bold
+                        || st.italic != last.italic) {
+                        painter.setFont(fontOf(st));
+                        last = st;
+                        fontSet = true;
+                    }
+                    painter.drawText(
+                        QRectF(cell.from * width, y, (cell.to - cell.from) * width, step * 4),
+                        Qt::TextWordWrap, cell.text);
+                    y += step;
+                    ++onPage;
+                }
+            }
+        }
+    }
+    files::writeFileAtomically(path, bytes);
+}
+
+int writeSamples(const QString &dir)
+{
+    QDir().mkpath(dir);
+    QImage logo(360, 160, QImage::Format_RGB32);
+    logo.fill(QColor(40, 110, 60));
+    {
+        QPainter p(&logo);
+        p.setPen(Qt::white);
+        QFont f;
+        f.setPixelSize(60);
+        p.setFont(f);
+        p.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("TB"));
+    }
+    const QString logoPath = dir + QStringLiteral("/logo.png");
+    logo.save(logoPath);
+    for (int n : { 1, 4, 60 }) {
+        for (bool withLogo : { false, true }) {
+            const QString name = QStringLiteral("%1/dichiarazione_%2%3.pdf")
+                                     .arg(dir)
+                                     .arg(n)
+                                     .arg(withLogo ? QStringLiteral("_logo") : QString());
+            const auto outcome = declarations::writePaperPdf(name,
+                declarations::declarationPaper(job(n), info(withLogo ? logoPath : QString())));
+            if (outcome.error) {
+                std::fprintf(stderr, "%s\n", qPrintable(*outcome.error));
+                return 1;
+            }
+            std::printf("%s\n", qPrintable(name));
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QStringLiteral("--write"))
+        return writeSamples(args.at(2));
+
+    QTemporaryDir dir;
+    std::printf("%-8s %6s %14s %14s %14s %14s %7s\n", "entries", "pages", "paper cpu ms",
+        "floor cpu ms", "paper wall ms", "floor wall ms", "ratio");
+    double paper1000 = 0.0;
+    double floor1000 = 0.0;
+    double paper5000 = 0.0;
+    double floor5000 = 0.0;
+    for (int n : { 10, 200, 1000, 5000 }) {
+        const pratica::Pratica p = job(n);
+        const declarations::DeclarationInfo i = info();
+        const int pages = declarations::paperPageCount(declarations::declarationPaper(p, i));
+        const int runs = n >= 5000 ? 3 : n >= 1000 ? 5 : 9;
+        const Times paper = measure(runs, [&] {
+            declarations::writePaperPdf(
+                dir.filePath(QStringLiteral("paper.pdf")), declarations::declarationPaper(p, i));
+        });
+        // The floor's texts are those of the paper, made before its clock starts.
+        const declarations::PaperContent content = declarations::declarationPaper(p, i);
+        const Times floor = measure(
+            runs, [&] { floorPdf(dir.filePath(QStringLiteral("floor.pdf")), content, pages); });
+        std::printf("%-8d %6d %14.1f %14.1f %14.1f %14.1f %7.2f\n", n, pages, paper.cpu * 1e3,
+            floor.cpu * 1e3, paper.wall * 1e3, floor.wall * 1e3, paper.cpu / floor.cpu);
+        if (n == 1000) {
+            paper1000 = paper.cpu;
+            floor1000 = floor.cpu;
+        }
+        if (n == 5000) {
+            paper5000 = paper.cpu;
+            floor5000 = floor.cpu;
+        }
+    }
+    std::printf("growth exponent of the processor time, 1,000 to 5,000 entries: paper %.3f, "
+                "floor %.3f\n",
+        std::log(paper5000 / paper1000) / std::log(5.0),
+        std::log(floor5000 / floor1000) / std::log(5.0));
+    return 0;
+}
