@@ -119,6 +119,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // For a profiler: `save` or `open` alone, 100 times on 1,000 entries.
+    if (argc == 2) {
+        const Pratica p = job(1000);
+        const QByteArray bytes = brisola::pratica::praticaToJson(p);
+        for (int i = 0; i < 100; ++i) {
+            if (qstrcmp(argv[1], "save") == 0)
+                (void)brisola::pratica::praticaToJson(p);
+            else
+                (void)brisola::pratica::praticaFromJson(bytes);
+        }
+        return 0;
+    }
     const std::vector<int> sizes { 10, 200, 1000, 5000 };
     QTemporaryDir dir;
 
@@ -228,7 +240,7 @@ int main(int argc, char **argv)
         // The job file, without the disk (the same writer and reader take the
         // same bytes either way).
         {
-            const QJsonObject tree = brisola::pratica::praticaToJsonObject(p);
+            const QJsonObject tree = QJsonDocument::fromJson(bytes).object();
             auto nothing = [] {};
             lines[3].at[n] = measure(
                 reps, nothing,
