@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -195,9 +196,13 @@ int main(int argc, char **argv)
             brisola::app::PraticaWindow window;
             window.resize(900, 560);
             window.show();
+            // The floor's table as large as the job window's, so both show as
+            // many rows and grow a scroll bar at the same row.
+            QApplication::processEvents();
             QTableWidget table(0, 7);
             table.setHorizontalHeaderLabels(headers);
-            table.resize(900, 400);
+            table.resize(
+                window.findChild<QTableWidget *>(QStringLiteral("tableWidget_voci"))->size());
             table.show();
             table.setRowCount(n);
             for (int row = 0; row < n; ++row) {

@@ -249,6 +249,20 @@ namespace {
         w.endObject();
     }
 
+    // The text as UTF-8; most are ASCII, narrowed in one pass without the
+    // intermediate byte array of QString::toStdString.
+    std::string utf8(const QString &text)
+    {
+        std::string out(static_cast<std::size_t>(text.size()), '\0');
+        const QChar *from = text.constData();
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (from[i].unicode() >= 0x80)
+                return text.toStdString();
+            out[i] = static_cast<char>(from[i].unicode());
+        }
+        return out;
+    }
+
     // A fault found while reading; caught once at the top, so a job is read whole
     // or not at all.
     struct Fault {
@@ -281,7 +295,7 @@ namespace {
             const QJsonValue v = value(key);
             if (!v.isString())
                 throw wrongType(key, "un testo");
-            return v.toString().toStdString();
+            return utf8(v.toString());
         }
 
         bool flag(const char *key) const
@@ -381,11 +395,13 @@ namespace {
 
         std::vector<std::string> texts(const char *key) const
         {
+            const QJsonArray items = array(key);
             std::vector<std::string> out;
-            for (const QJsonValue &item : array(key)) {
+            out.reserve(static_cast<std::size_t>(items.size()));
+            for (const QJsonValue &item : items) {
                 if (!item.isString())
                     throw wrongType(key, "un elenco di testi");
-                out.push_back(item.toString().toStdString());
+                out.push_back(utf8(item.toString()));
             }
             return out;
         }
