@@ -56,8 +56,24 @@ pratica::Pratica job(int entries)
         if (i % 5 == 0)
             e.provenance = { "Irradiazione stimata per la provincia: valore non tratto dalla UNI "
                              "10349" };
+        e.maker = "Tende Alfa";
+        e.model = i % 2 ? "Zip 90" : "Rullo 40";
+        e.productStandard = "UNI EN 13561";
+        e.dop = "DoP-" + std::to_string(100 + i % 3);
+        e.gtotOrigin = "dichiarato";
+        if (i % 3)
+            e.gtotGlassC = "0.10";
+        e.summerGainText = std::to_string(40 + i) + ".5";
         p.entries.push_back(e);
     }
+    p.codiceFiscale = "RSSMRA70A01G478X";
+    p.comune = "Perugia";
+    p.unita = 1;
+    p.inizioLavori = "2026-05-04";
+    p.fineLavori = "2026-06-30";
+    p.speseTecniche = 1250.0;
+    p.cpid = "ABC123XYZ";
+    p.dataInvio = "2026-07-10";
     return p;
 }
 
@@ -199,6 +215,9 @@ int writeSamples(const QString &dir)
             }
             std::printf("%s\n", qPrintable(name));
         }
+        const QString sheet = QStringLiteral("%1/scheda_%2.pdf").arg(dir).arg(n);
+        declarations::writePaperPdf(sheet, declarations::eneaSheetPaper(job(n), info(logoPath)));
+        std::printf("%s\n", qPrintable(sheet));
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -110,6 +111,8 @@ private slots:
     void refusals();
     void fieldDecimals_data();
     void fieldDecimals();
+    void leavingRefusesOrAsks_data();
+    void leavingRefusesOrAsks();
     void changesClearResult();
     void shortcuts();
     void handBack();
@@ -375,6 +378,83 @@ void TestDatasheetDialog::fieldDecimals()
     QTRY_VERIFY(!edit->hasFocus());
     QCOMPARE(edit->text(), expected);
     QVERIFY(m_watcher->seen().isEmpty());
+}
+
+void TestDatasheetDialog::leavingRefusesOrAsks_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer"); // to the percentage question
+    QTest::addColumn<QString>("box"); // empty for none
+    QTest::addColumn<QString>("after"); // the field's text once the box is answered
+    QTest::addColumn<bool>("kept"); // the focus back in the field, its text selected
+    const QString percent
+        = "question|Errore di inserimento|Il valore %1 sembra una percentuale: usare %2?";
+    const QString gRange
+        = "warning|Errore di inserimento|Il valore deve essere maggiore di 0 e al massimo 1";
+    const QString fabricRange
+        = "warning|Errore di inserimento|Il valore deve essere compreso tra 0 e 1";
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    // clang-format off
+    QTest::newRow("teb-12-yes")      << "lineEdit_Teb"  << "12"   << yes << percent.arg("12", "0,12")    << "0.120" << false;
+    QTest::newRow("teb-12-no")       << "lineEdit_Teb"  << "12"   << no  << percent.arg("12", "0,12")    << "12"    << true;
+    QTest::newRow("roeb-comma")      << "lineEdit_Roeb" << "57,7" << yes << percent.arg("57,7", "0,577") << "0.577" << false;
+    QTest::newRow("teb-100")         << "lineEdit_Teb"  << "100"  << yes << percent.arg("100", "1")      << "1.000" << false;
+    QTest::newRow("g-59-yes")        << "lineEdit_g"    << "59"   << yes << percent.arg("59", "0,59")    << "0.59"  << false;
+    QTest::newRow("teb-1.5")         << "lineEdit_Teb"  << "1.5"  << yes << percent.arg("1,5", "0,015")  << "0.015" << false;
+    // A hundredth the field cannot hold, or a number that is no percentage.
+    QTest::newRow("g-59.5")          << "lineEdit_g"    << "59.5" << yes << gRange                       << "59.5"  << true;
+    QTest::newRow("teb-150")         << "lineEdit_Teb"  << "150"  << yes << fabricRange                  << "150"   << true;
+    QTest::newRow("ug-15")           << "lineEdit_Ug"   << "15"   << yes << "warning|Errore di inserimento|Il valore deve essere maggiore di 0 e al massimo 10" << "15" << true;
+    QTest::newRow("g-zero")          << "lineEdit_g"    << "0"    << yes << gRange                       << "0"     << true;
+    QTest::newRow("lone-point")      << "lineEdit_Roeb" << "."    << yes << "warning|Errore di inserimento|Inserisci solo numeri decimali." << "." << true;
+    QTest::newRow("teb-1-in-range")  << "lineEdit_Teb"  << "1"    << yes << ""                           << "1.000" << false;
+    // clang-format on
+}
+
+// Leaving a field: no value is changed without a word. A value out of range is
+// refused and stays, selected, for correction; a percentage is asked about.
+void TestDatasheetDialog::leavingRefusesOrAsks()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, box);
+    QFETCH(QString, after);
+    QFETCH(bool, kept);
+    QLineEdit target;
+    const auto dialog = openDialog(&target);
+    auto *edit = child<QLineEdit>(dialog.get(), qPrintable(field));
+    typeInto(edit, typed);
+    QCOMPARE(edit->text(), QString(typed).replace(',', '.')); // nothing cut while typing
+    m_watcher->setBoxAnswer(answer);
+    m_watcher->expectBoxes(box.isEmpty() ? 0 : 1);
+    child<QComboBox>(dialog.get(), "comboBox_posizione")->setFocus();
+    QCOMPARE(boxLines(*m_watcher), box.isEmpty() ? QStringList() : QStringList { box });
+    QCOMPARE(edit->text(), after);
+    // The box took the activation; offscreen, nothing gives it back.
+    const auto reactivate = [&dialog] {
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    };
+    if (kept) {
+        reactivate();
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->selectedText(), after);
+    } else {
+        QVERIFY(!edit->hasFocus());
+    }
+
+    // Left again without a change: the same refusal, once.
+    if (kept && !box.startsWith("question")) {
+        m_watcher->clear();
+        m_watcher->expectBoxes(1);
+        child<QComboBox>(dialog.get(), "comboBox_posizione")->setFocus();
+        QCOMPARE(boxLines(*m_watcher), QStringList { box });
+        reactivate();
+        QTRY_VERIFY(edit->hasFocus());
+    }
 }
 
 // A result stays exactly as long as the inputs that made it; "PULISCI" puts the

@@ -101,6 +101,10 @@ private slots:
     void italianFigures();
     void noFolderOfTheMachine();
     void cancelledExportLeavesNothing();
+    void eneaGroups_data();
+    void eneaGroups();
+    void eneaSheet();
+    void facadePage();
 
 private:
     QTemporaryDir m_dir;
@@ -417,6 +421,185 @@ void TestDeclaration::cancelledExportLeavesNothing()
     QFile file(existing);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("prima"));
+}
+
+void TestDeclaration::eneaGroups_data()
+{
+    // Two entries, the second changed as the row says; the groups expected.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("groups");
+    // clang-format off
+    QTest::newRow("description only") << "description" << 1;
+    QTest::newRow("gtot")             << "gtot"        << 2;
+    QTest::newRow("same gtot, 0.4")   << "gtot-digits" << 1;
+    QTest::newRow("glass-C gtot")     << "gtotC"       << 2;
+    QTest::newRow("glass C vs own")   << "onlyC"       << 2;
+    QTest::newRow("exposure")         << "exposure"    << 2;
+    QTest::newRow("material")         << "material"    << 2;
+    QTest::newRow("regulation")       << "regulation"  << 2;
+    QTest::newRow("type")             << "type"        << 2;
+    QTest::newRow("cost and areas")   << "cost"        << 1;
+    QTest::newRow("non ammessa")      << "excluded"    << 1;
+    // clang-format on
+}
+
+void TestDeclaration::eneaGroups()
+{
+    QFETCH(QString, change);
+    QFETCH(int, groups);
+    Pratica p;
+    p.entries = { entry("Soggiorno", "0.40", 5.0, "5.00"), entry("Cucina", "0.40", 3.0, "3.00") };
+    p.entries[0].cost = 1000.0;
+    p.entries[1].cost = 250.5;
+    PraticaEntry &second = p.entries[1];
+    if (change == "gtot")
+        second.gtot = "0.41";
+    else if (change == "gtot-digits")
+        second.gtot = "0.4";
+    else if (change == "gtotC") {
+        p.entries[0].gtotGlassC = "0.30";
+        second.gtotGlassC = "0.31";
+    } else if (change == "onlyC")
+        second.gtotGlassC = "0.40";
+    else if (change == "exposure")
+        second.exposure = "OVEST";
+    else if (change == "material")
+        second.material = "Alluminio";
+    else if (change == "regulation")
+        second.regulation = Regulation::Automatica;
+    else if (change == "type")
+        second.deviceType = DeviceType::Interna;
+    else if (change == "cost") {
+        second.area = "1.25";
+        second.deviceArea = 1.75;
+    }
+    JobVerdicts verdicts;
+    verdicts.voci.resize(2);
+    verdicts.voci[0].ecobonus.esito = esitoAmmessa;
+    verdicts.voci[1].ecobonus.esito = change == "excluded" ? esitoNonAmmessa : esitoDaVerificare;
+    const std::vector<EneaGroup> got = brisola::declarations::eneaGroups(p, &verdicts);
+    QCOMPARE(int(got.size()), groups);
+    if (groups == 1 && change != "excluded") {
+        QCOMPARE(got[0].voci, std::vector<int>({ 1, 2 }));
+        QCOMPARE(got[0].spesa, 1250.5);
+        QCOMPARE(got[0].superficieSchermatura, change == "cost" ? 4.25 : 5.0);
+        QCOMPARE(got[0].superficieFinestrata, change == "cost" ? 3.25 : 4.0);
+        QCOMPARE(got[0].gtot, std::string("0.40"));
+        QVERIFY(!got[0].gtotSuVetroC);
+    }
+    if (change == "excluded")
+        QCOMPARE(got[0].voci, std::vector<int>({ 1 }));
+    if (change == "onlyC") {
+        QVERIFY(!got[0].gtotSuVetroC);
+        QVERIFY(got[1].gtotSuVetroC);
+    }
+}
+
+// The sheet as the client reads it: the general data, one row per group with
+// the sums, the entries excluded apart with their reasons, the saving, the
+// fees and what to keep.
+void TestDeclaration::eneaSheet()
+{
+    Pratica p = smallPratica();
+    p.entries.push_back(entry("Camera", "0.12", 4.0, "4.00"));
+    p.entries.back().cost = 1200.0; // joins "Soggiorno finestra 1" (no cost)
+    p.entries.back().description = "Camera";
+    p.comune = "Perugia";
+    p.unita = 2;
+    p.inizioLavori = "2026-07-01";
+    p.fineLavori = "2026-10-03";
+    p.speseTecniche = 1250.0;
+    p.cpid = "XK2026AB";
+    p.dataInvio = "2026-11-15";
+    DeclarationInfo i = info();
+    i.judge = [](const Pratica &job) {
+        JobVerdicts v;
+        v.voci.resize(job.entries.size());
+        for (auto &e : v.voci)
+            e.ecobonus.esito = esitoAmmessa;
+        v.voci[1].ecobonus = { esitoNonAmmessa, { "gtot sul vetro C 0,40 > 0,35" } };
+        v.risparmioDaDichiarare = 14.19;
+        v.scadenzaEnea = "2027-01-01";
+        return std::optional<JobVerdicts>(v);
+    };
+    const QString path = m_dir.filePath("scheda.pdf");
+    QCOMPARE(writeEneaSheetPdf(path, p, i), std::nullopt);
+    const QString raw = readPdfText(path);
+    const QString text = simplified(raw);
+    const QString flat = QString(text).replace('\n', ' ');
+    for (const QString &expected :
+        { QString("Scheda per il portale ENEA"), QString("Comune: Perugia"),
+            QString("Numero di unità immobiliari: 2"), QString("Inizio lavori: 01/07/2026"),
+            QString("Fine lavori: 03/10/2026"), QString("Termine per l'invio: 01/01/2027"),
+            QString("Impianto di raffrescamento presente: sì"),
+            QString("Inviata il 15/11/2026 (CPID XK2026AB)"),
+            QString("2. Cucina: gtot sul vetro C 0,40 > 0,35"),
+            QString("Risparmio annuo stimato di energia primaria non rinnovabile: 14,19 kWh/anno"),
+            QString("Spese professionali: 1.250,00 €"), QString("bonifico parlante"),
+            QString("marcatura CE"), QString("la ricevuta dell'invio, con il CPID") })
+        QVERIFY2(flat.contains(expected), qPrintable(expected + "\n---\n" + text));
+    // One group: Soggiorno and Camera (same type, exposure, gtot, material,
+    // regulation), areas and costs summed, the missing cost marked.
+    const QRegularExpression group("^1 esterna 5,00 4,00 SUD 0,12 \\* Tessuto( acrilico)? manuale "
+                                   "1.200,00 \\*\\* 1, 3$",
+        QRegularExpression::MultilineOption);
+    QVERIFY2(text.contains(group), qPrintable(text));
+    QVERIFY(!text.contains(QRegularExpression("^2 esterna", QRegularExpression::MultilineOption)));
+    for (const QString &page : raw.split('\f', Qt::SkipEmptyParts))
+        QVERIFY(simplified(page).contains("Committente: Rossi Mario"));
+
+    // No cooling: nothing to declare, and the note says why.
+    p.raffrescamento = false;
+    i.judge = nullptr;
+    const QString noCooling = paperText(eneaSheetPaper(p, i));
+    QVERIFY(noCooling.contains("non rinnovabile: 0,00 kWh/anno"));
+    QVERIFY(noCooling.contains("nessun impianto di raffrescamento"));
+    QVERIFY(noCooling.contains("Termine per l'invio: 01/01/2027 (fine lavori + 90 giorni)"));
+}
+
+// For a job Conto Termico does not exclude, the declaration ends with one
+// table per façade of the entries it does not exclude, with their totals.
+void TestDeclaration::facadePage()
+{
+    Pratica p = smallPratica();
+    p.entries.push_back(entry("Studio", "0.10", 1.0, "1.00"));
+    p.entries.back().exposure = "OVEST";
+    p.entries.back().gtotGlassC = "0.09";
+    p.entries.push_back(entry("Bagno", "0.10", 1.0, "1.00"));
+    p.entries.back().exposure = "OVEST";
+    p.entries[0].gtotGlassC = "0.12";
+    p.entries[0].deviceArea = 3.25;
+    QString jobVerdict = esitoDaVerificare;
+    DeclarationInfo i = info();
+    i.judge = [&jobVerdict](const Pratica &job) {
+        JobVerdicts v;
+        v.voci.resize(job.entries.size());
+        for (auto &e : v.voci)
+            e.contoTermico.esito = esitoDaVerificare;
+        v.voci[1].contoTermico = { esitoNonAmmessa, { "classe 1 sul vetro C" } };
+        v.contoTermico.esito = jobVerdict;
+        return std::optional<JobVerdicts>(v);
+    };
+    const QString path = m_dir.filePath("facciate.pdf");
+    QCOMPARE(writeDeclarationPdf(path, p, i), std::nullopt);
+    const QStringList pages = readPdfText(path).split('\f', Qt::SkipEmptyParts);
+    QVERIFY(pages.size() >= 2);
+    const QString last = simplified(pages.last());
+    QVERIFY2(last.contains("Schermature per facciata"), qPrintable(last));
+    QVERIFY(!last.contains("Il dichiarante"));
+    QVERIFY2(last.contains(QRegularExpression(
+                 "Facciata SUD\n.*\n.*\n.*\n?1 Soggiorno finestra 1 3,25 2,00 3 1,2\n"
+                 "Totale della facciata 3,25 2,00\n")),
+        qPrintable(last));
+    QVERIFY(!last.contains("Cucina")); // excluded by Conto Termico
+    QVERIFY2(last.contains("3 Studio 2,50 2,00 4 1,2")
+            && last.contains("4 Bagno 2,50 2,00 non "
+                             "indicata 1,2"),
+        qPrintable(last));
+    QVERIFY(last.contains("Totale della facciata 5,00 4,00"));
+
+    jobVerdict = esitoNonAmmessa;
+    QVERIFY(!paperText(declarationPaper(p, i)).contains("Schermature per facciata"));
 }
 
 QTEST_MAIN(TestDeclaration)

@@ -17,6 +17,9 @@
 
 #include <QFileDialog>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -152,6 +155,8 @@ private slots:
     void daCsvTemplate();
     void daCsvRefuses_data();
     void daCsvRefuses();
+    void incentiviJson();
+    void incentiviFaults();
     void usage_data();
     void usage();
 
@@ -485,6 +490,83 @@ void TestPraticaCli::daCsvRefuses()
     QCOMPARE(kept.readAll(), QByteArray("prima"));
 }
 
+// A job of the form with the data the incentives need: the JSON names the
+// rules' edition and gives each entry's verdicts; the rules come from the
+// program's file unless --regole names another.
+void TestPraticaCli::incentiviJson()
+{
+    pratica::Pratica job = formJob();
+    job.titolo = "proprietario";
+    job.abitazionePrincipale = true;
+    job.fineLavori = "2026-10-03";
+    job.soggetto = "privato";
+    job.categoriaCatastale = "A/2";
+    for (pratica::PraticaEntry &e : job.entries) {
+        e.gtotGlassC = "0.30";
+        e.cost = 1000.0;
+        e.deviceArea = 2.0;
+    }
+    const QString path = m_dir->filePath("incentivi.brisola");
+    QCOMPARE(pratica::savePraticaFile(path, job), std::nullopt);
+
+    const CliRun run = runCli({ "incentivi", path, "--json" });
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.err.isEmpty());
+    const QJsonObject o = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(o["edizioneRegole"].toString(), QString("2025-12-16"));
+    QCOMPARE(o["scadenzaEnea"].toString(), QString("2027-01-01"));
+    const QJsonArray voci = o["voci"].toArray();
+    QCOMPARE(voci.size(), static_cast<qsizetype>(job.entries.size()));
+    QCOMPARE(voci[0].toObject()["descrizione"].toString(),
+        QString::fromStdString(job.entries[0].description));
+    QCOMPARE(voci[0].toObject()["classe"].toInt(), 2);
+    QCOMPARE(
+        voci[0].toObject()["contoTermico"].toObject()["esito"].toString(), QString("non ammessa"));
+    QCOMPARE(o["ecobonus"].toObject()["aliquota"].toDouble(), 0.5);
+    QCOMPARE(o["contoTermico"].toObject()["esito"].toString(), QString("non ammessa"));
+    QVERIFY(o["contoTermico"].toObject()["incentivo"].isNull());
+
+    // Another rules file: the 2026 rate of 40 % for the main residence.
+    QFile shipped(QStringLiteral(BRISOLA_RULES_SOURCE));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QByteArray rules = shipped.readAll();
+    rules.replace("aliquota abitazione principale,50%,2025,2026",
+        "aliquota abitazione principale,40%,2025,2026");
+    rules.replace("regole,edizione,2025-12-16", "regole,edizione,prova");
+    QVERIFY(m_dir->installFile("mie-regole.csv", rules));
+    const CliRun other
+        = runCli({ "incentivi", "--regole", m_dir->filePath("mie-regole.csv"), path, "--json" });
+    QCOMPARE(other.status, 0);
+    const QJsonObject p = QJsonDocument::fromJson(other.out.toUtf8()).object();
+    QCOMPARE(p["edizioneRegole"].toString(), QString("prova"));
+    QCOMPARE(p["ecobonus"].toObject()["aliquota"].toDouble(), 0.4);
+}
+
+void TestPraticaCli::incentiviFaults()
+{
+    pratica::Pratica job = formJob();
+    const QString path = m_dir->filePath("incentivi.brisola");
+    QCOMPARE(pratica::savePraticaFile(path, job), std::nullopt);
+    QVERIFY(m_dir->installFile("rotte.csv", "schema,voce,valore,valido_dal,valido_al,fonte\n"));
+    CliRun run = runCli({ "incentivi", path, "--json", "--regole", m_dir->filePath("rotte.csv") });
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err,
+        QString("brisola-pratica incentivi: Il file delle regole degli incentivi «rotte.csv» non "
+                "si può usare: manca la regola «regole / edizione».\n"));
+
+    run = runCli({ "incentivi", path, "--json", "--regole", m_dir->filePath("nessuno.csv") });
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.err.contains("«nessuno.csv»: il file non esiste."));
+
+    QVERIFY(m_dir->installFile("rotta.brisola", R"({"formato": "brisola-pratica", "versione": 2)"));
+    run = runCli({ "incentivi", m_dir->filePath("rotta.brisola"), "--json" });
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(run.err.startsWith("brisola-pratica incentivi: Errore di Apertura: Impossibile aprire "
+                               "la pratica \"rotta.brisola\""));
+}
+
 void TestPraticaCli::usage_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -505,6 +587,9 @@ void TestPraticaCli::usage_data()
     QTest::newRow("pdf no output") << QStringList { "pdf", "a.brisola" } << 2 << "brisola-pratica pdf: manca il file PDF (-o FILE)";
     QTest::newRow("da-csv no sheet") << QStringList { "da-csv", "-o", "p.brisola" } << 2 << "brisola-pratica da-csv: manca il foglio CSV";
     QTest::newRow("da-csv no output") << QStringList { "da-csv", "f.csv" } << 2 << "brisola-pratica da-csv: manca il file della pratica (-o FILE)";
+    QTest::newRow("incentivi no json") << QStringList { "incentivi", "a.brisola" } << 2 << "brisola-pratica incentivi: manca --json";
+    QTest::newRow("incentivi no job") << QStringList { "incentivi", "--json" } << 2 << "brisola-pratica incentivi: manca il file della pratica";
+    QTest::newRow("incentivi no rules value") << QStringList { "incentivi", "a.brisola", "--json", "--regole" } << 2 << "brisola-pratica incentivi: manca il valore dell’opzione --regole";
     QTest::newRow("pdf value of a flag") << QStringList { "pdf", "--help=1" } << 2 << "brisola-pratica pdf: l’opzione --help non accetta un valore";
     // clang-format on
 }

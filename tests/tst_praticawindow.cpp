@@ -1,6 +1,7 @@
 // The job window driven as a user drives it: adding windows from the main
 // form, editing one and replacing it, removing, the unsaved-changes question,
 // saving and opening, and a broken job file.
+#include "app/startup.h"
 #include "mainwindow/widget.h"
 #include "numbers/numfmt.h"
 #include "pratica/praticafile.h"
@@ -10,26 +11,40 @@
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
+#include "support/samplepratica.h"
+#include "toolkit/accessibility.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPagedPaintDevice>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 
 using brisola::app::PraticaWindow;
 using brisola::test::ModalWatcher;
@@ -101,8 +116,43 @@ private slots:
     void printDialogCancelled();
     void longExportCancelled();
     void printModuleMissing();
+    void undoRedo_data();
+    void undoRedo();
+    void fieldUndoComesFirst();
+    void removeSeveral();
+    void keysAndTooltips();
+    void tabOrderAndNames();
+    void classCellReadable_data();
+    void classCellReadable();
+    void recentJobs();
+    void dropOpens();
+    void commandLine_data();
+    void commandLine();
+    void commandLineFile_data();
+    void commandLineFile();
+    void devicePositions_data();
+    void devicePositions();
+    void deviceDefaults_data();
+    void deviceDefaults();
+    void deviceOwnData();
+    void deviceRefusals_data();
+    void deviceRefusals();
 
 private:
+    // What the user sees of the job, and the job itself.
+    struct Shown {
+        brisola::pratica::Pratica pratica;
+        QStringList cells;
+        QString total;
+        bool operator==(const Shown &) const = default;
+    };
+    Shown shown();
+    brisola::pratica::Pratica threeEntries();
+    void activate();
+    // The device dialog's type, area, note and material as it opened, before
+    // it is accepted with the type "esterna" if none was chosen.
+    QStringList addRecordingDevice(const QString &description);
+
     template <typename T> T *get(const char *name) { return m_window->findChild<T *>(name); }
     template <typename T> T *job(const char *name) { return m_praticaWindow->findChild<T *>(name); }
     void fill(const QString &eer, const QString &gtot, const QString &province = "MI");
@@ -875,6 +925,738 @@ void TestPraticaWindow::printModuleMissing()
     QVERIFY2(box.text.contains("libbrisola_print.so") && box.text.contains(empty.path()),
         qPrintable(box.text));
     QVERIFY(!filled);
+}
+
+brisola::pratica::Pratica TestPraticaWindow::threeEntries()
+{
+    brisola::pratica::Pratica p;
+    p.committente = "Rossi Mario";
+    p.date = "2026-12-15";
+    const char *descriptions[] = { "A", "B", "C", "D" };
+    for (int i = 0; i < 4; ++i) {
+        // An entry the job file's checks accept.
+        brisola::pratica::PraticaEntry e = brisola::test::samplePratica().entries.at(0);
+        e.description = descriptions[i];
+        e.provenance.clear();
+        e.area = "2.00";
+        e.gtot = i == 3 ? "0.45" : "0.25"; // D below the incentives' class
+        e.savingText = QString::number(1000 * (i + 1)).toStdString() + ".50";
+        e.saving = 1000.0 * (i + 1) + 0.5;
+        p.entries.push_back(e);
+    }
+    return p;
+}
+
+TestPraticaWindow::Shown TestPraticaWindow::shown()
+{
+    Shown out;
+    out.pratica = m_praticaWindow->pratica();
+    auto *table = job<QTableWidget>("tableWidget_voci");
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c)
+            out.cells << table->item(r, c)->text();
+    out.total = job<QLabel>("label_totale")->text();
+    return out;
+}
+
+void TestPraticaWindow::activate()
+{
+    m_praticaWindow->show();
+    m_praticaWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_praticaWindow));
+}
+
+void TestPraticaWindow::undoRedo_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("add") << "add";
+    QTest::newRow("replace") << "replace";
+    QTest::newRow("remove") << "remove";
+    QTest::newRow("committente") << "committente";
+    QTest::newRow("indirizzo") << "indirizzo";
+    QTest::newRow("data") << "data";
+    QTest::newRow("note") << "note";
+}
+
+// Each kind of change, undone and redone with the keys: the table, the total
+// and the job as they were, and the unsaved state back at the saved job.
+void TestPraticaWindow::undoRedo()
+{
+    QFETCH(QString, change);
+    const QString path = m_dir->filePath("tre.brisola");
+    QVERIFY(!brisola::pratica::savePraticaFile(path, threeEntries()));
+    m_praticaWindow->setPratica(threeEntries(), path, false);
+    activate();
+    auto *table = job<QTableWidget>("tableWidget_voci");
+    const Shown before = shown();
+    QCOMPARE(before.cells.mid(3, 4), (QStringList { "2,00", "0,25", "2", "1.000,50" }));
+    QCOMPARE(before.total, QString("Totale: 10.002,00 kWh/anno"));
+
+    brisola::pratica::PraticaEntry other = threeEntries().entries.at(0);
+    other.description = "E";
+    other.savingText = "12.25";
+    other.saving = 12.25;
+    if (change == "add") {
+        m_praticaWindow->addEntry(other);
+    } else if (change == "replace") {
+        m_praticaWindow->replaceEntry(1, other);
+    } else if (change == "remove") {
+        table->selectRow(1);
+        job<QPushButton>("pushButton_rimuovi")->click();
+    } else if (change == "data") {
+        auto *date = job<QDateEdit>("dateEdit_data");
+        date->setFocus();
+        date->setDate(QDate(2027, 1, 20));
+    } else {
+        QWidget *field = change == "committente"
+            ? static_cast<QWidget *>(job<QLineEdit>("lineEdit_committente"))
+            : change == "indirizzo"
+            ? static_cast<QWidget *>(job<QLineEdit>("lineEdit_indirizzo"))
+            : static_cast<QWidget *>(job<QPlainTextEdit>("plainTextEdit_note"));
+        field->setFocus();
+        QTest::keyClicks(field, " e figli");
+    }
+    const Shown after = shown();
+    QVERIFY(!(after == before));
+    QVERIFY(m_praticaWindow->isModified());
+
+    // The keys from the table, where no field has typing of its own.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(shown() == before);
+    QVERIFY(!m_praticaWindow->isModified()); // back at the job as saved
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(shown() == after);
+    QVERIFY(m_praticaWindow->isModified());
+    // Undone and saved: the redo now leads away from the saved job.
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(shown() == before);
+    QVERIFY(m_watcher->boxes().isEmpty());
+}
+
+// Ctrl+Z in a field with typing of its own undoes the typing first; the job's
+// steps come after.
+void TestPraticaWindow::fieldUndoComesFirst()
+{
+    m_praticaWindow->setPratica(threeEntries(), QString(), false);
+    activate();
+    brisola::pratica::PraticaEntry e = threeEntries().entries.at(0);
+    e.description = "E";
+    m_praticaWindow->addEntry(e);
+    auto *name = job<QLineEdit>("lineEdit_committente");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Bianchi");
+    QCOMPARE(m_praticaWindow->pratica().committente, std::string("Bianchi"));
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_praticaWindow->pratica().entries.size(), std::size_t(5)); // the field's own undo
+    for (int i = 0; i < 10 && name->isUndoAvailable(); ++i)
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(name->text(), QString("Rossi Mario"));
+    QCOMPARE(m_praticaWindow->pratica().committente, std::string("Rossi Mario"));
+    QCOMPARE(m_praticaWindow->pratica().entries.size(), std::size_t(5));
+    // Nothing left to undo in the field: the job's last step, the entry added.
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_praticaWindow->pratica().entries.size(), std::size_t(4));
+    QCOMPARE(name->text(), QString("Rossi Mario"));
+}
+
+void TestPraticaWindow::removeSeveral()
+{
+    m_praticaWindow->setPratica(threeEntries(), QString(), false);
+    activate();
+    auto *table = job<QTableWidget>("tableWidget_voci");
+    const Shown before = shown();
+    table->clearSelection();
+    for (int row : { 0, 2 })
+        table->selectionModel()->select(
+            table->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Delete); // Canc
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(cell(0, 0), QString("B"));
+    QCOMPARE(cell(1, 0), QString("D"));
+    QCOMPARE(job<QLabel>("label_totale")->text(), QString("Totale: 6.001,00 kWh/anno"));
+    QCOMPARE(m_praticaWindow->pratica().entries.size(), std::size_t(2));
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1); // the row after the first removed
+    QVERIFY(m_praticaWindow->isModified());
+
+    // One step brings both back, in their places and selected.
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(shown() == before);
+    QList<int> selected;
+    for (const QModelIndex &i : table->selectionModel()->selectedRows())
+        selected << i.row();
+    std::sort(selected.begin(), selected.end());
+    QCOMPARE(selected, (QList<int> { 0, 2 }));
+
+    // Everything selected, everything removed; closing then asks.
+    table->selectAll();
+    job<QPushButton>("pushButton_rimuovi")->click();
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(job<QLabel>("label_totale")->text(), QString("Totale: 0,00 kWh/anno"));
+    m_watcher->setBoxAnswer(QMessageBox::Cancel);
+    m_watcher->expectBoxes(1);
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(m_watcher->boxes().at(0).text, QString("Salvare le modifiche alla pratica?"));
+}
+
+void TestPraticaWindow::keysAndTooltips()
+{
+    const std::pair<const char *, const char *> tips[]
+        = { { "pushButton_nuova", "(Ctrl+N)" }, { "pushButton_apri", "(Ctrl+O)" },
+              { "pushButton_salva", "(Ctrl+S)" }, { "pushButton_salvaCome", "(Ctrl+Maiusc+S)" },
+              { "pushButton_stampa", "(Ctrl+P)" }, { "pushButton_esportaPDF", "(Ctrl+E)" },
+              { "pushButton_rimuovi", "(Canc)" }, { "pushButton_modifica", "(Invio)" } };
+    for (const auto &[name, keys] : tips)
+        QVERIFY2(job<QPushButton>(name)->toolTip().endsWith(QString::fromUtf8(keys)), name);
+
+    m_praticaWindow->setPratica(threeEntries(), QString(), true);
+    activate();
+    auto *table = job<QTableWidget>("tableWidget_voci");
+    table->setFocus();
+    // The file dialogs the keys open, each cancelled.
+    const std::pair<QKeyCombination, const char *> dialogs[] = {
+        { Qt::CTRL | Qt::Key_S, "Salva pratica" },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_S, "Salva pratica" },
+        { Qt::CTRL | Qt::Key_E, "Esporta PDF" },
+    };
+    for (const auto &[keys, title] : dialogs) {
+        QString seen;
+        m_watcher->setDialogHandler([&seen](QDialog *d) {
+            seen = d->windowTitle();
+            d->reject();
+        });
+        activate(); // a closed dialog leaves no window active offscreen
+        table->setFocus();
+        QTest::keyClick(table, keys.key(), keys.keyboardModifiers());
+        QTRY_COMPARE(seen, QString::fromUtf8(title));
+    }
+    // Ctrl+O and Ctrl+N ask about the unsaved job first (cancelled here).
+    for (const Qt::Key key : { Qt::Key_O, Qt::Key_N }) {
+        m_watcher->clear();
+        m_watcher->setBoxAnswer(QMessageBox::Cancel);
+        m_watcher->expectBoxes(1);
+        activate();
+        table->setFocus();
+        QTest::keyClick(table, key, Qt::ControlModifier);
+        QCOMPARE(m_watcher->boxes().size(), 1);
+        QCOMPARE(m_watcher->boxes().at(0).text, QString("Salvare le modifiche alla pratica?"));
+    }
+    // Return on a row is "Modifica"; Canc in a field edits the field.
+    QSignalSpy modifica(m_praticaWindow, &PraticaWindow::modificaRequested);
+    activate();
+    table->setFocus();
+    table->selectRow(2);
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(modifica.size(), 1);
+    QCOMPARE(
+        modifica.at(0).at(0).value<brisola::pratica::PraticaEntry>().description, std::string("C"));
+    QTest::keyClick(table, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(modifica.size(), 2);
+    auto *name = job<QLineEdit>("lineEdit_committente");
+    name->setFocus();
+    name->setCursorPosition(0);
+    QTest::keyClick(name, Qt::Key_Delete);
+    QCOMPARE(name->text(), QString("ossi Mario"));
+    QCOMPARE(table->rowCount(), 4);
+}
+
+void TestPraticaWindow::tabOrderAndNames()
+{
+    activate();
+    const QStringList expected { "pushButton_nuova", "pushButton_apri", "pushButton_recenti",
+        "pushButton_salva", "pushButton_salvaCome", "pushButton_esportaPDF", "pushButton_stampa",
+        "pushButton_datiAzienda", "lineEdit_committente", "lineEdit_indirizzo", "dateEdit_data",
+        "plainTextEdit_note", "tableWidget_voci", "pushButton_modifica", "pushButton_rimuovi" };
+    job<QPushButton>("pushButton_nuova")->setFocus();
+    QTRY_VERIFY(job<QPushButton>("pushButton_nuova")->hasFocus());
+    QStringList reached { QApplication::focusWidget()->objectName() };
+    for (int i = 0; i < 40 && reached.size() < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *w = QApplication::focusWidget();
+        // A date edit's line edit stands for the date edit.
+        while (w && w->objectName().isEmpty())
+            w = w->parentWidget();
+        const QString name = w ? w->objectName() : QString();
+        // Tab goes through the date's day, month and year before it leaves.
+        if (name != reached.constLast())
+            reached << name;
+    }
+    QCOMPARE(reached, expected);
+    for (const char *name :
+        { "lineEdit_committente", "lineEdit_indirizzo", "dateEdit_data", "plainTextEdit_note" })
+        QVERIFY2(!job<QWidget>(name)->accessibleName().isEmpty(), name);
+    QCOMPARE(job<QWidget>("lineEdit_committente")->accessibleName(), QString("Committente"));
+    QVERIFY(!job<QWidget>("tableWidget_voci")->accessibleName().isEmpty());
+}
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(53, 53, 53);
+    const QColor base(42, 42, 42);
+    const QColor text(240, 240, 240);
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+        p.setColor(group, QPalette::Window, window);
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, base);
+        p.setColor(group, QPalette::AlternateBase, window);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::Button, window);
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::Highlight, QColor(42, 130, 218));
+        p.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    return p;
+}
+
+QPalette lightPalette()
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion->standardPalette();
+}
+
+// The cell's painted background (its most frequent colour) and the painted
+// pixel that stands out most from it: the contrast of what is drawn.
+std::pair<QColor, double> paintedContrast(QTableWidget *table, int row, int column)
+{
+    const QRect rect = table->visualItemRect(table->item(row, column));
+    const QImage image = table->viewport()->grab(rect).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best
+            = std::max(best, brisola::toolkit::contrastRatio(QColor(it.key()), QColor(background)));
+    return { QColor(background), best };
+}
+
+} // namespace
+
+void TestPraticaWindow::classCellReadable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("switchAfter"); // the desktop changes its scheme with the window open
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark") << true << false;
+    QTest::newRow("light-then-dark") << false << true;
+    QTest::newRow("dark-then-light") << true << true;
+}
+
+// The class cell below the incentives' class, its mark "*" and the ordinary
+// cells, read on the pixels painted: 4.5:1 at least on either palette.
+void TestPraticaWindow::classCellReadable()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, switchAfter);
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(dark ? darkPalette() : lightPalette());
+    m_praticaWindow->setPratica(threeEntries(), QString(), false);
+    activate();
+    if (switchAfter) {
+        dark = !dark;
+        QApplication::setPalette(dark ? darkPalette() : lightPalette());
+        // Handed as Qt hands it inside a running event loop.
+        QEvent change(QEvent::ApplicationPaletteChange);
+        for (QWidget *widget : QApplication::allWidgets())
+            QCoreApplication::sendEvent(widget, &change);
+    }
+    auto *table = job<QTableWidget>("tableWidget_voci");
+    table->clearSelection();
+    table->setCurrentCell(-1, -1);
+    QCOMPARE(cell(3, 5), QString("1 *"));
+    const auto [fill, marked] = paintedContrast(table, 3, 5);
+    QVERIFY2(fill.red() > fill.blue() + 60, qPrintable(fill.name())); // still orange
+    QVERIFY2(marked >= 4.5, qPrintable(QString("%1: %2").arg(fill.name()).arg(marked)));
+    const auto [base, plain] = paintedContrast(table, 0, 4);
+    QCOMPARE(base, (dark ? darkPalette() : lightPalette()).color(QPalette::Base));
+    QVERIFY2(plain >= 4.5, qPrintable(QString::number(plain)));
+    const auto [totalBack, total] = [this] {
+        QLabel *label = job<QLabel>("label_totale");
+        const QImage image = label->grab().toImage();
+        const QColor back = label->palette().color(QPalette::Window);
+        double best = 1.0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                best
+                    = std::max(best, brisola::toolkit::contrastRatio(image.pixelColor(x, y), back));
+        return std::pair { back, best };
+    }();
+    QVERIFY2(total >= 4.5, qPrintable(QString("%1: %2").arg(totalBack.name()).arg(total)));
+    QApplication::setPalette(saved);
+}
+
+void TestPraticaWindow::recentJobs()
+{
+    QVERIFY(PraticaWindow::recentFiles().isEmpty()
+        || QSettings("Brisola", "Brisola").contains("pratiche/recenti"));
+    QSettings("Brisola", "Brisola").remove("pratiche/recenti");
+    // Nine jobs saved one after the other: the last eight, newest first.
+    QStringList paths;
+    for (int i = 1; i <= 9; ++i) {
+        const QString path = m_dir->filePath(QString("pratica%1.brisola").arg(i));
+        answerFileDialog(path);
+        QVERIFY(m_praticaWindow->salvaCome());
+        paths.prepend(QFileInfo(path).absoluteFilePath());
+    }
+    QCOMPARE(PraticaWindow::recentFiles(), paths.mid(0, 8));
+    // Opening one puts it first.
+    QVERIFY(m_praticaWindow->openFile(paths.at(5)));
+    QCOMPARE(PraticaWindow::recentFiles().constFirst(), paths.at(5));
+
+    // A file gone since is dropped from the list with a word.
+    QVERIFY(QFile::remove(paths.at(1)));
+    auto *menu = job<QPushButton>("pushButton_recenti")->menu();
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    QCOMPARE(texts.size(), 8); // seven jobs and the word
+    QCOMPARE(texts.constLast(), QString("Non più trovata, tolta dall’elenco: pratica8.brisola"));
+    QVERIFY(!menu->actions().constLast()->isEnabled());
+    QVERIFY(!PraticaWindow::recentFiles().contains(paths.at(1)));
+    QCOMPARE(texts.constFirst(), QString("pratica4.brisola"));
+
+    // Choosing one opens it, asking first about unsaved changes.
+    m_praticaWindow->addEntry(threeEntries().entries.at(0));
+    m_watcher->setBoxAnswer(QMessageBox::No);
+    m_watcher->expectBoxes(1);
+    menu->actions().at(2)->trigger();
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(QFileInfo(m_praticaWindow->filePath()).fileName(), texts.at(2));
+    QVERIFY(!m_praticaWindow->isModified());
+}
+
+void TestPraticaWindow::dropOpens()
+{
+    const QString path = m_dir->filePath("trascinata.brisola");
+    QVERIFY(!brisola::pratica::savePraticaFile(path, threeEntries()));
+    m_praticaWindow->addEntry(threeEntries().entries.at(0));
+    activate();
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(path) });
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_praticaWindow, &enter);
+    QVERIFY(enter.isAccepted());
+    m_watcher->setBoxAnswer(QMessageBox::No);
+    m_watcher->expectBoxes(1); // the unsaved changes
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_praticaWindow, &drop);
+    QTRY_COMPARE(m_praticaWindow->filePath(), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QVERIFY(m_praticaWindow->pratica() == threeEntries());
+}
+
+void TestPraticaWindow::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+    using A = brisola::app::CommandLine::Action;
+    // clang-format off
+    QTest::newRow("none")          << QStringList {} << int(A::Run) << "" << "";
+    QTest::newRow("job")           << QStringList { "Rossi_Mario.brisola" } << int(A::Run) << "Rossi_Mario.brisola" << "";
+    QTest::newRow("upper suffix")  << QStringList { "VECCHIA.BRISOLA" } << int(A::Run) << "VECCHIA.BRISOLA" << "";
+    QTest::newRow("with options")  << QStringList { "-style", "Fusion", "a.brisola" } << int(A::Run) << "a.brisola" << "";
+    QTest::newRow("folder")        << QStringList { "FOLDER" } << int(A::Run) << "FOLDER" << "";
+    QTest::newRow("other word")    << QStringList { "pippo" } << int(A::Fail) << "" << "brisola: argomento non previsto: pippo\n";
+    QTest::newRow("two jobs")      << QStringList { "a.brisola", "b.brisola" } << int(A::Fail) << "" << "brisola: argomento non previsto: b.brisola\n";
+    // clang-format on
+}
+
+void TestPraticaWindow::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, action);
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    args.replaceInStrings("FOLDER", m_dir->path());
+    file.replace("FOLDER", m_dir->path());
+    const auto line = brisola::app::parseCommandLine(QStringList { "brisola" } + args, {});
+    QCOMPARE(int(line.action), action);
+    QCOMPARE(line.praticaFile, file);
+    if (!error.isEmpty())
+        QVERIFY2(line.text.startsWith(error), qPrintable(line.text));
+    const auto help = brisola::app::parseCommandLine({ "brisola", "--help" }, {});
+    QVERIFY(help.text.contains("brisola [opzioni] PRATICA.brisola\n"));
+}
+
+void TestPraticaWindow::commandLineFile_data()
+{
+    QTest::addColumn<QString>("name"); // in the working folder
+    QTest::addColumn<QByteArray>("content"); // none: not created
+    QTest::addColumn<QString>("box"); // empty: the job opens
+    // clang-format off
+    QTest::newRow("good")    << "buona.brisola"  << brisola::pratica::praticaToJson(threeEntries()) << "";
+    QTest::newRow("damaged") << "rotta.brisola"  << QByteArray("{\"formato\": \"brisola-pratica\"") << "critical|Errore di Apertura|Impossibile aprire la pratica \"rotta.brisola\": ";
+    QTest::newRow("missing") << "manca.brisola"  << QByteArray() << "critical|Errore di Apertura|Impossibile aprire la pratica \"manca.brisola\": il file non esiste.";
+    QTest::newRow("folder")  << "cartella.brisola" << QByteArray() << "critical|Errore di Apertura|Impossibile aprire la pratica \"cartella.brisola\": è una cartella, non un file.";
+    // clang-format on
+}
+
+// The job file of the command line, as start-up hands it to the main window:
+// the job in the job window, or the job window's message and the main window
+// alone.
+void TestPraticaWindow::commandLineFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, box);
+    if (!content.isEmpty())
+        QVERIFY(m_dir->installFile(name, content));
+    if (name.startsWith("cartella"))
+        QVERIFY(QDir(m_dir->path()).mkdir(name));
+    m_watcher->expectBoxes(box.isEmpty() ? 0 : 1);
+    m_window->openPraticaFile(m_dir->filePath(name));
+    if (box.isEmpty()) {
+        QVERIFY(m_watcher->boxes().isEmpty());
+        QVERIFY(m_praticaWindow->isVisible());
+        QVERIFY(m_praticaWindow->pratica() == threeEntries());
+        QCOMPARE(m_praticaWindow->filePath(), QFileInfo(m_dir->filePath(name)).absoluteFilePath());
+        QVERIFY(!m_praticaWindow->isModified());
+        QCOMPARE(job<QTableWidget>("tableWidget_voci")->rowCount(), 4);
+    } else {
+        const QStringList lines = brisola::test::describe(m_watcher->boxes());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.at(0).startsWith(box), qPrintable(lines.at(0)));
+        QVERIFY(!m_praticaWindow->isVisible());
+        QVERIFY(m_praticaWindow->pratica().entries.empty());
+        QVERIFY(m_window->isVisible());
+    }
+}
+
+void TestPraticaWindow::devicePositions_data()
+{
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<int>("type"); // -1: none
+    using D = brisola::pratica::DeviceType;
+    // clang-format off
+    QTest::newRow("esterna")            << "Esterna" << int(D::Esterna);
+    QTest::newRow("interna")            << "Interna" << int(D::Interna);
+    QTest::newRow("integrata")          << "Integrata tra due superfici vetrate" << int(D::Integrata);
+    QTest::newRow("veneziana-interna")  << "Veneziana interna con alette a 45°" << int(D::Interna);
+    QTest::newRow("veneziana-esterna")  << "Veneziana esterna con alette a 45°" << int(D::Esterna);
+    QTest::newRow("veneziana-integrata")<< "Veneziana integrata con alette a 45°" << int(D::Integrata);
+    QTest::newRow("placeholder")        << "Seleziona" << -1;
+    // clang-format on
+}
+
+void TestPraticaWindow::devicePositions()
+{
+    QFETCH(QString, position);
+    QFETCH(int, type);
+    const auto found = brisola::app::deviceTypeForPosition(position);
+    QCOMPARE(found ? int(*found) : -1, type);
+}
+
+QStringList TestPraticaWindow::addRecordingDevice(const QString &description)
+{
+    QStringList seen;
+    m_watcher->setDialogHandler([&seen, description](QDialog *dialog) {
+        if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
+            input->setTextValue(description);
+            input->accept();
+            return;
+        }
+        auto *type = dialog->findChild<QComboBox *>("comboBox_tipoDispositivo");
+        auto *note = dialog->findChild<QLabel *>("label_superficieProposta");
+        seen << (type->currentIndex() < 0 ? QString() : type->currentText())
+             << dialog->findChild<QLineEdit *>("lineEdit_superficieDispositivo")->text()
+             << (note->isVisibleTo(dialog) ? note->text() : QString())
+             << dialog->findChild<QLineEdit *>("lineEdit_materiale")->text()
+             << dialog->findChild<QComboBox *>("comboBox_regolazione")->currentText();
+        if (type->currentIndex() < 0)
+            type->setCurrentIndex(0);
+        dialog->findChild<QLineEdit *>("lineEdit_materiale")->setText("alluminio");
+        dialog->findChild<QComboBox *>("comboBox_regolazione")->setCurrentText("motorizzata");
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    get<QPushButton>("pushButton_aggiungiPratica")->click();
+    return seen;
+}
+
+void TestPraticaWindow::deviceDefaults_data()
+{
+    QTest::addColumn<QString>("button"); // the screen dialog that gives gtot; empty: typed
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("type"); // proposed; empty: none
+    // clang-format off
+    QTest::newRow("typed")              << "" << "" << "";
+    QTest::newRow("parallel-esterna")   << "pushButton_schermvert" << "Esterna" << "esterna";
+    QTest::newRow("parallel-interna")   << "pushButton_schermvert" << "Interna" << "interna";
+    QTest::newRow("parallel-integrata") << "pushButton_schermvert" << "Integrata tra due superfici vetrate" << "integrata";
+    QTest::newRow("inclined")           << "pushButton_scherminclin" << "" << "esterna";
+    QTest::newRow("horizontal")         << "pushButton_schermorizz" << "" << "esterna";
+    QTest::newRow("datasheet-interna")  << "pushButton_schedatecnica" << "Interna" << "interna";
+    // clang-format on
+}
+
+// The device dialog of a new entry starts from what is known: the type from
+// the dialog that gave gtot, the glazed area marked as proposed, and the
+// previous entry's material and regulation.
+void TestPraticaWindow::deviceDefaults()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, position);
+    QFETCH(QString, type);
+    const auto provide = [&] {
+        fill("3.00", "0.25");
+        if (button.isEmpty())
+            return;
+        m_watcher->setDialogHandler([position](QDialog *dialog) {
+            if (dialog->findChild<QLineEdit *>("lineEdit_Teb")) {
+                computeDatasheet(dialog);
+                dialog->findChild<QPushButton *>("pushButton_SALVAESCI")->click();
+                return;
+            }
+            for (QComboBox *list : dialog->findChildren<QComboBox *>()) {
+                if (list->objectName().startsWith("comboBox_posizione"))
+                    list->setCurrentText(position);
+                else
+                    list->setCurrentIndex(0);
+            }
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->objectName().startsWith("pushButton_CALCOLA"))
+                    b->click();
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->objectName().startsWith("pushButton_SALVAESCI"))
+                    b->click();
+        });
+        get<QPushButton>(qPrintable(button))->click();
+        QVERIFY(!get<QLineEdit>("lineEdit_gtotmain")->text().isEmpty());
+        get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    };
+    provide();
+    QVERIFY(get<QPushButton>("pushButton_aggiungiPratica")->isEnabled());
+    const QStringList first = addRecordingDevice("Prima");
+    QCOMPARE(first,
+        (QStringList {
+            type, "2,00", "Proposta: la superficie vetrata della finestra", "", "manuale" }));
+    const auto &entry = m_praticaWindow->pratica().entries.at(0);
+    QCOMPARE(QString::fromStdString(brisola::pratica::deviceTypeText(entry.deviceType)),
+        type.isEmpty() ? QString("esterna") : type);
+    QCOMPARE(entry.deviceArea, 2.0);
+
+    // The next window: the material and the regulation of the one before.
+    provide();
+    const QStringList second = addRecordingDevice("Seconda");
+    QCOMPARE(second.at(0), type);
+    QCOMPARE(second.at(3), QString("alluminio"));
+    QCOMPARE(second.at(4), QString("motorizzata"));
+    QVERIFY(m_watcher->boxes().isEmpty());
+}
+
+// "Modifica" then "AGGIUNGI ALLA PRATICA": the entry's own device data.
+void TestPraticaWindow::deviceOwnData()
+{
+    fill("3.00", "0.25");
+    m_watcher->setDialogHandler([](QDialog *dialog) {
+        if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
+            input->setTextValue("Soggiorno");
+            input->accept();
+            return;
+        }
+        dialog->findChild<QComboBox *>("comboBox_tipoDispositivo")->setCurrentText("integrata");
+        dialog->findChild<QLineEdit *>("lineEdit_superficieDispositivo")->setText("3,5");
+        dialog->findChild<QLineEdit *>("lineEdit_materiale")->setText("tessuto");
+        dialog->findChild<QLineEdit *>("lineEdit_costo")->setText("1234,5");
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    get<QPushButton>("pushButton_aggiungiPratica")->click();
+    QCOMPARE(m_praticaWindow->pratica().entries.at(0).cost, std::optional<double>(1234.5));
+    job<QTableWidget>("tableWidget_voci")->selectRow(0);
+    job<QPushButton>("pushButton_modifica")->click();
+    get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    QStringList seen;
+    m_watcher->setBoxAnswer(QMessageBox::Yes);
+    m_watcher->expectBoxes(1); // the replace question
+    m_watcher->setDialogHandler([&seen](QDialog *dialog) {
+        if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
+            input->accept();
+            return;
+        }
+        seen << dialog->findChild<QComboBox *>("comboBox_tipoDispositivo")->currentText()
+             << dialog->findChild<QLineEdit *>("lineEdit_superficieDispositivo")->text()
+             << (dialog->findChild<QLabel *>("label_superficieProposta")->isVisibleTo(dialog)
+                        ? "marked"
+                        : "")
+             << dialog->findChild<QLineEdit *>("lineEdit_materiale")->text()
+             << dialog->findChild<QLineEdit *>("lineEdit_costo")->text();
+        dialog->reject();
+    });
+    get<QPushButton>("pushButton_aggiungiPratica")->click();
+    QCOMPARE(seen, (QStringList { "integrata", "3,50", "", "tessuto", "1234,50" }));
+}
+
+void TestPraticaWindow::deviceRefusals_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("box"); // empty: accepted
+    const QString area = "warning|Dati del dispositivo|La superficie del dispositivo deve essere ";
+    const QString cost
+        = "warning|Dati del dispositivo|Il costo deve essere un numero non negativo, oppure vuoto.";
+    // clang-format off
+    QTest::newRow("area-zero")     << "lineEdit_superficieDispositivo" << "0"       << area + "un numero maggiore di zero.";
+    QTest::newRow("area-negative") << "lineEdit_superficieDispositivo" << "-2"      << area + "un numero maggiore di zero.";
+    QTest::newRow("area-word")     << "lineEdit_superficieDispositivo" << "tanta"   << area + "un numero maggiore di zero.";
+    QTest::newRow("area-above")    << "lineEdit_superficieDispositivo" << "1000,01" << area + "maggiore di 0 e al massimo 1.000 m².";
+    QTest::newRow("area-limit")    << "lineEdit_superficieDispositivo" << "1000"    << "";
+    QTest::newRow("area-small")    << "lineEdit_superficieDispositivo" << "0,01"    << "";
+    QTest::newRow("cost-negative") << "lineEdit_costo"                 << "-1"      << cost;
+    QTest::newRow("cost-word")     << "lineEdit_costo"                 << "molto"   << cost;
+    QTest::newRow("cost-zero")     << "lineEdit_costo"                 << "0"       << "";
+    QTest::newRow("cost-empty")    << "lineEdit_costo"                 << ""        << "";
+    // clang-format on
+}
+
+// A field of the device dialog refuses a value out of its range when it is
+// left: the warning names the range, the text stays, selected.
+void TestPraticaWindow::deviceRefusals()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, box);
+    brisola::pratica::PraticaEntry e;
+    e.area = "2.00";
+    brisola::app::DeviceDialog dialog(e, brisola::app::DeviceProposal {}, nullptr);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *edit = dialog.findChild<QLineEdit *>(qPrintable(field));
+    edit->setFocus();
+    edit->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, typed);
+    m_watcher->expectBoxes(box.isEmpty() ? 0 : 1);
+    dialog.findChild<QLineEdit *>("lineEdit_materiale")->setFocus();
+    QCOMPARE(brisola::test::describe(m_watcher->boxes()),
+        box.isEmpty() ? QStringList() : QStringList { box });
+    QCOMPARE(edit->text(), typed);
+    if (!box.isEmpty()) {
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->selectedText(), typed);
+    }
 }
 
 BRISOLA_GUI_TEST_MAIN(TestPraticaWindow)

@@ -1,30 +1,17 @@
 #include "declarations/declaration.h"
 
+#include "declarations/papertext.h"
 #include "numbers/numfmt.h"
 
-#include <QDate>
 #include <QFileInfo>
-#include <QImage>
+
+#include <map>
 
 namespace brisola::declarations {
 
+using namespace papertext;
+
 namespace {
-
-    QString qs(const std::string &text)
-    {
-        return QString::fromStdString(text);
-    }
-
-    // A decimal text of the windows ("0.12") with the decimal comma.
-    QString it(const std::string &text)
-    {
-        return QString::fromStdString(calc::toItalian(text).value_or(text));
-    }
-
-    QString fixed2(double value)
-    {
-        return QString::fromStdString(calc::formatItalian2(value));
-    }
 
     // τe and ρe as the datasheet dialog keeps them: datasheets give them as
     // percentages with one decimal.
@@ -33,21 +20,13 @@ namespace {
         return QString::fromStdString(calc::formatFixed(value, 3)).replace(u'.', u',');
     }
 
-    QString euro(double value)
-    {
-        return QString::fromStdString(calc::formatEuro(value));
-    }
-
-    QString dateText(const std::string &iso)
-    {
-        const QDate date = QDate::fromString(qs(iso), Qt::ISODate);
-        return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : qs(iso);
-    }
-
-    // gtot above the Ecobonus limit of 0,35 (on glass C): marked in the list.
+    // gtot above the Ecobonus limit of 0,35 (on glass C when known): marked
+    // in the list.
     bool aboveEcobonusLimit(const pratica::PraticaEntry &e)
     {
-        const std::optional<double> gtot = calc::parseDecimal(e.gtot);
+        std::optional<double> gtot = calc::parseDecimal(e.gtotGlassC);
+        if (!gtot)
+            gtot = calc::parseDecimal(e.gtot);
         return gtot && *gtot > 0.35 + 1e-9;
     }
 
@@ -92,142 +71,118 @@ namespace {
         return parts.join(QStringLiteral(", "));
     }
 
-    // How the entry's gtot was obtained, and what UNI EN 14501's classes
-    // refer to.
-    QString gtotData(const pratica::PraticaEntry &e)
+    QString originText(const pratica::PraticaEntry &e)
+    {
+        if (e.gtotOrigin == "classi")
+            return QStringLiteral("da classi UNI EN ISO 52022-1");
+        if (e.gtotOrigin == "scheda tecnica" || (e.gtotOrigin.empty() && e.scheda))
+            return QStringLiteral("da scheda tecnica τe/ρe");
+        if (e.gtotOrigin == "dichiarato")
+            return QStringLiteral("dichiarato");
+        return QString();
+    }
+
+    // The product, how gtot was obtained, the glass-C gtot and its class.
+    QString productAndGtot(const pratica::PraticaEntry &e)
     {
         QStringList parts;
-        if (e.scheda)
-            parts << QStringLiteral("gtot %1 sul vetro della finestra, da scheda tecnica (τe, ρe)")
-                         .arg(it(e.gtot));
-        else if (!e.gtot.empty())
-            parts << QStringLiteral("gtot %1 sul vetro della finestra").arg(it(e.gtot));
-        if (const std::optional<int> cls = pratica::gtotClass(e))
-            parts << QStringLiteral("classe UNI EN 14501 %1 calcolata sul gtot del vetro della "
-                                    "finestra (le classi si riferiscono al vetro C: g 0,59, Ug "
-                                    "1,2 W/m²K)")
-                         .arg(*cls);
+        QStringList product;
+        if (!e.maker.empty())
+            product << qs(e.maker);
+        if (!e.model.empty())
+            product << qs(e.model);
+        if (!product.isEmpty())
+            parts << QStringLiteral("prodotto %1").arg(product.join(u' '));
+        if (!e.productStandard.empty())
+            parts << QStringLiteral("norma di prodotto %1").arg(qs(e.productStandard));
+        if (!e.dop.empty())
+            parts << QStringLiteral("DoP %1").arg(qs(e.dop));
+        if (!e.gtot.empty()) {
+            const QString origin = originText(e);
+            parts << QStringLiteral("gtot sul vetro della finestra %1%2")
+                         .arg(it(e.gtot),
+                             origin.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(origin));
+        }
+        const EntryClass cls = entryClass(e);
+        if (cls.onGlassC)
+            parts << QStringLiteral("gtot sul vetro C %1, classe UNI EN 14501 %2")
+                         .arg(it(e.gtotGlassC))
+                         .arg(*cls.value);
+        else if (cls.value)
+            parts << QStringLiteral("gtot sul vetro C non indicato: classe UNI EN 14501 %1 dal "
+                                    "gtot sul vetro della finestra")
+                         .arg(*cls.value);
+        if (!e.summerGainText.empty())
+            parts
+                << QStringLiteral("apporto solare estivo evitato %1 kWh").arg(it(e.summerGainText));
         return parts.join(QStringLiteral("; "));
     }
 
-    PaperStyle plain(double points = 9.0)
+    QString verdictText(const QString &scheme, const Verdict &v)
     {
-        return { points, false, false, false, false };
+        QString text = QStringLiteral("%1: %2").arg(scheme, v.esito);
+        if (!v.motivi.isEmpty())
+            text += QStringLiteral(" (%1)").arg(v.motivi.join(QStringLiteral("; ")));
+        return text;
     }
 
-    PaperStyle bold(double points = 9.0)
-    {
-        return { points, true, false, false, false };
-    }
-
-    PaperStyle italic(double points = 8.0)
-    {
-        return { points, false, true, false, false };
-    }
-
-    PaperStyle right(double points = 9.0)
-    {
-        return { points, false, false, true, false };
-    }
-
-    PaperStyle centred(double points = 9.0, bool isBold = false)
-    {
-        return { points, isBold, false, false, true };
-    }
-
-    PaperRow line(const QString &text, PaperStyle style = plain(), double spaceBefore = 0.0)
-    {
-        PaperRow row;
-        row.cells.push_back({ 0.0, 1.0, text, style });
-        row.spaceBefore = spaceBefore;
-        return row;
-    }
-
-    // The columns of the list of devices.
     constexpr double kColumns[] = { 0.0, 0.045, 0.19, 0.50, 0.74, 0.80, 0.87, 1.0 };
 
     PaperBlock listHeading()
     {
         PaperBlock block;
-        PaperRow row;
-        row.framed = true;
-        row.shaded = true;
-        const QString titles[] = { QStringLiteral("N."), QStringLiteral("Descrizione"),
-            QStringLiteral("Superficie vetrata"), QStringLiteral("Dispositivo"),
-            QStringLiteral("gtot"), QStringLiteral("Classe"),
-            QStringLiteral("Risparmio\n[kWh/anno]") };
-        for (int i = 0; i < 7; ++i)
-            row.cells.push_back({ kColumns[i], kColumns[i + 1], titles[i], bold(8.0) });
-        block.rows.push_back(row);
+        block.rows.push_back(tableRow({ std::begin(kColumns), std::end(kColumns) },
+            { QStringLiteral("N."), QStringLiteral("Descrizione"),
+                QStringLiteral("Superficie vetrata"), QStringLiteral("Dispositivo"),
+                QStringLiteral("gtot"), QStringLiteral("Classe"),
+                QStringLiteral("Risparmio\n[kWh/anno]") },
+            {}, true));
         return block;
     }
 
-    PaperBlock deviceBlock(int number, const pratica::PraticaEntry &e, bool &anyAbove)
+    PaperRow detailRow(const QString &text, PaperStyle style)
+    {
+        PaperRow row;
+        row.framed = true;
+        row.cells.push_back({ 0.0, kColumns[1], QString(), plain(8.0) });
+        row.cells.push_back({ kColumns[1], 1.0, text, style });
+        return row;
+    }
+
+    PaperBlock deviceBlock(
+        int number, const pratica::PraticaEntry &e, const EntryVerdicts *verdicts, bool &anyAbove)
     {
         PaperBlock block;
         block.heading = 0;
-        const std::optional<int> cls = pratica::gtotClass(e);
+        const EntryClass cls = entryClass(e);
         const bool above = aboveEcobonusLimit(e);
         anyAbove = anyAbove || above;
-        PaperRow row;
-        row.framed = true;
-        const QString texts[] = { QString::number(number), qs(e.description), windowData(e),
-            deviceData(e), it(e.gtot),
-            cls ? QString::number(*cls) + (above ? QStringLiteral(" *") : QString()) : QString(),
-            it(e.savingText) };
-        for (int i = 0; i < 7; ++i)
-            row.cells.push_back({ kColumns[i], kColumns[i + 1], texts[i],
-                i == 4 || i == 6 ? right(8.0)
-                    : i == 5     ? centred(8.0)
-                                 : plain(8.0) });
-        block.rows.push_back(row);
-
-        QStringList details;
-        const QString gtot = gtotData(e);
-        if (!gtot.isEmpty())
-            details << gtot;
-        details << QStringLiteral("risparmio %1 kWh/anno").arg(it(e.savingText));
-        const QString schemes = entrySchemeResults(e);
-        if (!schemes.isEmpty())
-            details << schemes;
-        QString text = details.join(QStringLiteral("; ")) + u'.';
-        PaperRow more;
-        more.framed = true;
-        more.cells.push_back({ 0.0, kColumns[1], QString(), plain(8.0) });
-        more.cells.push_back({ kColumns[1], 1.0, text, plain(7.5) });
-        block.rows.push_back(more);
+        const PaperStyle text = plain(8.0);
+        block.rows.push_back(tableRow({ std::begin(kColumns), std::end(kColumns) },
+            { QString::number(number), qs(e.description), windowData(e), deviceData(e), it(e.gtot),
+                cls.value ? QString::number(*cls.value) + (above ? QStringLiteral(" *") : QString())
+                          : QString(),
+                it(e.savingText) },
+            { text, text, text, text, right(8.0), centred(8.0), right(8.0) }));
+        const QString product = productAndGtot(e);
+        block.rows.push_back(
+            detailRow((product.isEmpty() ? QString() : product + QStringLiteral("; "))
+                    + QStringLiteral("risparmio %1 kWh/anno.").arg(it(e.savingText)),
+                plain(7.5)));
+        if (verdicts)
+            block.rows.push_back(detailRow(
+                verdictText(QStringLiteral("Ecobonus"), verdicts->ecobonus) + QStringLiteral(". ")
+                    + verdictText(QStringLiteral("Conto Termico 3.0"), verdicts->contoTermico)
+                    + u'.',
+                plain(7.5)));
         // What the result rests on apart from published reference values.
         if (!e.provenance.empty()) {
             QStringList notes;
             for (const std::string &note : e.provenance)
                 notes << qs(note);
-            PaperRow noteRow;
-            noteRow.framed = true;
-            noteRow.cells.push_back({ 0.0, kColumns[1], QString(), plain(8.0) });
-            noteRow.cells.push_back({ kColumns[1], 1.0, notes.join(u'\n'), italic(7.5) });
-            block.rows.push_back(noteRow);
+            block.rows.push_back(detailRow(notes.join(u'\n'), italic(7.5)));
         }
         return block;
-    }
-
-    QStringList companyLines(const Azienda &a)
-    {
-        QStringList lines;
-        lines << a.ragioneSociale;
-        if (!a.indirizzo.isEmpty())
-            lines << a.indirizzo;
-        if (!a.partitaIva.isEmpty())
-            lines << QStringLiteral("P. IVA %1").arg(a.partitaIva);
-        QStringList contacts;
-        if (!a.telefono.isEmpty())
-            contacts << QStringLiteral("Tel. %1").arg(a.telefono);
-        if (!a.email.isEmpty())
-            contacts << QStringLiteral("E-mail %1").arg(a.email);
-        if (!contacts.isEmpty())
-            lines << contacts.join(QStringLiteral(" – "));
-        if (lines.size() == 1 && lines.constFirst().isEmpty())
-            return {};
-        return lines;
     }
 
     QString blank(const QString &text, int width = 30)
@@ -243,7 +198,13 @@ namespace {
         if (!a.partitaIva.isEmpty())
             who += QStringLiteral(" (P. IVA %1)").arg(a.partitaIva);
         QString client = blank(qs(p.committente));
-        QString site = qs(p.indirizzo);
+        if (!p.codiceFiscale.empty())
+            client += QStringLiteral(" (C.F. %1)").arg(qs(p.codiceFiscale));
+        QStringList site;
+        if (!p.indirizzo.empty())
+            site << qs(p.indirizzo);
+        if (!p.comune.empty())
+            site << qs(p.comune);
         const std::size_t n = p.entries.size();
         const QString list = n == 0 ? QStringLiteral("nessuna voce")
             : n == 1
@@ -252,43 +213,109 @@ namespace {
                   .arg(n);
         return QStringLiteral("%1, dichiara che per %2, presso %3, sono state fornite le "
                               "schermature solari seguenti: %4.")
-            .arg(who, client, blank(site), list);
+            .arg(who, client, blank(site.join(QStringLiteral(", "))), list);
+    }
+
+    // "Schermature per facciata": per exposure, the entries Conto Termico
+    // does not exclude, with their areas, their class on glass C and the
+    // reference glass's Ug, and the totals of the façade.
+    void facadePage(PaperContent &paper, const pratica::Pratica &p, const JobVerdicts &verdicts)
+    {
+        std::vector<std::string> order;
+        std::map<std::string, std::vector<int>> byExposure;
+        for (std::size_t i = 0; i < p.entries.size() && i < verdicts.voci.size(); ++i) {
+            if (verdicts.voci[i].contoTermico.esito == QLatin1String(esitoNonAmmessa))
+                continue;
+            const std::string &exposure = p.entries[i].exposure;
+            if (!byExposure.count(exposure))
+                order.push_back(exposure);
+            byExposure[exposure].push_back(int(i));
+        }
+        PaperBlock title;
+        title.newPage = true;
+        title.rows.push_back(line(QStringLiteral("Schermature per facciata"), centred(12.0, true)));
+        title.rows.push_back(line(
+            QStringLiteral("Conto Termico 3.0, intervento II.C: le schermature non escluse, per "
+                           "esposizione della facciata. La classe UNI EN 14501 è quella del gtot "
+                           "sul vetro C di riferimento (g 0,59, Ug 1,2 W/m²K)."),
+            plain(8.5), 6.0));
+        paper.blocks.push_back(title);
+        const std::vector<double> columns { 0.0, 0.06, 0.42, 0.60, 0.78, 0.89, 1.0 };
+        const PaperStyle text = plain(8.0);
+        const std::vector<PaperStyle> styles { text, text, right(8.0), right(8.0), centred(8.0),
+            centred(8.0) };
+        for (const std::string &exposure : order) {
+            // One table a façade, kept on one page when it fits.
+            PaperBlock table;
+            table.rows.push_back(
+                line(QStringLiteral("Facciata %1").arg(qs(exposure)), bold(9.5), 10.0));
+            table.rows.push_back(tableRow(columns,
+                { QStringLiteral("N."), QStringLiteral("Descrizione"),
+                    QStringLiteral("Superficie della schermatura [m²]"),
+                    QStringLiteral("Superficie finestrata protetta [m²]"),
+                    QStringLiteral("Classe sul vetro C"),
+                    QStringLiteral("Ug vetro di riferimento [W/m²K]") },
+                {}, true));
+            double device = 0.0;
+            double glazed = 0.0;
+            for (int i : byExposure[exposure]) {
+                const pratica::PraticaEntry &e = p.entries[std::size_t(i)];
+                const EntryClass cls = entryClass(e);
+                device += e.deviceArea;
+                glazed += calc::parseDecimal(e.area).value_or(0.0);
+                table.rows.push_back(tableRow(columns,
+                    { QString::number(i + 1), qs(e.description), fixed2(e.deviceArea), it(e.area),
+                        cls.onGlassC ? QString::number(*cls.value) : QStringLiteral("non indicata"),
+                        QStringLiteral("1,2") },
+                    styles));
+            }
+            table.rows.push_back(tableRow(columns,
+                { QString(), QStringLiteral("Totale della facciata"), fixed2(device),
+                    fixed2(glazed), QString(), QString() },
+                { text, bold(8.0), right(8.0), right(8.0), text, text }));
+            table.keepTogether = table.rows.size() < 40;
+            paper.blocks.push_back(table);
+        }
     }
 
 } // namespace
 
-QString entrySchemeResults(const pratica::PraticaEntry &)
+QString sentText(const pratica::Pratica &p)
 {
-    // The per-entry results of the incentive rules come from the incentive
-    // engine of the core; without it the list says nothing per entry.
-    return QString();
+    if (p.cpid.empty())
+        return QString();
+    if (p.dataInvio.empty())
+        return QStringLiteral("Inviata (CPID %1)").arg(qs(p.cpid));
+    return QStringLiteral("Inviata il %1 (CPID %2)").arg(dateText(p.dataInvio), qs(p.cpid));
 }
 
 PaperContent declarationPaper(const pratica::Pratica &p, const DeclarationInfo &info)
 {
     PaperContent paper;
     const QString client = qs(p.committente);
-    paper.title = QStringLiteral("Dichiarazione – %1").arg(client);
-    paper.creator = info.program;
-    paper.headerLines = companyLines(info.azienda);
-    if (!info.azienda.logoPath.isEmpty()) {
-        QImage logo(info.azienda.logoPath);
-        // An unreadable logo is left out, not shown broken.
-        if (!logo.isNull())
-            paper.logo = logo;
-    }
+    startPaper(paper, QStringLiteral("Dichiarazione – %1").arg(client), info);
+    const QString sent = sentText(p);
     paper.footer
         = QStringLiteral("Committente: %1 – dichiarazione del %2")
-              .arg(client.isEmpty() ? QStringLiteral("non indicato") : client, dateText(p.date));
+              .arg(client.isEmpty() ? QStringLiteral("non indicato") : client, dateText(p.date))
+        + (sent.isEmpty() ? QString() : QStringLiteral(" – ") + sent);
     paper.headings.push_back(listHeading());
+    const std::optional<JobVerdicts> verdicts
+        = info.judge ? info.judge(p) : std::optional<JobVerdicts>();
 
     PaperBlock head;
     head.rows.push_back(line(QStringLiteral("Dichiarazione del risparmio di energia primaria "
                                             "delle schermature solari"),
         centred(12.0, true)));
-    head.rows.push_back(line(QStringLiteral("Committente: %1").arg(client), plain(), 8.0));
-    head.rows.push_back(line(QStringLiteral("Indirizzo del cantiere: %1").arg(qs(p.indirizzo))));
+    head.rows.push_back(line(QStringLiteral("Committente: %1").arg(client)
+            + (p.codiceFiscale.empty() ? QString()
+                                       : QStringLiteral(" (C.F. %1)").arg(qs(p.codiceFiscale))),
+        plain(), 8.0));
+    head.rows.push_back(line(QStringLiteral("Indirizzo del cantiere: %1").arg(qs(p.indirizzo))
+        + (p.comune.empty() ? QString() : QStringLiteral(", %1").arg(qs(p.comune)))));
     head.rows.push_back(line(QStringLiteral("Data: %1").arg(dateText(p.date))));
+    if (!sent.isEmpty())
+        head.rows.push_back(line(sent, bold()));
     paper.blocks.push_back(head);
     if (!p.note.empty()) {
         // Long notes may run over a page, a paragraph at a time.
@@ -306,9 +333,9 @@ PaperContent declarationPaper(const pratica::Pratica &p, const DeclarationInfo &
     listTitle.rows.push_back(line(QStringLiteral("Elenco delle schermature"), bold(10.0), 10.0));
     paper.blocks.push_back(listTitle);
     bool anyAbove = false;
-    int number = 0;
-    for (const pratica::PraticaEntry &e : p.entries)
-        paper.blocks.push_back(deviceBlock(++number, e, anyAbove));
+    for (std::size_t i = 0; i < p.entries.size(); ++i)
+        paper.blocks.push_back(deviceBlock(int(i) + 1, p.entries[i],
+            verdicts && i < verdicts->voci.size() ? &verdicts->voci[i] : nullptr, anyAbove));
 
     // The statement, the total and the signature: one block, one page.
     PaperBlock signed_;
@@ -317,8 +344,8 @@ PaperContent declarationPaper(const pratica::Pratica &p, const DeclarationInfo &
         line(QStringLiteral("Totale: %1 kWh/anno").arg(it(pratica::totalSavingText(p))), bold(10.0),
             6.0));
     signed_.rows.push_back(line(QStringLiteral("Risparmio annuo stimato di energia primaria non "
-                                               "rinnovabile delle schermature elencate, "
-                                               "somma dei risparmi delle voci."),
+                                               "rinnovabile delle schermature elencate, somma dei "
+                                               "risparmi delle voci."),
         plain(8.0)));
     if (anyAbove)
         signed_.rows.push_back(line(
@@ -326,6 +353,9 @@ PaperContent declarationPaper(const pratica::Pratica &p, const DeclarationInfo &
                            "gtot ≤ 0,35 sul vetro C di riferimento della UNI EN 14501 (g 0,59, Ug "
                            "1,2 W/m²K)."),
             plain(8.0), 4.0));
+    signed_.rows.push_back(line(QStringLiteral("Le classi UNI EN 14501 si riferiscono al vetro C "
+                                               "di riferimento (g 0,59, Ug 1,2 W/m²K)."),
+        plain(8.0)));
     signed_.rows.push_back(
         line(QStringLiteral("Metodo di calcolo: %1.").arg(QString::fromUtf8(declarationMethod)),
             plain(8.5), 6.0));
@@ -338,27 +368,49 @@ PaperContent declarationPaper(const pratica::Pratica &p, const DeclarationInfo &
                             : QStringLiteral("diverso dal file fornito con il programma")),
         plain(8.5)));
     signed_.rows.push_back(line(QStringLiteral("Programma: %1").arg(info.program), plain(8.5)));
-    signed_.rows.push_back(line(
-        QStringLiteral("Regole degli incentivi: Ecobonus (comma 345 L. 296/2006): gtot ≤ 0,35 sul "
-                       "vetro C; Conto Termico 3.0 (D.M. 7 agosto 2025, intervento II.C): classe 3 "
-                       "o superiore sul vetro C."),
-        plain(8.5), 4.0));
+    signed_.rows.push_back(
+        line(QStringLiteral("Regole degli incentivi: Ecobonus (comma 345 L. 296/2006): gtot ≤ 0,35 "
+                            "sul vetro C; Conto Termico 3.0 (D.M. 7 agosto 2025, intervento "
+                            "II.C): classe 3 o superiore sul vetro C."),
+            plain(8.5), 4.0));
+    if (verdicts) {
+        signed_.rows.push_back(line(
+            QStringLiteral("Esito per voce nell'elenco; per la pratica: %1. %2. Edizione delle "
+                           "regole: %3.")
+                .arg(verdictText(QStringLiteral("Ecobonus"), verdicts->ecobonus),
+                    verdictText(QStringLiteral("Conto Termico 3.0"), verdicts->contoTermico),
+                    verdicts->edizione),
+            plain(8.5)));
+    } else {
+        signed_.rows.push_back(
+            line(QStringLiteral("Esiti degli incentivi non disponibili%1.")
+                     .arg(info.judgeProblem.isEmpty() ? QString()
+                                                      : QStringLiteral(": ") + info.judgeProblem),
+                plain(8.5)));
+    }
+    if (!sent.isEmpty())
+        signed_.rows.push_back(
+            line(QStringLiteral("Scheda descrittiva ENEA: %1.").arg(sent), plain(8.5)));
     signed_.rows.push_back(
         line(QStringLiteral("Luogo e data: %1, %2").arg(QString(24, u'_'), dateText(p.date)),
             plain(9.5), 16.0));
     PaperRow signature;
     signature.spaceBefore = 18.0;
+    QString signer;
+    if (!info.azienda.firmatario.isEmpty())
+        signer = info.azienda.firmatario
+            + (info.azienda.ruolo.isEmpty() ? QString()
+                                            : QStringLiteral(" (%1)").arg(info.azienda.ruolo))
+            + u'\n';
     signature.cells.push_back({ 0.45, 1.0,
-        (info.azienda.firmatario.isEmpty() ? QString()
-                                           : info.azienda.firmatario
-                    + (info.azienda.ruolo.isEmpty()
-                            ? QString()
-                            : QStringLiteral(" (%1)").arg(info.azienda.ruolo))
-                    + u'\n')
+        signer
             + QStringLiteral("Il dichiarante (timbro e firma)\n\n\n______________________________"),
         plain(9.5) });
     signed_.rows.push_back(signature);
     paper.blocks.push_back(signed_);
+
+    if (verdicts && verdicts->contoTermico.esito != QLatin1String(esitoNonAmmessa))
+        facadePage(paper, p, *verdicts);
     return paper;
 }
 

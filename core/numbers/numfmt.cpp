@@ -155,6 +155,13 @@ std::string formatTotal2(double value)
     return out;
 }
 
+double roundToCent(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    return parseDecimal(formatTotal2(value)).value_or(value);
+}
+
 std::optional<std::string> withDecimalComma(std::string_view text)
 {
     if (!parseDecimal(text))

@@ -28,6 +28,10 @@ std::string formatFixed(double value, int decimals);
 // gives "2.68". A negative value keeps its sign even when it rounds to zero.
 std::string formatTotal2(double value);
 
+// An amount rounded to the cent by the rule of formatTotal2, as a number: the
+// value a paper or a file shows for it (1234.565 gives 1234.57).
+double roundToCent(double value);
+
 // A figure shown with a decimal point as the user types it into an Italian web
 // form: the decimal comma, no grouping, blanks around dropped ("1234.56" gives
 // "1234,56"). Nothing when the text is not a plain decimal number.

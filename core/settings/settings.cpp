@@ -1,5 +1,8 @@
 #include "settings/settings.h"
 
+#include "incentivi/incentivi.h"
+#include "incentivi/rulesfile.h"
+
 #include "reference/referencefile.h"
 #include "shippedreference.h"
 
@@ -7,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <memory>
+#include <variant>
 
 namespace brisola::settings {
 
@@ -95,12 +101,56 @@ declarations::ReferenceFileInfo referenceFileInfo(const QString &path)
     return info;
 }
 
+namespace {
+
+    QStringList texts(const std::vector<std::string> &lines)
+    {
+        QStringList out;
+        for (const std::string &line : lines)
+            out << QString::fromStdString(line);
+        return out;
+    }
+
+    declarations::Verdict verdictOf(const incentivi::Verdict &v)
+    {
+        return { QString::fromStdString(incentivi::esitoText(v.esito)), texts(v.motivi) };
+    }
+
+} // namespace
+
+declarations::JobVerdicts papersVerdicts(const incentivi::Result &result)
+{
+    declarations::JobVerdicts out;
+    out.edizione = QString::fromStdString(result.edizioneRegole);
+    for (const incentivi::EntryResult &e : result.voci)
+        out.voci.push_back({ verdictOf(e.ecobonus), verdictOf(e.contoTermico) });
+    out.ecobonus = verdictOf(result.ecobonus.verdict);
+    out.contoTermico = verdictOf(result.contoTermico.verdict);
+    out.risparmioDaDichiarare = result.risparmioDaDichiarare;
+    out.noteRisparmio = texts(result.noteRisparmio);
+    out.scadenzaEnea = QString::fromStdString(result.scadenzaEnea.value_or(std::string()));
+    out.notaScadenza = QString::fromStdString(result.notaScadenza);
+    return out;
+}
+
 declarations::DeclarationInfo declarationInfo()
 {
     declarations::DeclarationInfo info;
     info.azienda = azienda();
     info.reference = referenceFileInfo(reference::referenceFilePath());
     info.program = QStringLiteral("Brisola " BRISOLA_VERSION_TEXT);
+    // The rules are read once here; the papers judge the job with them
+    // (possibly on a worker thread: evaluate only reads them).
+    auto rules = incentivi::loadDefaultRules();
+    if (const auto *error = std::get_if<incentivi::RulesError>(&rules)) {
+        info.judgeProblem = QString::fromStdString(error->message);
+    } else {
+        auto shared = std::make_shared<const incentivi::Rules>(std::get<incentivi::Rules>(rules));
+        info.judge = [shared](const pratica::Pratica &p) {
+            return std::optional<declarations::JobVerdicts>(
+                papersVerdicts(incentivi::evaluate(p, *shared)));
+        };
+    }
     return info;
 }
 

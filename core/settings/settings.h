@@ -1,6 +1,7 @@
 #pragma once
 
 #include "declarations/declaration.h"
+#include "incentivi/incentivi.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,9 +37,13 @@ void setRecentPratiche(const QStringList &paths);
 // the program.
 declarations::ReferenceFileInfo referenceFileInfo(const QString &path);
 
+// What the incentive engine says of a job, as the papers print it.
+declarations::JobVerdicts papersVerdicts(const incentivi::Result &result);
+
 // What the declaration prints besides the job, as both front ends give it:
 // the company data from the settings, the reference file every read of this
-// run uses and the program's name and version.
+// run uses, the program's name and version, and the job judged by the
+// incentive rules the program finds (or why it found none).
 declarations::DeclarationInfo declarationInfo();
 
 } // namespace brisola::settings

@@ -83,32 +83,36 @@ InfoDialog_SchedaTecnica::InfoDialog_SchedaTecnica(QLineEdit *target, QWidget *p
     // g and Ug keep two decimals like every value of the program; the fabric's
     // values three, since datasheets give them as percentages with one decimal.
     const QString fraction = QStringLiteral("Il valore deve essere compreso tra 0 e 1");
-    m_g = std::make_unique<DecimalField>(ui->lineEdit_g, this,
-        DecimalFieldSettings { 0.0, 1.0, 0.0, true, 1.0, false,
-            QStringLiteral("Il valore deve essere maggiore di 0 e al massimo 1"),
-            QStringLiteral("Errore di inserimento"), 2 },
-        clear);
+    // A refused value stays in its field for correction; a fraction typed as
+    // a percentage ("12" for τe) is asked about. The validators let three
+    // integer digits through, so that a percentage reaches the check rather
+    // than being cut short as it is typed.
+    DecimalFieldSettings gSettings { 0.0, 100.0, 0.0, true, 1.0, false,
+        QStringLiteral("Il valore deve essere maggiore di 0 e al massimo 1"),
+        QStringLiteral("Errore di inserimento"), 2 };
+    gSettings.keepRefused = true;
+    gSettings.percentQuestion = true;
+    m_g = std::make_unique<DecimalField>(ui->lineEdit_g, this, gSettings, clear);
     // The single clear pane, the worst glazing of the tables, has Ug 5.7 W/(m²·K).
-    m_Ug = std::make_unique<DecimalField>(ui->lineEdit_Ug, this,
-        DecimalFieldSettings { 0.0, 10.0, 0.0, true, 10.0, false,
-            QStringLiteral("Il valore deve essere maggiore di 0 e al massimo 10"),
-            QStringLiteral("Errore di inserimento"), 2 },
-        clear);
-    m_teb = std::make_unique<DecimalField>(ui->lineEdit_Teb, this,
-        DecimalFieldSettings { 0.0, 1.0, 0.0, false, 1.0, false, fraction,
-            QStringLiteral("Errore di inserimento"), 3 },
-        clear);
-    m_roeb = std::make_unique<DecimalField>(ui->lineEdit_Roeb, this,
-        DecimalFieldSettings { 0.0, 1.0, 0.0, false, 1.0, false, fraction,
-            QStringLiteral("Errore di inserimento"), 3 },
-        clear);
+    DecimalFieldSettings ugSettings { 0.0, 100.0, 0.0, true, 10.0, false,
+        QStringLiteral("Il valore deve essere maggiore di 0 e al massimo 10"),
+        QStringLiteral("Errore di inserimento"), 2 };
+    ugSettings.keepRefused = true;
+    m_Ug = std::make_unique<DecimalField>(ui->lineEdit_Ug, this, ugSettings, clear);
+    DecimalFieldSettings fabric { 0.0, 100.0, 0.0, false, 1.0, false, fraction,
+        QStringLiteral("Errore di inserimento"), 3 };
+    fabric.keepRefused = true;
+    fabric.percentQuestion = true;
+    m_teb = std::make_unique<DecimalField>(ui->lineEdit_Teb, this, fabric, clear);
+    m_roeb = std::make_unique<DecimalField>(ui->lineEdit_Roeb, this, fabric, clear);
     for (DecimalField *field : { m_g.get(), m_Ug.get(), m_teb.get(), m_roeb.get() }) {
         QLineEdit *edit = field->lineEdit();
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textChanged, this,
             [field](const QString &text) { field->replaceCommas(text); });
-        connect(edit, &QLineEdit::editingFinished, this, [field] { field->checkInput(); });
-        connect(edit, &QLineEdit::returnPressed, this, [field] { field->checkInput(); });
+        // Leaving the field is checked by the event filter; Return checks
+        // as leaving does.
+        connect(edit, &QLineEdit::returnPressed, this, [field] { field->checkOnLeaving(); });
     }
 
     connect(ui->comboBox_posizione, &QComboBox::currentIndexChanged, this, clear);
@@ -207,9 +211,7 @@ void InfoDialog_SchedaTecnica::clearResult()
 bool InfoDialog_SchedaTecnica::checkFields()
 {
     for (DecimalField *field : { m_g.get(), m_Ug.get(), m_teb.get(), m_roeb.get() }) {
-        const bool filled = !field->lineEdit()->text().trimmed().isEmpty();
-        field->checkInput();
-        if (filled && field->lineEdit()->text().isEmpty())
+        if (!field->checkInput())
             return false;
     }
     return true;

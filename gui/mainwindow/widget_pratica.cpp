@@ -20,7 +20,6 @@
 
 #include <QCloseEvent>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QSignalBlocker>
 
 namespace {
@@ -197,6 +196,14 @@ void Widget::press_aggiungiPratica()
         return;
     }
 
+    if (description.size() > brisola::pratica::kMaxTextLength) {
+        brisola::toolkit::showMessage(this, brisola::toolkit::MessageKind::Warning,
+            QStringLiteral("Aggiungi alla pratica"),
+            QStringLiteral("La descrizione può avere al massimo %1 caratteri.")
+                .arg(brisola::pratica::kMaxTextLength));
+        return;
+    }
+
     brisola::pratica::PraticaEntry entry = currentPraticaEntry();
     entry.description = description.toStdString();
     entry.provenance = provenanceNotes(entry);
@@ -204,14 +211,14 @@ void Widget::press_aggiungiPratica()
     // A device type that the gtot on screen comes with.
     const std::optional<brisola::pratica::DeviceType> gtotDevice = m_gtotDevice;
     if (existing >= 0) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Aggiungi alla pratica"),
+        const brisola::toolkit::Question question { QStringLiteral("Aggiungi alla pratica"),
             QStringLiteral("La pratica contiene già la voce \"%1\".\nSostituirla con la finestra "
                            "attuale?")
                 .arg(description),
-            QMessageBox::Yes | QMessageBox::No, this);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
-        box.setDefaultButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes)
+            { { brisola::toolkit::Answer::Yes, QStringLiteral("Sì") },
+                { brisola::toolkit::Answer::No, QString() } },
+            brisola::toolkit::Answer::No, brisola::toolkit::Answer::No };
+        if (brisola::toolkit::ask(this, question) != brisola::toolkit::Answer::Yes)
             return;
         // The device stays as it was unless the user changes it below.
         const brisola::pratica::PraticaEntry &old

@@ -1,6 +1,7 @@
 #include "praticawindow/devicedialog.h"
 
 #include "numbers/numfmt.h"
+#include "pratica/praticarules.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/fieldcheck.h"
 #include "toolkit/messages.h"
@@ -122,6 +123,7 @@ void DeviceDialog::build()
     m_material->setObjectName(QStringLiteral("lineEdit_materiale"));
     m_regulation->setObjectName(QStringLiteral("comboBox_regolazione"));
     m_cost->setObjectName(QStringLiteral("lineEdit_costo"));
+    m_material->setMaxLength(pratica::kMaxTextLength);
     m_areaNote->hide();
 
     for (auto type : { pratica::DeviceType::Esterna, pratica::DeviceType::Interna,

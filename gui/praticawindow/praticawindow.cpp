@@ -4,11 +4,16 @@
 #include "praticawindow/praticaundo.h"
 #include "praticawindow/printmodule.h"
 
+#include "declarations/logo.h"
 #include "numbers/numfmt.h"
 #include "pratica/praticafile.h"
+#include "pratica/praticalock.h"
+#include "reference/names.h"
+#include "reference/referencedb.h"
 #include "reference/referencefile.h"
 #include "settings/settings.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/filedialog.h"
 #include "toolkit/messages.h"
 #include "toolkit/reportsave.h"
 #include "toolkit/windowfit.h"
@@ -22,7 +27,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -32,7 +36,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPagedPaintDevice>
 #include <QPlainTextEdit>
@@ -40,6 +43,8 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -64,19 +69,49 @@ namespace {
         return b;
     }
 
-    // A save or open dialog of Qt's own kind in the folder last used.
-    QString chooseFile(QWidget *parent, const QString &caption, const QString &proposed,
-        const QString &filter, const QString &suffix, bool save)
+    // What the windows accept in a job, with the provinces of the reference
+    // file when it can be read (its absence is told where the form needs it).
+    pratica::PraticaRules praticaRules()
     {
-        QFileDialog dialog(parent, caption, proposed, filter);
-        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        if (save)
-            dialog.setDefaultSuffix(suffix);
-        else
-            dialog.setFileMode(QFileDialog::ExistingFile);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
+        pratica::PraticaRules rules;
+        auto db = reference::connectReference();
+        if (!db.ok())
+            return rules;
+        const auto read = reference::readFirstColumn(
+            *db.value(), reference::pickListQuery(reference::kProvinceList));
+        if (!read.ok())
+            return rules;
+        for (const QString &province : read.value()) {
+            if (province != reference::name(vocab::kPlaceholder))
+                rules.provinces.push_back(province.toStdString());
+        }
+        return rules;
+    }
+
+    // The job's notes: what is pasted or dropped is cut to the room the limit
+    // leaves before the field lays it out (a megabyte of one word would hold
+    // the window for minutes).
+    class NotesEdit : public QPlainTextEdit {
+    public:
+        using QPlainTextEdit::QPlainTextEdit;
+
+    protected:
+        void insertFromMimeData(const QMimeData *source) override
+        {
+            if (!source->hasText()) {
+                QPlainTextEdit::insertFromMimeData(source);
+                return;
+            }
+            const qsizetype room = pratica::kMaxNoteLength - document()->characterCount() + 1
+                + textCursor().selectedText().size();
+            textCursor().insertText(source->text().left(std::max<qsizetype>(room, 0)));
+            ensureCursorVisible();
+        }
+    };
+
+    QString jobFilter()
+    {
+        return QStringLiteral("Pratiche Brisola (*.brisola)");
     }
 
     // A figure of the job's texts ("2.00") as the job window shows it
@@ -122,7 +157,7 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     , m_committente(new QLineEdit(this))
     , m_indirizzo(new QLineEdit(this))
     , m_data(new QDateEdit(this))
-    , m_note(new QPlainTextEdit(this))
+    , m_note(new NotesEdit(this))
     , m_table(new QTableWidget(0, 7, this))
     , m_totale(new QLabel(this))
 {
@@ -137,6 +172,11 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     m_note->setObjectName(QStringLiteral("plainTextEdit_note"));
     m_note->setMaximumHeight(70);
     m_note->setTabChangesFocus(true); // Tab moves on, as in the other fields
+    // The limits the job file reader holds a file to; a long word wraps
+    // anywhere rather than widening the line without end.
+    m_committente->setMaxLength(pratica::kMaxTextLength);
+    m_indirizzo->setMaxLength(pratica::kMaxTextLength);
+    m_note->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_table->setObjectName(QStringLiteral("tableWidget_voci"));
     m_table->setHorizontalHeaderLabels(
         { QStringLiteral("Descrizione"), QStringLiteral("Provincia"), QStringLiteral("Esposizione"),
@@ -278,8 +318,16 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
         if (m_showing)
             return;
+        QString note = m_note->toPlainText();
+        if (note.size() > pratica::kMaxNoteLength) {
+            note.truncate(pratica::kMaxNoteLength);
+            m_showing = true;
+            m_note->setPlainText(note);
+            m_note->moveCursor(QTextCursor::End);
+            m_showing = false;
+        }
         pushFieldEdit(NoteField, QStringLiteral("Note"), &pratica::Pratica::note,
-            m_note->toPlainText().toStdString(), &PraticaWindow::setNote);
+            note.toStdString(), &PraticaWindow::setNote);
     });
     // Every step done, undone or redone: the job is unsaved unless the steps
     // lead back to the one last saved.
@@ -307,6 +355,25 @@ PraticaWindow::~PraticaWindow()
 }
 
 void PraticaWindow::setPratica(const pratica::Pratica &pratica, const QString &path, bool modified)
+{
+    // A job put in place from elsewhere (a recovery copy, a new job): its file,
+    // if it has one, is marked without asking; one another program holds is
+    // shown read-only.
+    m_lock.reset();
+    m_readOnly = false;
+    m_disk.reset();
+    if (!path.isEmpty()) {
+        auto lock = std::make_unique<pratica::PraticaLock>();
+        const auto outcome = lock->lock(path);
+        if (outcome == pratica::PraticaLock::Outcome::Locked)
+            m_lock = std::move(lock);
+        m_readOnly = outcome == pratica::PraticaLock::Outcome::HeldByOther;
+        m_disk = pratica::diskStateOf(path);
+    }
+    showPratica(pratica, path, modified);
+}
+
+void PraticaWindow::showPratica(const pratica::Pratica &pratica, const QString &path, bool modified)
 {
     m_resetting = true;
     m_pratica = pratica;
@@ -492,18 +559,15 @@ bool PraticaWindow::maybeSave()
 {
     if (!m_modified)
         return true;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Pratica"),
-        QStringLiteral("Salvare le modifiche alla pratica?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annulla"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    box.exec();
-    if (box.clickedButton() == box.button(QMessageBox::Yes))
+    const toolkit::Answer answer = toolkit::ask(this,
+        { QStringLiteral("Pratica"), QStringLiteral("Salvare le modifiche alla pratica?"),
+            { { toolkit::Answer::Yes, QStringLiteral("Sì") },
+                { toolkit::Answer::No, QStringLiteral("No") },
+                { toolkit::Answer::Cancel, QStringLiteral("Annulla") } },
+            toolkit::Answer::Yes, toolkit::Answer::Cancel });
+    if (answer == toolkit::Answer::Yes)
         return salva();
-    return box.clickedButton() == box.button(QMessageBox::No);
+    return answer == toolkit::Answer::No;
 }
 
 QString PraticaWindow::baseName() const
@@ -525,11 +589,11 @@ void PraticaWindow::apri()
 {
     if (!maybeSave())
         return;
-    const QString path = chooseFile(this, QStringLiteral("Apri pratica"), lastFolder(),
-        QStringLiteral("Pratiche Brisola (*.brisola)"), QString(), false);
+    const QString path = toolkit::chooseOpenFile(this,
+        { QStringLiteral("Apri pratica"), lastFolder(), jobFilter(),
+            QStringLiteral("Impossibile aprire la pratica:"), true });
     if (path.isEmpty())
         return;
-    rememberFolder(path);
     openFile(path);
 }
 
@@ -547,14 +611,44 @@ bool PraticaWindow::openFile(const QString &path)
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Apertura"), fault);
         return false;
     }
-    auto result = pratica::loadPraticaFile(path);
+    const QString absolute = info.absoluteFilePath();
+    auto lock = std::make_unique<pratica::PraticaLock>();
+    bool readOnly = false;
+    bool asCopy = false;
+    if (lock->lock(absolute) == pratica::PraticaLock::Outcome::HeldByOther) {
+        const toolkit::Answer answer = toolkit::ask(this,
+            { QStringLiteral("Pratica in uso"),
+                QStringLiteral("La pratica \"%1\" è aperta in un altro programma (%2).\nAprirla "
+                               "in sola lettura, o aprirne una copia da salvare con un altro "
+                               "nome?")
+                    .arg(info.fileName(), pratica::holderText(lock->holder())),
+                { { toolkit::Answer::ReadOnly, QStringLiteral("Apri in sola lettura") },
+                    { toolkit::Answer::Copy, QStringLiteral("Apri una copia") },
+                    { toolkit::Answer::Cancel, QStringLiteral("Annulla") } },
+                toolkit::Answer::ReadOnly, toolkit::Answer::Cancel });
+        if (answer == toolkit::Answer::Cancel)
+            return false;
+        readOnly = answer == toolkit::Answer::ReadOnly;
+        asCopy = answer == toolkit::Answer::Copy;
+    }
+    // What is on disk now: the state a save compares with.
+    const std::optional<pratica::DiskState> disk = pratica::diskStateOf(absolute);
+    auto result = pratica::loadPraticaFile(absolute, praticaRules());
     if (const auto *error = std::get_if<pratica::PraticaFileError>(&result)) {
         showMessage(
             this, MessageKind::Critical, QStringLiteral("Errore di Apertura"), error->message);
         return false;
     }
-    setPratica(std::get<pratica::Pratica>(result), info.absoluteFilePath(), false);
-    rememberRecent(info.absoluteFilePath());
+    if (asCopy) {
+        // A job of its own, not yet in any file: Salva asks where.
+        setPratica(std::get<pratica::Pratica>(result), QString(), true);
+        return true;
+    }
+    m_lock = readOnly ? nullptr : std::move(lock);
+    m_readOnly = readOnly;
+    m_disk = disk;
+    showPratica(std::get<pratica::Pratica>(result), absolute, false);
+    rememberRecent(absolute);
     return true;
 }
 
@@ -648,7 +742,8 @@ void PraticaWindow::changeEvent(QEvent *event)
 
 bool PraticaWindow::salva()
 {
-    if (m_path.isEmpty())
+    // A job opened read-only is never saved over: Salva asks for another file.
+    if (m_path.isEmpty() || m_readOnly)
         return salvaCome();
     return writeTo(m_path);
 }
@@ -658,28 +753,78 @@ bool PraticaWindow::salvaCome()
     const QString proposed = m_path.isEmpty()
         ? lastFolder() + QStringLiteral("/") + baseName() + QStringLiteral(".brisola")
         : m_path;
-    const QString path = chooseFile(this, QStringLiteral("Salva pratica"), proposed,
-        QStringLiteral("Pratiche Brisola (*.brisola)"), QStringLiteral("brisola"), true);
+    toolkit::SaveDialogSettings settings {
+        .caption = QStringLiteral("Salva pratica"),
+        .proposed = proposed,
+        .filter = jobFilter(),
+        .defaultSuffix = QStringLiteral("brisola"),
+        .errorText = QStringLiteral("Si è verificato un errore durante il salvataggio del file:"),
+        .refusal = {},
+        .confirm = {},
+    };
+    settings.refusal = [this](const QString &path) -> std::optional<QString> {
+        const bool ownFile = !m_path.isEmpty() && toolkit::sameFile(path, m_path);
+        if (ownFile && m_readOnly)
+            return u'\'' + path
+                + QStringLiteral("' è la pratica aperta in sola lettura: scegli un altro nome");
+        if (!ownFile) {
+            if (const auto holder = pratica::otherHolder(path))
+                return u'\'' + path
+                    + QStringLiteral("' è una pratica aperta in un altro programma (%1): scegli "
+                                     "un altro nome")
+                          .arg(pratica::holderText(*holder));
+        }
+        return std::nullopt;
+    };
+    const QString path = toolkit::chooseSaveFile(this, settings);
     if (path.isEmpty())
         return false;
-    rememberFolder(path);
     if (!writeTo(path))
         return false;
-    m_path = path;
-    refreshTitle();
     return true;
 }
 
 bool PraticaWindow::writeTo(const QString &path)
 {
+    const bool ownFile = !m_path.isEmpty() && (path == m_path || toolkit::sameFile(path, m_path));
+    if (ownFile && m_disk) {
+        // Another program may have saved the same file since it was read here.
+        const std::optional<pratica::DiskState> now = pratica::diskStateOf(path);
+        if (now && *now != *m_disk) {
+            const toolkit::Answer answer = toolkit::ask(this,
+                { QStringLiteral("Pratica"),
+                    QStringLiteral(
+                        "La pratica è stata modificata da un altro programma. Sovrascriverla?"),
+                    { { toolkit::Answer::Yes, QStringLiteral("Sì") },
+                        { toolkit::Answer::No, QStringLiteral("No") },
+                        { toolkit::Answer::SaveAs, QStringLiteral("Salva come…") } },
+                    toolkit::Answer::No, toolkit::Answer::No });
+            if (answer == toolkit::Answer::SaveAs)
+                return salvaCome();
+            if (answer != toolkit::Answer::Yes)
+                return false;
+        }
+    }
     if (const auto error = pratica::savePraticaFile(path, m_pratica)) {
         showMessage(this, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
             QStringLiteral("Si è verificato un errore durante il salvataggio del file:\n")
                 + *error);
         return false;
     }
+    if (!ownFile) {
+        // The job now lives in the new file: that one is marked, the old one freed.
+        auto lock = std::make_unique<pratica::PraticaLock>();
+        if (lock->lock(path) == pratica::PraticaLock::Outcome::Locked)
+            m_lock = std::move(lock);
+        else
+            m_lock.reset();
+        m_path = path;
+        m_readOnly = false;
+    }
+    m_disk = pratica::diskStateOf(path);
     m_undo->setClean();
     setModified(false);
+    refreshTitle();
     rememberRecent(path);
     return true;
 }
@@ -702,12 +847,22 @@ void PraticaWindow::modifica()
 
 void PraticaWindow::esportaPDF()
 {
-    const QString path = chooseFile(this, QStringLiteral("Esporta PDF"),
-        lastFolder() + QStringLiteral("/") + baseName() + QStringLiteral("_dichiarazione.pdf"),
-        QStringLiteral("Documenti PDF (*.pdf)"), QStringLiteral("pdf"), true);
+    const QString path = toolkit::choosePaperFile(this,
+        {
+            .caption = QStringLiteral("Esporta PDF"),
+            .proposed = lastFolder() + QStringLiteral("/") + baseName()
+                + QStringLiteral("_dichiarazione.pdf"),
+            .filter = QStringLiteral("Documenti PDF (*.pdf)"),
+            .defaultSuffix = QStringLiteral("pdf"),
+            .errorText
+            = QStringLiteral("Si è verificato un errore durante il salvataggio del file:"),
+            .refusal = {},
+            .confirm = {},
+        },
+        m_path);
     if (path.isEmpty())
         return;
-    rememberFolder(path);
+    warnIfLogoUnusable();
     // The worker makes the paper from a copy: the job may change meanwhile.
     const pratica::Pratica copy = m_pratica;
     const declarations::DeclarationInfo info = settings::declarationInfo();
@@ -731,6 +886,7 @@ void PraticaWindow::esportaPDF()
 
 void PraticaWindow::stampa()
 {
+    warnIfLogoUnusable();
     const pratica::Pratica copy = m_pratica;
     printDocument(
         this, QStringLiteral("Stampa dichiarazione"), baseName() + QStringLiteral("_dichiarazione"),
@@ -785,11 +941,21 @@ void PraticaWindow::datiAzienda()
     logoRow->addWidget(browse);
     form->addRow(QStringLiteral("Logo (facoltativo):"), logoRow);
     connect(browse, &QPushButton::clicked, &dialog, [&dialog, logo] {
-        const QString path = chooseFile(&dialog, QStringLiteral("Scegli il logo"),
-            QFileInfo(logo->text()).absolutePath(),
-            QStringLiteral("Immagini (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"), QString(), false);
-        if (!path.isEmpty())
-            logo->setText(path);
+        const QString path = toolkit::chooseOpenFile(&dialog,
+            { QStringLiteral("Scegli il logo"), QFileInfo(logo->text()).absolutePath(),
+                QStringLiteral("Immagini (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"),
+                QStringLiteral("Impossibile usare il logo:"), false });
+        if (path.isEmpty())
+            return;
+        // Refused when chosen, so that no paper goes without it unannounced.
+        const auto image = declarations::readLogo(path);
+        if (const auto *reason = std::get_if<QString>(&image)) {
+            showMessage(&dialog, MessageKind::Warning, QStringLiteral("Dati azienda"),
+                QStringLiteral("Impossibile usare il logo \"%1\":\n%2")
+                    .arg(QFileInfo(path).fileName(), *reason));
+            return;
+        }
+        logo->setText(path);
     });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
@@ -879,7 +1045,8 @@ void PraticaWindow::refreshTitle()
 {
     const QString name
         = m_path.isEmpty() ? QStringLiteral("nuova pratica") : QFileInfo(m_path).fileName();
-    setWindowTitle(QStringLiteral("Pratica – %1[*] – Brisola").arg(name));
+    const QString mode = m_readOnly ? QStringLiteral(" (sola lettura)") : QString();
+    setWindowTitle(QStringLiteral("Pratica – %1%2[*] – Brisola").arg(name, mode));
     setWindowModified(m_modified);
 }
 
@@ -891,6 +1058,18 @@ void PraticaWindow::showFields()
     m_data->setDate(QDate::fromString(QString::fromStdString(m_pratica.date), Qt::ISODate));
     m_note->setPlainText(QString::fromStdString(m_pratica.note));
     m_showing = false;
+}
+
+void PraticaWindow::warnIfLogoUnusable()
+{
+    const QString logo = settings::azienda().logoPath;
+    if (logo.isEmpty())
+        return;
+    const auto image = declarations::readLogo(logo);
+    if (const auto *reason = std::get_if<QString>(&image))
+        showMessage(this, MessageKind::Warning, QStringLiteral("Dati azienda"),
+            QStringLiteral("Impossibile usare il logo \"%1\":\n%2\nLa dichiarazione è senza logo.")
+                .arg(QFileInfo(logo).fileName(), *reason));
 }
 
 QString PraticaWindow::lastFolder() const

@@ -2,11 +2,15 @@
 
 #include "declarations/declaration.h"
 #include "pratica/pratica.h"
+#include "pratica/praticalock.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -34,6 +38,8 @@ public:
 
     const pratica::Pratica &pratica() const { return m_pratica; }
     QString filePath() const { return m_path; }
+    // Opened while another program held the file: Salva asks for another file.
+    bool isReadOnly() const { return m_readOnly; }
     bool isModified() const { return m_modified; }
 
     // Replaces the open job (for instance with one read back from elsewhere);
@@ -48,9 +54,12 @@ public:
     // The entries at these rows, in one step.
     void removeEntries(QList<int> rows);
 
-    // Opens this job file, asking nothing: the job window's "Errore di
-    // Apertura" box and false when it cannot be read (a missing file, a
-    // folder, a damaged or foreign file), the open job then left as it was.
+    // Opens this job file: the job window's "Errore di Apertura" box and false
+    // when it cannot be read (a missing file, a folder, a named pipe or a
+    // device, a file too large, a damaged or foreign file, values the windows
+    // refuse), the open job then left as it was. The file is marked open here;
+    // when another program holds it, the user is asked whether to open it
+    // read-only or as a copy (false when cancelled).
     bool openFile(const QString &path);
 
     // The steps of the open job, for Ctrl+Z and Ctrl+Maiusc+Z; emptied when
@@ -106,6 +115,9 @@ private:
         const std::string &after, void (PraticaWindow::*set)(const std::string &));
 
     void setModified(bool modified);
+    // Puts the job in place, its file's lock and disk state already set.
+    void showPratica(const pratica::Pratica &pratica, const QString &path, bool modified);
+    void warnIfLogoUnusable();
     // The whole table from the job, then the columns sized (a job put in place).
     void refreshTable();
     // One row from its entry; adding, replacing and removing an entry touch
@@ -124,6 +136,9 @@ private:
     pratica::Pratica m_pratica;
     QString m_path;
     bool m_modified = false;
+    bool m_readOnly = false;
+    std::unique_ptr<pratica::PraticaLock> m_lock; // the job file marked as open here
+    std::optional<pratica::DiskState> m_disk; // the job file as last read or written here
     bool m_showing = false; // fields being filled from the model, not by the user
     bool m_resetting = false; // a whole job being put in place
     QUndoStack *m_undo;

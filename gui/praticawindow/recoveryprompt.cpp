@@ -2,36 +2,23 @@
 
 #include "toolkit/messages.h"
 
-#include <QMessageBox>
-#include <QPushButton>
-
 namespace brisola::app {
 
 namespace {
 
-    enum class Answer { Yes, No, Later };
+    using toolkit::Answer;
 
     Answer ask(QWidget *parent, const QString &title, const QString &text, bool withLater,
-        QMessageBox::StandardButton preferred)
+        Answer preferred)
     {
-        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-        box.addButton(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
-        box.addButton(QMessageBox::No)->setText(QStringLiteral("No"));
+        toolkit::Question question { title, text, toolkit::yesNo(), preferred, Answer::No };
         // Closing the box is Più tardi (or No to the confirmation): nothing is
         // deleted by a box dismissed without a choice.
         if (withLater) {
-            box.addButton(QMessageBox::Cancel)->setText(QStringLiteral("Più tardi"));
-            box.setEscapeButton(QMessageBox::Cancel);
-        } else {
-            box.setEscapeButton(QMessageBox::No);
+            question.buttons.append({ Answer::Cancel, QStringLiteral("Più tardi") });
+            question.escapeAnswer = Answer::Cancel;
         }
-        box.setDefaultButton(preferred);
-        box.exec();
-        if (box.clickedButton() == box.button(QMessageBox::Yes))
-            return Answer::Yes;
-        if (box.clickedButton() == box.button(QMessageBox::No))
-            return Answer::No;
-        return Answer::Later;
+        return toolkit::ask(parent, question);
     }
 
     QString summary(const pratica::RecoveryCopy &copy)
@@ -74,7 +61,7 @@ std::optional<pratica::RecoveryCopy> offerLeftovers(QWidget *parent, pratica::Re
 
     const QString title = QStringLiteral("Pratica non salvata");
     for (const pratica::RecoveryCopy &copy : scan.copies) {
-        switch (ask(parent, title, recoveryQuestion(copy), true, QMessageBox::Yes)) {
+        switch (ask(parent, title, recoveryQuestion(copy), true, Answer::Yes)) {
         case Answer::Yes:
             return copy;
         case Answer::No:
@@ -82,11 +69,11 @@ std::optional<pratica::RecoveryCopy> offerLeftovers(QWidget *parent, pratica::Re
                     QStringLiteral("La pratica non salvata (%1) sarà eliminata e non si potrà più "
                                    "recuperare. Eliminarla?")
                         .arg(summary(copy)),
-                    false, QMessageBox::No)
+                    false, Answer::No)
                 == Answer::Yes)
                 store.discard(copy);
             break;
-        case Answer::Later:
+        default:
             break;
         }
     }

@@ -1,12 +1,16 @@
 #include "toolkit/decimalfield.h"
 
 #include "numbers/numfmt.h"
+#include "toolkit/fieldcheck.h"
 #include "toolkit/messages.h"
 
 #include <QDoubleValidator>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 namespace brisola::toolkit {
@@ -56,26 +60,94 @@ bool DecimalField::inRange(double value) const
     return aboveLow && belowHigh;
 }
 
-void DecimalField::checkInput()
+bool DecimalField::checkInput()
 {
+    return check(false);
+}
+
+bool DecimalField::checkOnLeaving()
+{
+    return check(true);
+}
+
+bool DecimalField::check(bool leaving)
+{
+    if (m_asking)
+        return true;
     if (m_beforeCheck)
         m_beforeCheck();
     if (!m_edit)
-        return;
+        return true;
     const QString text = m_edit->text().trimmed();
     if (text.isEmpty())
-        return;
+        return true;
     const std::optional<double> value = calc::readFieldNumber(text.toStdString());
     if (!value) {
-        showError(QStringLiteral("Inserisci solo numeri decimali."));
-        return;
+        refuse(QStringLiteral("Inserisci solo numeri decimali."));
+        return false;
     }
     if (!inRange(*value)) {
-        showError(m_settings.outOfRangeMessage);
-        return;
+        if (leaving && m_settings.percentQuestion && *value > 1.0 && *value <= 100.0)
+            return askPercentage(text, *value);
+        refuse(m_settings.outOfRangeMessage);
+        return false;
     }
     // In range means positive, so the text carries no sign ("+5" becomes "5.00").
     m_edit->setText(QString::fromStdString(calc::formatFixed(*value, m_settings.decimals)));
+    return true;
+}
+
+bool DecimalField::askPercentage(const QString &text, double value)
+{
+    // The hundredth as the field writes it, offered only when it is exact
+    // (12.5 in a field of three decimals is 0.125; 12.5 in one of two is not
+    // a percentage this field can take) and in range.
+    const std::string hundredth = calc::formatFixed(value / 100.0, m_settings.decimals);
+    const std::optional<double> fraction = calc::parseDecimal(hundredth);
+    const std::optional<double> back = calc::parseDecimal(text.toStdString());
+    if (!fraction || !back || !inRange(*fraction)
+        || calc::formatFixed(*fraction * 100.0, m_settings.decimals)
+            != calc::formatFixed(*back, m_settings.decimals)) {
+        refuse(m_settings.outOfRangeMessage);
+        return false;
+    }
+    // The offer without the padding zeros: "0,12", not "0,120"; "1", not "1,000".
+    std::string shown = hundredth;
+    while (shown.find('.') != std::string::npos && shown.back() == '0')
+        shown.pop_back();
+    if (shown.back() == '.')
+        shown.pop_back();
+    QMessageBox box(QMessageBox::Question, m_settings.errorTitle,
+        QStringLiteral("Il valore %1 sembra una percentuale: usare %2?")
+            .arg(QString::fromStdString(calc::toItalian(text.toStdString()).value_or("")),
+                QString::fromStdString(calc::toItalian(shown).value_or(shown))),
+        QMessageBox::Yes | QMessageBox::No, m_window);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+    box.setDefaultButton(QMessageBox::Yes);
+    m_asking = true;
+    box.exec();
+    m_asking = false;
+    if (!m_edit)
+        return false;
+    if (box.clickedButton() == box.button(QMessageBox::Yes)) {
+        m_edit->setText(QString::fromStdString(hundredth));
+        return true;
+    }
+    reselect(m_edit);
+    return false;
+}
+
+void DecimalField::refuse(const QString &message)
+{
+    if (!m_settings.keepRefused) {
+        showError(message);
+        return;
+    }
+    m_asking = true;
+    showMessage(m_window, MessageKind::Warning, m_settings.errorTitle, message);
+    m_asking = false;
+    reselect(m_edit);
 }
 
 void DecimalField::showError(const QString &message)
@@ -102,7 +174,16 @@ bool DecimalField::filterEvent(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
-        checkInput();
+        if (!m_settings.keepRefused) {
+            checkInput();
+            return false;
+        }
+        // Leaving for a box or a menu is not leaving the field; a refusal
+        // keeps the focus and the selection (the event is consumed).
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        return !checkOnLeaving();
     }
     return false;
 }

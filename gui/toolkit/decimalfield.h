@@ -33,6 +33,14 @@ struct DecimalFieldSettings {
     QString errorTitle = QStringLiteral("Errore di inserimento");
     // Decimals the validator lets through and the final check writes back.
     int decimals = 2;
+    // A refused value stays in the field, selected, for correction, instead
+    // of the field being emptied; leaving for another window checks nothing.
+    bool keepRefused = false;
+    // A fraction typed as a percentage: leaving the field with a number above
+    // 1 and at most 100 whose hundredth the field can hold asks "Il valore 12
+    // sembra una percentuale: usare 0,12?" (Sì writes the hundredth, No keeps
+    // the text for correction). Needs keepRefused.
+    bool percentQuestion = false;
 };
 
 // A one-line field for a decimal number typed with a point or a comma. A double
@@ -53,8 +61,13 @@ public:
     void replaceCommas(const QString &text);
 
     // The final check of the value, run when editing ends or the field loses
-    // the focus. Leaves the field empty or holding a two-decimal number in range.
-    void checkInput();
+    // the focus. Leaves the field empty or holding a two-decimal number in range
+    // (with keepRefused, or holding the refused text); false when refused.
+    bool checkInput();
+
+    // The check when the user leaves the field (also by Return): with
+    // percentQuestion, a percentage is asked about before the range refuses it.
+    bool checkOnLeaving();
 
     void showError(const QString &message);
 
@@ -63,12 +76,16 @@ public:
 
 private:
     bool inRange(double value) const;
+    bool check(bool leaving);
+    void refuse(const QString &message);
+    bool askPercentage(const QString &text, double value);
 
     QPointer<QLineEdit> m_edit;
     QWidget *m_window;
     DecimalFieldSettings m_settings;
     std::function<void()> m_companion;
     std::function<void()> m_beforeCheck;
+    bool m_asking = false; // a box of this field is open
 };
 
 // For a window's eventFilter: hands the event to each field in turn; true when

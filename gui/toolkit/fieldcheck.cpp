@@ -47,8 +47,14 @@ void reselect(QLineEdit *field)
 {
     if (!field)
         return;
-    field->setFocus(Qt::OtherFocusReason);
-    field->selectAll();
+    // Once the focus change under way (the one that left the field) is done.
+    QMetaObject::invokeMethod(
+        field,
+        [field] {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace brisola::toolkit

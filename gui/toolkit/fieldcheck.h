@@ -35,7 +35,7 @@ private:
 };
 
 // Gives the field back to the user after a refusal: the focus, and the whole
-// text selected.
+// text selected, once the event loop has finished the focus change under way.
 void reselect(QLineEdit *field);
 
 } // namespace brisola::toolkit

@@ -1,18 +1,16 @@
 #include "toolkit/reportsave.h"
 
 #include "files/textfile.h"
-#include "reference/referencedb.h"
 #include "settings/settings.h"
+#include "toolkit/filedialog.h"
 #include "toolkit/messages.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <optional>
-#include <vector>
 
 namespace brisola::toolkit {
 
@@ -23,76 +21,6 @@ namespace {
         static QString prefix;
         return prefix;
     }
-
-    // Why the save must not write to `path`, in the words of the error box.
-    std::optional<QString> targetProblem(const QString &path, const QString &defaultSuffix)
-    {
-        if (auto problem = files::fileNameProblem(path, defaultSuffix))
-            return problem;
-        if (reference::isReferenceFile(path))
-            return u'\'' + path
-                + QStringLiteral("' è il file dei dati di riferimento che il programma legge: "
-                                 "scegli un altro nome");
-        return std::nullopt;
-    }
-
-    // The save dialog refuses a name that is no name, or the reference file, with
-    // the error box over it and stays open, before it would ask whether to replace
-    // an existing file.
-    class ReportFileDialog : public QFileDialog {
-    public:
-        ReportFileDialog(
-            QWidget *parent, const ReportSaveSettings &settings, const QString &proposed)
-            : QFileDialog(parent, settings.caption, proposed, settings.filter)
-            , m_errorText(settings.errorText)
-        {
-        }
-
-        void accept() override
-        {
-            const QString path = selectedFiles().value(0);
-            if (!path.isEmpty() && !QFileInfo(path).isDir()) {
-                if (const auto problem = targetProblem(path, defaultSuffix())) {
-                    showMessage(this, MessageKind::Critical,
-                        QStringLiteral("Errore di Salvataggio"),
-                        m_errorText + QStringLiteral("\n") + *problem);
-                    return;
-                }
-            }
-            QFileDialog::accept();
-        }
-
-    private:
-        QString m_errorText;
-    };
-
-    // Qt's file dialog keeps its state (recent folders, view) in the user's
-    // "QtProject.conf"; while ours is open that file lives in the program's own
-    // configuration folder, and the previous place is restored afterwards.
-    class DialogStateInOwnFolder {
-    public:
-        DialogStateInOwnFolder()
-        {
-            const QString own
-                = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                + QStringLiteral("/brisola");
-            for (const auto format : { QSettings::NativeFormat, QSettings::IniFormat }) {
-                const QSettings probe(format, QSettings::UserScope, QStringLiteral("QtProject"));
-                m_previous.push_back({ format, QFileInfo(probe.fileName()).absolutePath() });
-                QSettings::setPath(format, QSettings::UserScope, own);
-            }
-        }
-        ~DialogStateInOwnFolder()
-        {
-            for (const auto &[format, path] : m_previous)
-                QSettings::setPath(format, QSettings::UserScope, path);
-        }
-        DialogStateInOwnFolder(const DialogStateInOwnFolder &) = delete;
-        DialogStateInOwnFolder &operator=(const DialogStateInOwnFolder &) = delete;
-
-    private:
-        std::vector<std::pair<QSettings::Format, QString>> m_previous;
-    };
 
 } // namespace
 
@@ -122,24 +50,19 @@ QString reportFileName(const QString &name)
 void saveReport(QWidget *parent, const ReportSaveSettings &settings,
     const std::function<QStringList()> &buildLines)
 {
-    const QString proposed
-        = lastUsedFolder() + QStringLiteral("/") + reportFileName(settings.proposedName);
-    QString path;
-    {
-        const DialogStateInOwnFolder dialogState;
-        ReportFileDialog dialog(parent, settings, proposed);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        if (!settings.defaultSuffix.isEmpty())
-            dialog.setDefaultSuffix(settings.defaultSuffix);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-        path = dialog.selectedFiles().constFirst();
-    }
-    rememberFolder(path);
-    // Checked again: a desktop's own dialog may accept without asking ours.
-    std::optional<QString> error = targetProblem(path, settings.defaultSuffix);
-    if (!error)
-        error = files::writeTextLines(path, buildLines());
+    const SaveDialogSettings dialog {
+        .caption = settings.caption,
+        .proposed = lastUsedFolder() + QStringLiteral("/") + reportFileName(settings.proposedName),
+        .filter = settings.filter,
+        .defaultSuffix = settings.defaultSuffix,
+        .errorText = settings.errorText,
+        .refusal = {},
+        .confirm = {},
+    };
+    const QString path = chooseSaveFile(parent, dialog);
+    if (path.isEmpty())
+        return;
+    const std::optional<QString> error = files::writeTextLines(path, buildLines());
     if (error) {
         showMessage(parent, MessageKind::Critical, QStringLiteral("Errore di Salvataggio"),
             settings.errorText + QStringLiteral("\n") + *error);

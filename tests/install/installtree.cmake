@@ -25,6 +25,7 @@ set(expected
     usr/share/brisola/modelli/irradiazione_provincia.csv
     usr/share/brisola/modelli/pratica_finestre.csv
     usr/share/brisola/modelli/pratica_finestre.md
+    usr/share/brisola/regole-incentivi.csv
     usr/share/doc/brisola/changelog.Debian.gz
     usr/share/doc/brisola/copyright
     usr/share/icons/hicolor/scalable/apps/${id}.svg

@@ -21,6 +21,9 @@ namespace {
         Subcommand { "pdf", "scrive la dichiarazione della pratica in PDF", runPdf },
         Subcommand { "da-csv",
             "crea una pratica da un foglio di calcolo, una riga per superficie vetrata", runDaCsv },
+        Subcommand { "incentivi",
+            "dice se Ecobonus e Conto Termico 3.0 ammettono la pratica e quanto valgono",
+            runIncentivi },
     };
 
     QString programHelp()

@@ -45,6 +45,7 @@ int run(const QStringList &args, Streams &io);
 int runRicalcola(const QStringList &args, Streams &io);
 int runPdf(const QStringList &args, Streams &io);
 int runDaCsv(const QStringList &args, Streams &io);
+int runIncentivi(const QStringList &args, Streams &io);
 
 // For the subcommands: wrong usage, told on the error stream as
 // "brisola-pratica SOTTOCOMANDO: what" with the hint to the help; gives 2.
