@@ -37,6 +37,8 @@ private slots:
     void init();
     void faultyTableWritesNothing_data();
     void faultyTableWritesNothing();
+    void hostileTables_data();
+    void hostileTables();
     void acceptedForms_data();
     void acceptedForms();
     void roundTrip();
@@ -214,6 +216,42 @@ void TestImporta::faultyTableWritesNothing()
     QCOMPARE(digestOf(m_base), baseBefore);
     QCOMPARE(QDir(m_dir.path()).entryList({ QStringLiteral("*.sqlite*") }),
         QStringList({ "data.sqlite", "mio.sqlite" }));
+}
+
+void TestImporta::hostileTables_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    // clang-format off
+    QTest::newRow("fifo")      << "fifo"      << "non è un file ma è una pipe con nome (FIFO)";
+    QTest::newRow("zero-link") << "zero-link" << "non è un file ma è un dispositivo";
+    QTest::newRow("oversized") << "oversized" << "il file è più grande di 64 MB, il massimo che il programma legge";
+    // clang-format on
+}
+
+void TestImporta::hostileTables()
+{
+    // A table that is no file, or too large, is refused at once: nothing waits
+    // on a pipe, nothing reads a device without end, nothing is written.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = m_dir.filePath(QStringLiteral("ostile.csv"));
+    QFile::remove(path);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "zero-link") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(64 * 1024 * 1024 + 1));
+    }
+    const auto result = importTables(m_base, output(), { path });
+    QVERIFY(!result.ok);
+    QCOMPARE(formatError(result.error),
+        path + QStringLiteral(": impossibile leggere il file: ") + reason);
+    QVERIFY(!QFile::exists(output()));
+    QFile::remove(path);
 }
 
 void TestImporta::acceptedForms_data()

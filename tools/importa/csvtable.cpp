@@ -1,5 +1,6 @@
 #include "tools/importa/csvtable.h"
 
+#include "files/boundedread.h"
 #include "numbers/numfmt.h"
 
 #include <QFile>
@@ -217,10 +218,12 @@ CsvRead parseCsv(const QString &file, const QByteArray &input)
 
 CsvRead readCsv(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(path, 0, 0, QStringLiteral("impossibile leggere il file: ") + f.errorString());
-    return parseCsv(path, f.readAll());
+    // Bounded: a named pipe or a device named as a table is refused at once,
+    // and no table is read beyond the program's size limit.
+    const auto bytes = files::readRegularFile(path);
+    if (const auto *failure = std::get_if<files::ReadFailure>(&bytes))
+        return fail(path, 0, 0, QStringLiteral("impossibile leggere il file: ") + failure->reason);
+    return parseCsv(path, std::get<QByteArray>(bytes));
 }
 
 std::optional<double> parseNumberCell(const QString &text)
