@@ -1,9 +1,11 @@
 #!/bin/sh
 # Installs, with apt-get, the Debian packages that building, running and
-# testing Brisola need and that are not installed yet. Needs root (or sudo).
+# testing Brisola need and that are not installed yet: make for a plain
+# "cmake -S . -B build && cmake --build build", git for the formatting check
+# (git ls-files). Needs root (or sudo).
 set -eu
 
-packages="cmake ninja-build g++ pkg-config
+packages="cmake ninja-build make g++ pkg-config git
 qt6-base-dev qt6-base-dev-tools libqt6core6 libqt6gui6 libqt6widgets6 libqt6test6
 qt6-qpa-plugins qt6-translations-l10n libqt6printsupport6 poppler-utils
 libsqlite3-dev libsqlite3-0 tzdata fonts-dejavu-core clang-format

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds Brisola with warnings as errors and runs every test through CTest:
 # first a plain build, then a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Installs missing Debian packages first.
+# UndefinedBehaviorSanitizer; last, a Release build with warnings as errors
+# with the default generator (Unix Makefiles) under -j, out of the source
+# tree. Installs missing Debian packages first.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -19,3 +21,9 @@ echo "== sanitizer build (address, undefined) =="
 (cd "$root" && cmake --preset sanitize)
 (cd "$root" && cmake --build --preset sanitize -j"$jobs")
 (cd "$root" && ctest --preset sanitize -j"$jobs")
+
+echo "== release build, out of source, Unix Makefiles, warnings as errors =="
+outside=$(mktemp -d)
+trap 'rm -rf "$outside"' EXIT
+cmake -S "$root" -B "$outside" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DBRISOLA_WERROR=ON
+cmake --build "$outside" -j"$jobs"

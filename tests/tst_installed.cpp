@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
@@ -117,6 +118,7 @@ private slots:
     void qtStringsItalian();
     void missingTranslation();
     void printModuleFound();
+    void jobFilesKnownToDesktop();
 
 private:
     void useInstalledData(const QString &dataHome);
@@ -154,6 +156,8 @@ void TestInstalled::commandLine_data()
     QTest::newRow("unknown short") << app << QStringList { "-x" } << 2 << "brisola: opzione sconosciuta: -x\n";
     QTest::newRow("unknown after help") << app << QStringList { "--help", "--nessuna" } << 2 << "brisola: opzione sconosciuta: --nessuna\n";
     QTest::newRow("argument") << app << QStringList { "pippo" } << 2 << "brisola: argomento non previsto: pippo\n";
+    QTest::newRow("two jobs") << app << QStringList { "a.brisola", "b.brisola" } << 2 << "brisola: argomento non previsto: b.brisola\n";
+    QTest::newRow("help names jobs") << app << QStringList { "--help" } << 0 << "Uso: brisola [opzioni]\n     brisola [opzioni] PRATICA.brisola\n";
     QTest::newRow("single dash") << app << QStringList { "-nessuna" } << 2 << "brisola: opzione sconosciuta: -nessuna\n";
     QTest::newRow("missing value") << app << QStringList { "-style" } << 2 << "brisola: manca il valore dell’opzione -style\n";
     QTest::newRow("value of a flag") << app << QStringList { "--version=2" } << 2 << "brisola: l’opzione --version non accetta un valore\n";
@@ -362,6 +366,29 @@ void TestInstalled::printModuleFound()
     }
     QVERIFY2(found.startsWith(kStage + QStringLiteral("/usr/lib")), qPrintable(dirs.join(' ')));
     QVERIFY(found.endsWith(QStringLiteral("/brisola/plugins")));
+}
+
+// The desktop opens a job file with the program: the entry takes a file and
+// names the type, the type's file gives the suffix, the program's icon and an
+// Italian comment, and the metainfo lists the type.
+void TestInstalled::jobFilesKnownToDesktop()
+{
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QStringList entry
+        = read(kInstalledShare + "/applications/it.brisola.Brisola.desktop").split(u'\n');
+    QVERIFY(entry.contains("Exec=brisola %f"));
+    QVERIFY(entry.contains("MimeType=application/x-brisola-pratica;"));
+    const QString mime = read(kInstalledShare + "/mime/packages/it.brisola.Brisola.xml");
+    QVERIFY(mime.contains("<mime-type type=\"application/x-brisola-pratica\">"));
+    QVERIFY(mime.contains("<glob pattern=\"*.brisola\"/>"));
+    QVERIFY(mime.contains("<icon name=\"it.brisola.Brisola\"/>"));
+    QVERIFY(mime.contains("<comment xml:lang=\"it\">Pratica di Brisola</comment>"));
+    QVERIFY(QFile::exists(kInstalledShare + "/icons/hicolor/scalable/apps/it.brisola.Brisola.svg"));
+    const QString metainfo = read(kInstalledShare + "/metainfo/it.brisola.Brisola.metainfo.xml");
+    QVERIFY(metainfo.contains("<mediatype>application/x-brisola-pratica</mediatype>"));
 }
 
 BRISOLA_GUI_TEST_MAIN(TestInstalled)

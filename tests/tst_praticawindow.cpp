@@ -8,6 +8,7 @@
 #include "praticawindow/devicedialog.h"
 #include "praticawindow/praticawindow.h"
 #include "praticawindow/printmodule.h"
+#include "settings/settings.h"
 #include "support/fixtures.h"
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
@@ -1301,9 +1302,7 @@ void TestPraticaWindow::classCellReadable()
 
 void TestPraticaWindow::recentJobs()
 {
-    QVERIFY(PraticaWindow::recentFiles().isEmpty()
-        || QSettings("Brisola", "Brisola").contains("pratiche/recenti"));
-    QSettings("Brisola", "Brisola").remove("pratiche/recenti");
+    brisola::settings::setRecentPratiche({});
     // Nine jobs saved one after the other: the last eight, newest first.
     QStringList paths;
     for (int i = 1; i <= 9; ++i) {

@@ -56,8 +56,10 @@ Table table(const char *name, std::vector<std::vector<double>> rows, std::size_t
 {
     Table t;
     t.name = name;
+    // Appended rather than "c" + text: g++ 12 at -O3 warns a false -Wrestrict
+    // on that operator+.
     for (std::size_t c = 0; c < columns; ++c)
-        t.columns.push_back("c" + std::to_string(c + 1));
+        t.columns.push_back(std::string("c").append(std::to_string(c + 1)));
     for (const auto &row : rows) {
         std::vector<Value> values;
         for (double v : row)

@@ -66,7 +66,7 @@ namespace {
             parts << euro(*e.cost);
         if (e.scheda)
             parts << QStringLiteral("gtot da scheda tecnica (g %1, Ug %2, τe %3, ρe %4, %5)")
-                         .arg(fixed2(e.scheda->g), fixed2(e.scheda->ug), fixed3(e.scheda->teb),
+                         .arg(fixed2(e.scheda->g), fixed2(e.scheda->Ug), fixed3(e.scheda->teb),
                              fixed3(e.scheda->roeb), qs(e.scheda->position));
         return parts.join(QStringLiteral(", "));
     }

@@ -14,13 +14,16 @@ namespace brisola::calc {
 // from the datasheets instead of the tables.
 
 // The values of one datasheet calculation, as the main window keeps them once
-// handed back. `position` is the UTF-8 text of the position list.
+// handed back and a job entry records them (its "schedaTecnica"). `position` is the UTF-8 text of
+// the position list.
 struct DatasheetValues {
     double g = 0.0;
     double Ug = 0.0; // W/(m²·K)
     double teb = 0.0; // τe,B
     double roeb = 0.0; // ρe,B
     std::string position;
+
+    friend bool operator==(const DatasheetValues &, const DatasheetValues &) = default;
 };
 
 // Why a datasheet calculation gives no value: inputs no glazing or fabric can

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "method/datasheet.h"
 #include "method/gtotclass.h"
 
 #include <array>
@@ -16,16 +17,8 @@ enum class DeviceType { Esterna, Interna, Integrata };
 enum class Regulation { Manuale, Motorizzata, Automatica };
 
 // gtot taken from a fabric datasheet rather than worked out by the screen
-// dialogs: the datasheet's values as printed.
-struct SchedaTecnica {
-    double g = 0.0; // solar factor of the glass
-    double ug = 0.0; // thermal transmittance of the glass [W/(m²K)]
-    double teb = 0.0; // solar transmittance of the fabric, τe
-    double roeb = 0.0; // solar reflectance of the fabric, ρe
-    std::string position; // position of the fabric relative to the glass, as written
-
-    friend bool operator==(const SchedaTecnica &, const SchedaTecnica &) = default;
-};
+// dialogs: the datasheet's values as printed, the one struct of the method.
+using SchedaTecnica = calc::DatasheetValues;
 
 // One glazed surface of a job: the main form's inputs as the texts the form
 // held, the device data that the incentive portal asks for, and the result.

@@ -239,7 +239,7 @@ namespace {
             w.key("posizione").text(e.scheda->position);
             w.key("roeb").number(e.scheda->roeb);
             w.key("teb").number(e.scheda->teb);
-            w.key("ug").number(e.scheda->ug);
+            w.key("ug").number(e.scheda->Ug);
             w.endObject();
         } else {
             w.null();

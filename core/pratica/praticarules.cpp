@@ -156,7 +156,7 @@ namespace {
 
         if (e.scheda) {
             c.number("schedaTecnica.g", e.scheda->g, 0.0, 1.0, "un numero da 0 a 1");
-            c.number("schedaTecnica.ug", e.scheda->ug, 0.0, 10.0, "un numero da 0 a 10");
+            c.number("schedaTecnica.ug", e.scheda->Ug, 0.0, 10.0, "un numero da 0 a 10");
             c.number("schedaTecnica.teb", e.scheda->teb, 0.0, 1.0, "un numero da 0 a 1");
             c.number("schedaTecnica.roeb", e.scheda->roeb, 0.0, 1.0, "un numero da 0 a 1");
             c.length("schedaTecnica.posizione", e.scheda->position, kMaxTextLength);

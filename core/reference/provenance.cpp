@@ -249,14 +249,17 @@ CalculationProvenance calculationProvenance(const Database &db, const Calculatio
             + provenance.error());
 
     QString error;
-    const auto provinceRow = positionOf(db, pickListQuery(kProvinceList), in.province, &error);
-    const auto glassRow = provinceRow
-        ? positionOf(db, pickListQuery(kGlassTypeList), in.glassType, &error)
-        : std::nullopt;
+    // Each position read only once the one before it was: a failed read leaves
+    // the error and no position.
+    std::optional<qint64> provinceRow
+        = positionOf(db, pickListQuery(kProvinceList), in.province, &error);
+    std::optional<qint64> glassRow;
+    if (provinceRow.has_value())
+        glassRow = positionOf(db, pickListQuery(kGlassTypeList), in.glassType, &error);
     const Read<std::vector<Row>> latitudeRows
         = db.query(QStringLiteral("SELECT %1 FROM %2")
                        .arg(name(vocab::kProvinceCodeColumn), name(vocab::kLatitudeTable)));
-    if (!provinceRow || !glassRow || !latitudeRows.ok())
+    if (!provinceRow.has_value() || !glassRow.has_value() || !latitudeRows.ok())
         return failed(QStringLiteral("Errore nella lettura del file di riferimento:\n")
             + (error.isEmpty() ? latitudeRows.failure().detail : error));
     if (*provinceRow < 0)

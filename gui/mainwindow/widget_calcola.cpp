@@ -129,29 +129,20 @@ void Widget::press_salva()
     const QString stamp
         = brisola::declarations::reportTimestamp(brisola::declarations::StampNote::SavingsReport);
 
+    const brisola::glazing::GlazedSurface surface = typedSurface();
     brisola::declarations::SavingsReportTexts texts;
-    texts.province = ui->comboBox_Prov->currentText();
-    texts.eer = ui->lineEdit_EER->text();
-    texts.area = ui->lineEdit_SUP->text();
-    texts.glassType = ui->comboBox_tipovetro->currentText();
-    texts.exposure = ui->comboBox_esposizionesupvetr->currentText();
-    texts.tilt = ui->lineEdit_angolosupinclinata->text();
-    texts.gtot = ui->lineEdit_gtotmain->text();
-    texts.factors = {
-        ui->lineEdit_GiugnoFobH->text(),
-        ui->lineEdit_GiugnoFobV->text(),
-        ui->lineEdit_GiugnoFobO->text(),
-        ui->lineEdit_LuglioFobH->text(),
-        ui->lineEdit_LuglioFobV->text(),
-        ui->lineEdit_LuglioFobO->text(),
-        ui->lineEdit_AgostoFobH->text(),
-        ui->lineEdit_AgostoFobV->text(),
-        ui->lineEdit_AgostoFobO->text(),
-    };
-    texts.overhangAngle = ui->lineEdit_angcaratt_aggoriz_main->text();
-    texts.finAngle = ui->lineEdit_angcaratt_aggvert_main->text();
-    texts.obstructionAngle = ui->lineEdit_angcaratt_ostr_main->text();
-    texts.finExposure = ui->lineEdit_esposizioneaggvertmain->text();
+    texts.province = surface.province;
+    texts.eer = surface.eer;
+    texts.area = surface.area;
+    texts.glassType = surface.glassType;
+    texts.exposure = surface.exposure;
+    texts.tilt = surface.tilt;
+    texts.gtot = surface.gtot;
+    texts.factors = surface.factors;
+    texts.overhangAngle = surface.overhangAngle;
+    texts.finAngle = surface.finAngle;
+    texts.obstructionAngle = surface.obstructionAngle;
+    texts.finExposure = surface.finSide;
     texts.thermalSaving = SRisparmioAPPTERMKWHTOT;
     texts.primarySaving = ui->lineEdit_Risparmio->text();
     texts.timestamp = stamp;

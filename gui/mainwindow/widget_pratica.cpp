@@ -109,8 +109,7 @@ brisola::pratica::PraticaEntry Widget::currentPraticaEntry() const
     e.summerGainText = SRisparmioAPPTERMKWHTOT.toStdString();
     e.gtotOrigin = m_gtotOrigin;
     if (m_lastDatasheet) {
-        const brisola::calc::DatasheetValues &d = *m_lastDatasheet;
-        e.scheda = brisola::pratica::SchedaTecnica { d.g, d.Ug, d.teb, d.roeb, d.position };
+        e.scheda = *m_lastDatasheet;
         e.gtotOrigin = "scheda tecnica";
     }
     return e;
@@ -169,10 +168,8 @@ void Widget::loadPraticaEntry(const brisola::pratica::PraticaEntry &entry)
         m_gtotOrigin = entry.gtotOrigin;
     // After the text, whose change forgets any datasheet: the entry's own
     // record stays until gtot is changed by other means.
-    if (entry.scheda) {
-        const brisola::pratica::SchedaTecnica &s = *entry.scheda;
-        setLastDatasheet(brisola::calc::DatasheetValues { s.g, s.ug, s.teb, s.roeb, s.position });
-    }
+    if (entry.scheda)
+        setLastDatasheet(*entry.scheda);
 }
 
 void Widget::press_aggiungiPratica()

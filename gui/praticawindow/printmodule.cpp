@@ -1,5 +1,7 @@
 #include "praticawindow/printmodule.h"
 
+#include "praticawindow/printmodule/printentry.h"
+
 #include "toolkit/messages.h"
 
 #include <QDir>
@@ -9,9 +11,6 @@
 namespace brisola::app {
 
 namespace {
-
-    using PrintFunction
-        = bool (*)(QWidget *, const QString &, const QString &, const PagePainter &);
 
     const QString kModuleFile = QStringLiteral("libbrisola_print.so");
 
@@ -40,7 +39,7 @@ void printDocument(QWidget *parent, const QString &title, const QString &docName
             continue;
         // The module stays loaded: QLibrary unloads only when asked to.
         QLibrary module(path);
-        const auto print = reinterpret_cast<PrintFunction>(module.resolve("brisola_print_pages"));
+        const auto print = reinterpret_cast<PrintEntry>(module.resolve(kPrintEntryName));
         if (!print) {
             toolkit::showMessage(parent, toolkit::MessageKind::Critical,
                 QStringLiteral("Stampa non disponibile"),

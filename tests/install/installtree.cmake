@@ -33,7 +33,8 @@ set(expected
     usr/share/man/man1/brisola-importa.1.gz
     usr/share/man/man1/brisola-pratica.1.gz
     usr/share/man/man1/brisola.1.gz
-    usr/share/metainfo/${id}.metainfo.xml)
+    usr/share/metainfo/${id}.metainfo.xml
+    usr/share/mime/packages/${id}.xml)
 foreach(size 16 24 32 48 64 128 256)
     list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/${id}.png)
 endforeach()

@@ -1,6 +1,9 @@
 // The job window's printout, in a module of its own: Qt Print Support is
 // loaded only when the user prints, not at every start-up. The program finds
-// this module with app/printmodule.h.
+// this module with praticawindow/printmodule.h and calls the entry point
+// declared in printentry.h.
+#include "printentry.h"
+
 #include <QDialog>
 #include <QPagedPaintDevice>
 #include <QPrintDialog>
@@ -10,12 +13,7 @@
 
 #include <functional>
 
-// Asks for a printer (high resolution, the document named docName) and, when
-// the user confirms, hands it to paint, which sets the page and paints the
-// pages, with the way to drop the print run when the user stops it. True when
-// printed.
-extern "C" Q_DECL_EXPORT bool brisola_print_pages(QWidget *parent, const QString &title,
-    const QString &docName,
+bool brisola_print_pages(QWidget *parent, const QString &title, const QString &docName,
     const std::function<void(QPagedPaintDevice &, const std::function<void()> &)> &paint)
 {
     QPrinter printer(QPrinter::HighResolution);
