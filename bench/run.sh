@@ -9,7 +9,9 @@
 #  3. for information only, the program against a bare window of the same
 #     size and style;
 #  4. "CALCOLA" end to end and the factor lookup, with Google Benchmark;
-#  5. the job's operations at 10 to 5,000 entries beside their floors.
+#  5. brisola-checkdb and brisola-importa at 1×, 10×, 30× and 100× the provinces,
+#     each beside its SQLite floor measured in the same run.
+#  6. the job's operations at 10 to 5,000 entries beside their floors.
 # Needs the Debian packages of scripts/install-deps.sh --bench (valgrind, xvfb).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +20,8 @@ pairs=${PAIRS:-40}
 build="$root/build-bench"
 (cd "$root" && cmake --preset bench >/dev/null)
 (cd "$root" && cmake --build --preset bench -j"$(nproc)" --target reference_database bench_startup_brisola \
-    bench_startup_form bench_startup_bare bench_startup_compare bench_calc bench_pratica bench_pratica_scaling)
+    bench_startup_form bench_startup_bare bench_startup_compare bench_calc bench_pratica bench_pratica_scaling \
+    bench_tools)
 bench="$build/bench"
 work=$(mktemp -d)
 xvfb=""
@@ -58,5 +61,7 @@ BRISOLA_BENCH_DB="$work/data.sqlite" "$bench/bench_calc" --benchmark_repetitions
     --benchmark_report_aggregates_only=true
 echo "== job of 200 entries =="
 "$build/bench/bench_pratica" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-echo "== the job at 10, 200, 1,000 and 5,000 entries, beside the floors =="
-"$build/bench/bench_pratica_scaling"
+echo "== the job at 10, 200, 1,000 and 5,000 entries, beside the floors (load average: $(cut -d' ' -f1-3 /proc/loadavg)) =="
+"$bench/bench_pratica_scaling"
+echo "== brisola-checkdb and brisola-importa against their SQLite floors (load average: $(cut -d' ' -f1-3 /proc/loadavg)) =="
+"$bench/bench_tools" "$work/data.sqlite"

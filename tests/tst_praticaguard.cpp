@@ -1,7 +1,8 @@
 // Nothing lost, nothing overwritten in the job window's files: a job file open
 // in a second program (a real child process), a file changed on disk by another
-// program before a save, every save of the window onto the files it must not
-// replace, hostile files chosen to open, and a logo that cannot be used.
+// program before a save, every save (the job window's and the reports') onto
+// the files it must not replace, hostile files chosen to open, and a logo that
+// cannot be used.
 #include "declarations/logo.h"
 #include "files/boundedread.h"
 #include "pratica/praticafile.h"
@@ -11,6 +12,7 @@
 #include "support/guitestmain.h"
 #include "support/modalwatcher.h"
 #include "support/samplepratica.h"
+#include "toolkit/reportsave.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -355,7 +357,7 @@ void TestPraticaGuard::changedOnDisk()
 
 void TestPraticaGuard::saveTargets_data()
 {
-    QTest::addColumn<QString>("save"); // "salvaCome" or "pdf"
+    QTest::addColumn<QString>("save"); // "salvaCome", "pdf" or "report"
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("boxes"); // {path} stands for the path chosen
     QTest::addColumn<QList<int>>("answers");
@@ -388,6 +390,12 @@ void TestPraticaGuard::saveTargets_data()
     QTest::newRow("pdf-other-job-yes")  << "pdf"       << "altra.brisola"    << QStringList { jobQuestion, "?", done } << QList<int> { QMessageBox::Yes, QMessageBox::Yes } << true;
     QTest::newRow("pdf-job-by-content") << "pdf"       << "altra.pdf"        << QStringList { QString(jobQuestion).replace("altra.brisola", "altra.pdf") } << QList<int> { QMessageBox::No } << false;
     QTest::newRow("pdf-new")            << "pdf"       << "nuova.pdf"        << QStringList { done } << none << true;
+    QTest::newRow("report-reference")   << "report"    << "data.sqlite"      << QStringList { reference } << none << false;
+    QTest::newRow("report-fifo")        << "report"    << "tubo.brisola"     << QStringList { "?", fifo } << QList<int> { QMessageBox::Yes } << false;
+    QTest::newRow("report-open-job")    << "report"    << "aperta.brisola"   << QStringList { pre + "'{path}' è il file della pratica aperta: scegli un altro nome" } << none << false;
+    QTest::newRow("report-open-link")   << "report"    << "link.pdf"         << QStringList { pre + "'{path}' è il file della pratica aperta: scegli un altro nome" } << none << false;
+    QTest::newRow("report-other-job")   << "report"    << "altra.brisola"    << QStringList { QString(jobQuestion).replace("Esporta PDF", "Salva Report") } << QList<int> { QMessageBox::No } << false;
+    QTest::newRow("report-new")         << "report"    << "nuovo.txt"        << QStringList { "information|Salvataggio completato|salvato" } << none << true;
     // clang-format on
 }
 
@@ -421,10 +429,24 @@ void TestPraticaGuard::saveTargets()
     m_watcher->expectBoxes(boxes.size());
     m_watcher->setBoxAnswers(answers);
     answerFileDialog(path);
-    if (save == "pdf")
+    if (save == "pdf") {
         m_window->esportaPDF();
-    else
+    } else if (save == "report") {
+        // The main window's and the screen dialogs' report save.
+        const brisola::toolkit::ReportSaveSettings settings {
+            QStringLiteral("Salva Report"),
+            QStringLiteral("report.txt"),
+            QStringLiteral("File di testo (*.txt);;Tutti i file (*.*)"),
+            QString(),
+            QStringLiteral("Si è verificato un errore durante il salvataggio del file:"),
+            QStringLiteral("Salvataggio completato"),
+            [](const QString &) { return QStringLiteral("salvato"); },
+        };
+        brisola::toolkit::saveReport(
+            m_window.get(), settings, [] { return QStringList { "una riga" }; });
+    } else {
         m_window->salvaCome();
+    }
 
     QStringList seen = describe(m_watcher->boxes());
     for (int i = 0; i < boxes.size() && i < seen.size(); ++i) {
@@ -442,7 +464,8 @@ void TestPraticaGuard::saveTargets()
     // The kind of file stays (a pipe stays a pipe); a new PDF is a regular file.
     QCOMPARE(typeAfter & S_IFMT, written ? mode_t(S_IFREG) : typeBefore & S_IFMT);
     if (written) {
-        QVERIFY(readAll(path).startsWith("%PDF-"));
+        QVERIFY(
+            save == "report" ? readAll(path) == "una riga\n" : readAll(path).startsWith("%PDF-"));
     } else if (S_ISREG(typeBefore)) {
         QCOMPARE(readAll(path), before);
     }

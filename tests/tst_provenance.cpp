@@ -30,6 +30,7 @@ private slots:
     void fileWithoutProvenance();
     void checkerListsEstimates();
     void checkerAcceptsFileWithoutProvenance();
+    void laterRangeWins();
 
 private:
     QStringList provinces();
@@ -364,6 +365,64 @@ void TestProvenance::checkerAcceptsFileWithoutProvenance()
     QVERIFY2(out.contains(QStringLiteral("non ha la tabella Provenienza, lo stato dei valori è "
                                          "sconosciuto")),
         qPrintable(out));
+}
+
+// Overlapping ranges, in any order: each cell takes the origin of the last row of
+// Provenienza that covers it, as a scan of every row from the end would find.
+// Random ranges (empty ones too) over three columns, every cell compared.
+void TestProvenance::laterRangeWins()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sovrapposti.sqlite"));
+    QVERIFY(QFile::copy(QStringLiteral(BRISOLA_REFERENCE_DB), path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    struct Range {
+        QString column;
+        int first;
+        int last;
+        QString source;
+    };
+    std::vector<Range> ranges;
+    QStringList sql { QStringLiteral("DELETE FROM Provenienza;") };
+    quint32 seed = 2917u;
+    const auto next = [&seed](int bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<quint32>(bound));
+    };
+    const QStringList columns { "GIU", "LUG", "AGO" };
+    for (int i = 0; i < 300; ++i) {
+        const int first = next(40);
+        const int last = first - 2 + next(i % 10 == 0 ? 40 : 8); // some empty, some long
+        ranges.push_back({ columns.at(next(3)), first, last, QStringLiteral("R%1").arg(i) });
+        sql << QStringLiteral("INSERT INTO Provenienza VALUES ('TABFsh', '%1', %2, %3, "
+                              "'stimato', '%4', '');")
+                   .arg(ranges.back().column)
+                   .arg(first)
+                   .arg(last)
+                   .arg(ranges.back().source);
+    }
+    QString error;
+    QVERIFY2(brisola::test::execSql(path, sql.join(u'\n'), &error), qPrintable(error));
+
+    const Database db(path);
+    const ProvenanceTable table = ProvenanceTable::read(db);
+    QVERIFY(table.ok());
+    for (const QString &column : columns)
+        for (int row = -2; row < 50; ++row) {
+            QString expected;
+            for (auto it = ranges.rbegin(); it != ranges.rend() && expected.isEmpty(); ++it)
+                if (it->column == column && it->first <= row && row <= it->last)
+                    expected = it->source;
+            const auto origin = table.origin(QStringLiteral("TABFsh"), column, row);
+            QVERIFY2(origin.source == expected,
+                qPrintable(QStringLiteral("%1 row %2: %3, expected %4")
+                               .arg(column)
+                               .arg(row)
+                               .arg(origin.source, expected)));
+            QCOMPARE(
+                origin.status, expected.isEmpty() ? CellStatus::Unknown : CellStatus::Estimated);
+        }
 }
 
 QTEST_GUILESS_MAIN(TestProvenance)

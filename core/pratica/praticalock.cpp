@@ -23,7 +23,9 @@ namespace {
 
 QString lockFilePath(const QString &jobPath)
 {
-    const QFileInfo info(jobPath);
+    // Beside the file itself, however it is reached (a link, "..").
+    const QString canonical = QFileInfo(jobPath).canonicalFilePath();
+    const QFileInfo info(canonical.isEmpty() ? jobPath : canonical);
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
 }
 
@@ -57,7 +59,7 @@ void PraticaLock::unlock()
     m_path.clear();
 }
 
-std::optional<LockHolder> otherHolder(const QString &jobPath)
+std::optional<LockHolder> liveHolder(const QString &jobPath)
 {
     const QString lockPath = lockFilePath(jobPath);
     if (!QFileInfo::exists(lockPath))
@@ -68,7 +70,7 @@ std::optional<LockHolder> otherHolder(const QString &jobPath)
     if (!probe.getLockInfo(&holder.pid, &holder.host, &holder.program))
         return std::nullopt;
     if (holder.pid == QCoreApplication::applicationPid())
-        return std::nullopt;
+        return holder;
     // Taking it for a moment tells a live holder from a stale lock; a stale one
     // is removed on the way, which is what its next opener would do.
     if (probe.tryLock(0)) {
@@ -76,6 +78,14 @@ std::optional<LockHolder> otherHolder(const QString &jobPath)
         return std::nullopt;
     }
     if (probe.error() != QLockFile::LockFailedError)
+        return std::nullopt;
+    return holder;
+}
+
+std::optional<LockHolder> otherHolder(const QString &jobPath)
+{
+    auto holder = liveHolder(jobPath);
+    if (holder && holder->pid == QCoreApplication::applicationPid())
         return std::nullopt;
     return holder;
 }

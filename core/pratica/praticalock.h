@@ -57,6 +57,10 @@ QString lockFilePath(const QString &jobPath);
 // holds it; nothing when it is free, stale or this program's own.
 std::optional<LockHolder> otherHolder(const QString &jobPath);
 
+// The holder of the job file's lock when a live program holds it, this one
+// included; nothing when it is free or stale.
+std::optional<LockHolder> liveHolder(const QString &jobPath);
+
 // "Brisola, processo 4242 su officina"
 QString holderText(const LockHolder &holder);
 

@@ -9,6 +9,7 @@
 #include "reference/shadingreads.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -155,19 +156,37 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // The stored words, made once: the table Provenienza of a large file has
+    // thousands of rows.
+    const std::array<QString, std::size(kStatusWords)> &statusWords()
+    {
+        static const std::array<QString, std::size(kStatusWords)> words = [] {
+            std::array<QString, std::size(kStatusWords)> out;
+            for (std::size_t i = 0; i < out.size(); ++i)
+                out[i] = QString::fromUtf8(kStatusWords[i].word);
+            return out;
+        }();
+        return words;
+    }
+
+} // namespace
+
 QString statusName(CellStatus status)
 {
-    for (const auto &word : kStatusWords)
-        if (word.status == status)
-            return QString::fromUtf8(word.word);
+    for (std::size_t i = 0; i < std::size(kStatusWords); ++i)
+        if (kStatusWords[i].status == status)
+            return statusWords()[i];
     return QStringLiteral("sconosciuto");
 }
 
 std::optional<CellStatus> statusFromName(const QString &name)
 {
-    for (const auto &word : kStatusWords)
-        if (name == QString::fromUtf8(word.word))
-            return word.status;
+    const auto &words = statusWords();
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (name == words[i])
+            return kStatusWords[i].status;
     return std::nullopt;
 }
 
@@ -192,30 +211,94 @@ ProvenanceTable ProvenanceTable::read(const Database &db)
         return out;
     }
     out.m_present = true;
+    // The same few names and sources repeat over thousands of rows: one copy of each.
+    QSet<QString> strings;
+    const auto shared = [&strings](const Cell &cell) {
+        const QString text = cellToText(cell);
+        const auto it = strings.constFind(text);
+        return it != strings.constEnd() ? *it : *strings.insert(text);
+    };
+    out.m_ranges.reserve(rows.value().size());
     for (const Row &row : rows.value()) {
         const auto first = cellToNumber(row[2]);
         const auto last = cellToNumber(row[3]);
         if (!first || !last)
             continue;
         ProvenanceRange range;
-        range.table = cellToText(row[0]);
-        range.column = cellToText(row[1]);
+        range.table = shared(row[0]);
+        range.column = shared(row[1]);
         range.first = static_cast<qint64>(*first);
         range.last = static_cast<qint64>(*last);
         range.origin.status = statusFromName(cellToText(row[4])).value_or(CellStatus::Unknown);
-        range.origin.source = cellToText(row[5]);
-        range.origin.sourceText = cellToText(row[6]);
+        range.origin.source = shared(row[5]);
+        range.origin.sourceText = shared(row[6]);
         out.m_ranges.push_back(std::move(range));
+        out.index(out.m_ranges.size() - 1);
     }
     return out;
 }
 
+// Paints the range over its column's segments: what it covers is its own from now
+// on, as a later range wins over an earlier one.
+void ProvenanceTable::index(std::size_t range)
+{
+    const ProvenanceRange &r = m_ranges[range];
+    if (r.first > r.last)
+        return; // covers nothing
+    Segments &segments = m_index[{ r.table, r.column }];
+    auto it = segments.lower_bound(r.first);
+    // A segment that starts before the range and reaches into it keeps its head,
+    // and its tail when it reaches past the range.
+    if (it != segments.begin()) {
+        const auto before = std::prev(it);
+        if (before->second.last >= r.first) {
+            if (before->second.last > r.last)
+                segments[r.last + 1] = before->second;
+            before->second.last = r.first - 1;
+        }
+    }
+    // Segments that start inside the range are covered; one that reaches past it
+    // keeps its tail.
+    it = segments.lower_bound(r.first);
+    while (it != segments.end() && it->first <= r.last) {
+        const Segment segment = it->second;
+        it = segments.erase(it);
+        if (segment.last > r.last) {
+            segments[r.last + 1] = segment;
+            break;
+        }
+    }
+    segments[r.first] = { r.last, range };
+}
+
 CellOrigin ProvenanceTable::origin(const QString &table, const QString &column, qint64 row) const
 {
-    for (auto it = m_ranges.rbegin(); it != m_ranges.rend(); ++it)
-        if (it->first <= row && row <= it->last && it->column == column && it->table == table)
-            return it->origin;
-    return {};
+    const CellOrigin *origin = this->column(table, column).origin(row);
+    return origin ? *origin : CellOrigin {};
+}
+
+ProvenanceTable::Column ProvenanceTable::column(const QString &table, const QString &column) const
+{
+    Column out;
+    const auto found = m_index.find({ table, column });
+    if (found != m_index.end()) {
+        out.m_segments = &found->second;
+        out.m_ranges = &m_ranges;
+    }
+    return out;
+}
+
+const CellOrigin *ProvenanceTable::Column::origin(qint64 row) const
+{
+    if (!m_segments)
+        return nullptr;
+    auto it = m_segments->upper_bound(row);
+    if (it == m_segments->begin())
+        return nullptr;
+    --it;
+    if (it->second.last < row)
+        return nullptr;
+    return &(*m_ranges)[it->second.range].origin;
 }
 
 QString provenanceNote(const QString &table, CellStatus status)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -36,7 +37,27 @@ struct ProvenanceRange {
 
 // The table Provenienza of one file, read once.
 class ProvenanceTable {
+    // The rows of one column as disjoint segments, each with the range that
+    // covers it last: first row -> (last row, index into m_ranges).
+    struct Segment {
+        qint64 last = 0;
+        std::size_t range = 0;
+    };
+    using Segments = std::map<qint64, Segment>;
+
 public:
+    // The lookups of one column, found once.
+    class Column {
+    public:
+        // The origin of the cell at `row`; nullptr when no range covers it.
+        const CellOrigin *origin(qint64 row) const;
+
+    private:
+        friend class ProvenanceTable;
+        const Segments *m_segments = nullptr;
+        const std::vector<ProvenanceRange> *m_ranges = nullptr;
+    };
+
     // A file without the table gives an empty one with present() false; a table
     // that cannot be read gives ok() false and the engine's text.
     static ProvenanceTable read(const Database &db);
@@ -48,13 +69,19 @@ public:
 
     // The origin of one cell: the last range that covers it, Unknown when none
     // does (or when the file has no table). A row whose Stato is no known word
-    // counts as Unknown.
+    // counts as Unknown. The ranges are indexed once when read, so a lookup
+    // takes logarithmic time in their number.
     CellOrigin origin(const QString &table, const QString &column, qint64 row) const;
 
+    Column column(const QString &table, const QString &column) const;
+
 private:
+    void index(std::size_t range);
+
     bool m_present = false;
     QString m_error;
     std::vector<ProvenanceRange> m_ranges;
+    std::map<std::pair<QString, QString>, Segments> m_index; // (table, column)
 };
 
 // One calculation as the main window would run it: the texts of its lists, the

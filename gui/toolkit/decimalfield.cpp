@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -117,20 +116,17 @@ bool DecimalField::askPercentage(const QString &text, double value)
         shown.pop_back();
     if (shown.back() == '.')
         shown.pop_back();
-    QMessageBox box(QMessageBox::Question, m_settings.errorTitle,
+    const Question question { m_settings.errorTitle,
         QStringLiteral("Il valore %1 sembra una percentuale: usare %2?")
             .arg(QString::fromStdString(calc::toItalian(text.toStdString()).value_or("")),
                 QString::fromStdString(calc::toItalian(shown).value_or(shown))),
-        QMessageBox::Yes | QMessageBox::No, m_window);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
-    box.setDefaultButton(QMessageBox::Yes);
+        yesNo(), Answer::Yes, Answer::No };
     m_asking = true;
-    box.exec();
+    const Answer answer = ask(m_window, question);
     m_asking = false;
     if (!m_edit)
         return false;
-    if (box.clickedButton() == box.button(QMessageBox::Yes)) {
+    if (answer == Answer::Yes) {
         m_edit->setText(QString::fromStdString(hundredth));
         return true;
     }

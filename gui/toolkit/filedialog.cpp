@@ -7,6 +7,7 @@
 #include "toolkit/messages.h"
 #include "toolkit/reportsave.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -170,11 +171,15 @@ QString choosePaperFile(QWidget *parent, SaveDialogSettings settings, const QStr
             && (QFileInfo(path) == QFileInfo(openJob) || sameFile(path, openJob)))
             return u'\'' + path
                 + QStringLiteral("' è il file della pratica aperta: scegli un altro nome");
-        if (const auto holder = pratica::otherHolder(path))
+        if (const auto holder = pratica::liveHolder(path)) {
+            if (holder->pid == QCoreApplication::applicationPid())
+                return u'\'' + path
+                    + QStringLiteral("' è il file della pratica aperta: scegli un altro nome");
             return u'\'' + path
                 + QStringLiteral("' è una pratica aperta in un altro programma (%1): scegli un "
                                  "altro nome")
                       .arg(pratica::holderText(*holder));
+        }
         return std::nullopt;
     };
     settings.confirm = [caption = settings.caption](QWidget *dialog, const QString &path) {

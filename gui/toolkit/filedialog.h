@@ -53,11 +53,12 @@ struct OpenDialogSettings {
 // the dialog stays open. Gives the path chosen, or empty.
 QString chooseOpenFile(QWidget *parent, const OpenDialogSettings &settings);
 
-// The save of a paper (the PDF declaration, any other sheet of the job): the
-// settings' dialog, which also refuses the job file open in this window
-// (`openJob`, by any name) and any job file another program holds open, and
-// asks a second question, naming it as a job, before it replaces any other
-// job file. Gives the path chosen, or empty.
+// The save of a paper (the reports, the PDF declaration, any other sheet of
+// the job): the settings' dialog, which also refuses the job file open in the
+// job window (`openJob`, by any name, or any job file whose lock this program
+// holds) and any job file another program holds open, and asks a second
+// question, naming it as a job, before it replaces any other job file. Gives
+// the path chosen, or empty.
 QString choosePaperFile(QWidget *parent, SaveDialogSettings settings, const QString &openJob);
 
 // Whether two paths lead to the same file (links and hard links followed).

@@ -59,7 +59,9 @@ void saveReport(QWidget *parent, const ReportSaveSettings &settings,
         .refusal = {},
         .confirm = {},
     };
-    const QString path = chooseSaveFile(parent, dialog);
+    // A report is a paper too: never over an open job, and over another job
+    // file only when the user says so.
+    const QString path = choosePaperFile(parent, dialog, QString());
     if (path.isEmpty())
         return;
     const std::optional<QString> error = files::writeTextLines(path, buildLines());

@@ -6,6 +6,7 @@
 #include "reference/shadingreads.h"
 #include "reference/sqlitedb.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -438,13 +439,16 @@ namespace {
                         QStringLiteral("tabella vuota: serve una riga per ogni provincia"));
                 return;
             }
-            // The program looks the latitude up with "WHERE Sigla = ?" and takes the first row.
-            auto firstRowFor = [&](const QString &code) -> qsizetype {
-                for (qsizetype r = 0; r < t.rowCount(); ++r)
-                    if (isText(*t.cell(r, reference::name(vocab::kProvinceCodeColumn)), code))
-                        return r;
-                return -1;
-            };
+            // The program looks the latitude up with "WHERE Sigla = ?" and takes the first
+            // row: the first row of each text code, found once.
+            QHash<QString, qsizetype> firstRows;
+            for (qsizetype r = 0; r < t.rowCount(); ++r)
+                if (const auto *code
+                    = std::get_if<QString>(t.cell(r, reference::name(vocab::kProvinceCodeColumn)));
+                    code && !firstRows.contains(*code))
+                    firstRows.insert(*code, r);
+            auto firstRowFor
+                = [&](const QString &code) -> qsizetype { return firstRows.value(code, -1); };
             for (qsizetype i = 0; i < m_provinceCodes.size(); ++i) {
                 const QString &code = m_provinceCodes.at(i);
                 if (code.isEmpty())

@@ -5,6 +5,8 @@
 #include "reference/provenance.h"
 #include "reference/shadingreads.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <map>
 
@@ -22,27 +24,62 @@ namespace {
         return text;
     }
 
+    // originText of each range's origin, made once per range.
+    class OriginTexts {
+    public:
+        const QString &text(const reference::CellOrigin *origin)
+        {
+            auto it = m_texts.constFind(origin);
+            if (it == m_texts.constEnd())
+                it = m_texts.insert(
+                    origin, originText(origin ? *origin : reference::CellOrigin {}));
+            return *it;
+        }
+
+    private:
+        QHash<const reference::CellOrigin *, QString> m_texts;
+    };
+
+    struct ColumnCell {
+        QString name;
+        reference::ProvenanceTable::Column column;
+        qint64 row;
+    };
+
     // "GIU, LUG stimato [STIMA-KT]; AGO interpolato [S2-INTERP]" for the cells that
-    // are not published, in the order met; empty when all are.
-    QString describeCells(const reference::ProvenanceTable &provenance, const QString &table,
-        const std::vector<std::pair<QString, qint64>> &cells)
+    // are not published, in the order met; empty when all are. Neighbouring
+    // provinces often rest on the same ranges: the text of each combination of
+    // origins is made once.
+    using Described = std::map<std::vector<const reference::CellOrigin *>, QString>;
+
+    QString describeCells(
+        const std::vector<ColumnCell> &cells, OriginTexts &texts, Described &described)
     {
+        std::vector<const reference::CellOrigin *> origins;
+        origins.reserve(cells.size());
+        for (const auto &cell : cells)
+            origins.push_back(cell.column.origin(cell.row));
+        const auto known = described.find(origins);
+        if (known != described.end())
+            return known->second;
         std::vector<std::pair<QString, QStringList>> groups;
-        for (const auto &[column, row] : cells) {
-            const reference::CellOrigin origin = provenance.origin(table, column, row);
-            if (origin.status == CellStatus::Published)
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const auto &cell = cells[i];
+            const reference::CellOrigin *origin = origins[i];
+            if (origin && origin->status == CellStatus::Published)
                 continue;
-            const QString text = originText(origin);
+            const QString &text = texts.text(origin);
             auto it = std::find_if(
                 groups.begin(), groups.end(), [&](const auto &g) { return g.first == text; });
             if (it == groups.end())
                 it = groups.insert(groups.end(), { text, {} });
-            it->second << column;
+            it->second << cell.name;
         }
         QStringList parts;
         for (const auto &[text, columns] : groups)
             parts << columns.join(QStringLiteral(", ")) + u' ' + text;
-        return parts.join(QStringLiteral("; "));
+        return described.emplace(std::move(origins), parts.join(QStringLiteral("; ")))
+            .first->second;
     }
 
     // "riga 2", "righe 2–4" for consecutive rows, "righe 2, 4" otherwise.
@@ -92,21 +129,40 @@ QStringList provenanceSummary(const reference::Database &db)
     const QStringList latitudeCodes = columnTexts(db,
         QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
             .arg(reference::name(vocab::kProvinceCodeColumn), latitudeTable));
+    // The first latitude row of each code, as the program looks it up.
+    QHash<QString, qsizetype> latitudeRows;
+    for (qsizetype r = 0; r < latitudeCodes.size(); ++r)
+        if (!latitudeRows.contains(latitudeCodes.at(r)))
+            latitudeRows.insert(latitudeCodes.at(r), r);
+    // The seven columns a province's line looks at, found once.
+    OriginTexts texts;
+    Described described;
+    const QStringList perProvince
+        = { reference::name(vocab::kIrradiationTable), reference::name(vocab::kDiffuseRatioTable) };
+    std::vector<std::vector<ColumnCell>> provinceCells;
+    for (const QString &table : perProvince) {
+        std::vector<ColumnCell> cells;
+        for (const QString &month : months)
+            cells.push_back({ month, provenance.column(table, month), 0 });
+        provinceCells.push_back(std::move(cells));
+    }
+    const QString roundedLatitude = reference::name(vocab::kRoundedLatitudeColumn);
+    std::vector<ColumnCell> latitudeCell
+        = { { roundedLatitude, provenance.column(latitudeTable, roundedLatitude), 0 } };
     for (qsizetype p = 0; p < provinces.size(); ++p) {
         QStringList parts;
-        for (const QString &table : { reference::name(vocab::kIrradiationTable),
-                 reference::name(vocab::kDiffuseRatioTable) }) {
-            std::vector<std::pair<QString, qint64>> cells;
-            for (const QString &month : months)
-                cells.push_back({ month, p });
-            const QString text = describeCells(provenance, table, cells);
+        for (qsizetype t = 0; t < perProvince.size(); ++t) {
+            auto &cells = provinceCells[static_cast<std::size_t>(t)];
+            for (auto &cell : cells)
+                cell.row = p;
+            const QString text = describeCells(cells, texts, described);
             if (!text.isEmpty())
-                parts << table + u' ' + text;
+                parts << perProvince.at(t) + u' ' + text;
         }
-        const qsizetype latitudeRow = latitudeCodes.indexOf(provinces.at(p));
+        const qsizetype latitudeRow = latitudeRows.value(provinces.at(p), -1);
         if (latitudeRow >= 0) {
-            const QString text = describeCells(provenance, latitudeTable,
-                { { reference::name(vocab::kRoundedLatitudeColumn), latitudeRow } });
+            latitudeCell.front().row = latitudeRow;
+            const QString text = describeCells(latitudeCell, texts, described);
             if (!text.isEmpty())
                 parts << latitudeTable + u' ' + text;
         }

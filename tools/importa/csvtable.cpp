@@ -228,12 +228,14 @@ CsvRead readCsv(const QString &path)
 
 std::optional<double> parseNumberCell(const QString &text)
 {
-    QString number = text.trimmed();
+    // One conversion per cell: the bytes are UTF-8, where ',' and '.' are single bytes.
+    QByteArray number = QStringView(text).trimmed().toUtf8();
     // A decimal comma, as Italian spreadsheets write; a comma beside a point
     // would be grouping, which is refused rather than guessed.
-    if (number.count(u',') == 1 && !number.contains(u'.'))
-        number.replace(u',', u'.');
-    return calc::parseDecimal(number.toStdString());
+    if (const qsizetype comma = number.indexOf(',');
+        comma >= 0 && number.indexOf(',', comma + 1) < 0 && !number.contains('.'))
+        number[comma] = '.';
+    return calc::parseDecimal(std::string_view(number.constData(), number.size()));
 }
 
 } // namespace brisola::importa

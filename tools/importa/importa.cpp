@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <sqlite3.h>
 
@@ -175,11 +176,29 @@ namespace {
             return std::nullopt;
         }
 
+        // The same with the normalized forms of `allowed` looked up in `index`
+        // (normalized text -> first position), for long lists such as the provinces.
+        std::optional<int> choice(const CsvRow &row, const QString &name,
+            const QHash<QString, int> &index, const QStringList &allowed, const QString &what)
+        {
+            const auto it = index.constFind(normalized(text(row, name)));
+            if (it != index.constEnd())
+                return it.value();
+            return choice(row, name, allowed, what);
+        }
+
         std::optional<double> number(
             const CsvRow &row, const QString &name, double low, double high, const QString &range)
         {
-            const QString cell = text(row, name);
-            const int column = index(name) + 1;
+            return number(row, index(name), low, high, range);
+        }
+
+        // The same for the 0-based column `at`, found once by the caller.
+        std::optional<double> number(
+            const CsvRow &row, int at, double low, double high, const QString &range)
+        {
+            const QString &cell = row.fields.at(at);
+            const int column = at + 1;
             if (cell.isEmpty()) {
                 fail(row.line, column, QStringLiteral("cella vuota: serve un numero"));
                 return std::nullopt;
@@ -200,22 +219,23 @@ namespace {
         // False (with the error) when the key was met already.
         bool once(const CsvRow &row, const QString &keyText, int column, const QString &what)
         {
-            const auto [it, inserted] = m_seen.emplace(keyText, row.line);
-            if (!inserted)
+            const auto it = m_seen.constFind(keyText);
+            if (it != m_seen.constEnd())
                 return fail(row.line, column,
                     QStringLiteral("%1 ripetut%2 (già alla riga %3)")
-                        .arg(keyText, what, QString::number(it->second)));
+                        .arg(keyText, what, QString::number(it.value())));
+            m_seen.insert(keyText, row.line);
             return true;
         }
 
-        bool seen(const QString &keyText) const { return m_seen.count(keyText) > 0; }
+        bool seen(const QString &keyText) const { return m_seen.contains(keyText); }
 
     private:
         const CsvTable &m_csv;
         Header m_header;
         ImportError m_error;
         bool m_failed = false;
-        std::map<QString, int> m_seen;
+        QHash<QString, int> m_seen;
     };
 
     const QStringList kMonths = reference::names(calc::kMonthColumns);
@@ -249,36 +269,57 @@ namespace {
             out.error = reader.error();
             return out;
         }
+        QHash<QString, int> provinceIndex;
+        provinceIndex.reserve(provinces.size());
+        for (int i = 0; i < provinces.size(); ++i)
+            if (const QString key = normalized(provinces.at(i)); !provinceIndex.contains(key))
+                provinceIndex.insert(key, i);
+        // Names, units and targets made once, not per row.
+        const QString irradiationTable = reference::name(vocab::kIrradiationTable);
+        const QString ratioTable = reference::name(vocab::kDiffuseRatioTable);
+        const int provinceColumn = reader.index(QStringLiteral("Provincia")) + 1;
+        std::array<QString, 3> irradiationColumns;
+        std::array<QString, 3> ratioColumns;
+        std::array<QStringList, 3> targets;
+        std::array<bool, 3> daily {};
+        std::array<int, 3> irradiationAt {};
+        std::array<int, 3> ratioAt {};
+        for (int m = 0; m < 3; ++m) {
+            irradiationColumns[m] = QStringLiteral("Irradiazione ") + kMonths.at(m);
+            ratioColumns[m] = QStringLiteral("Diffusa/globale ") + kMonths.at(m);
+            irradiationAt[m] = reader.index(irradiationColumns[m]);
+            ratioAt[m] = reader.index(ratioColumns[m]);
+            targets[m] = QStringList { kMonths.at(m) };
+            daily[m] = reader.unit(irradiationColumns[m]) == Unit::DailyIrradiation;
+        }
+        out.writes.reserve(csv.rows.size() * 6);
         for (const CsvRow &row : csv.rows) {
-            const auto province = reader.choice(row, QStringLiteral("Provincia"), provinces,
-                QStringLiteral("una provincia del file di riferimento"));
+            const auto province = reader.choice(row, QStringLiteral("Provincia"), provinceIndex,
+                provinces, QStringLiteral("una provincia del file di riferimento"));
             if (!province
                 || !reader.once(row, QStringLiteral("provincia ") + provinces.at(*province),
-                    reader.index(QStringLiteral("Provincia")) + 1, QStringLiteral("a")))
+                    provinceColumn, QStringLiteral("a")))
                 break;
             for (int m = 0; m < 3; ++m) {
-                const QString column = QStringLiteral("Irradiazione ") + kMonths.at(m);
                 // A month's total on the horizontal in Italian summers lies far inside
                 // these bounds; a daily mean typed as a month's total does not.
-                const bool daily = reader.unit(column) == Unit::DailyIrradiation;
-                const auto value = daily
-                    ? reader.number(row, column, 3.0, 43.0, QStringLiteral("3–43 MJ/m² al giorno"))
-                    : reader.number(row, column, 100.0, 1300.0,
+                const auto value = daily[m]
+                    ? reader.number(
+                        row, irradiationAt[m], 3.0, 43.0, QStringLiteral("3–43 MJ/m² al giorno"))
+                    : reader.number(row, irradiationAt[m], 100.0, 1300.0,
                         QStringLiteral("100–1300 MJ/m² nel mese (per una media giornaliera "
                                        "scrivere l'unità [MJ/m² al giorno])"));
                 if (!value)
                     break;
-                out.writes.push_back({ reference::name(vocab::kIrradiationTable), { kMonths.at(m) },
-                    *province, daily ? *value * kDaysInMonth[m] : *value, csv.file, row.line });
+                out.writes.push_back({ irradiationTable, targets[m], *province,
+                    daily[m] ? *value * kDaysInMonth[m] : *value, csv.file, row.line });
             }
             for (int m = 0; m < 3 && !reader.failed(); ++m) {
-                const auto value
-                    = reader.number(row, QStringLiteral("Diffusa/globale ") + kMonths.at(m), 0.0,
-                        1.0, QStringLiteral("0–1"));
+                const auto value = reader.number(row, ratioAt[m], 0.0, 1.0, QStringLiteral("0–1"));
                 if (!value)
                     break;
-                out.writes.push_back({ reference::name(vocab::kDiffuseRatioTable),
-                    { kMonths.at(m) }, *province, *value, csv.file, row.line });
+                out.writes.push_back(
+                    { ratioTable, targets[m], *province, *value, csv.file, row.line });
             }
             if (reader.failed())
                 break;
@@ -644,27 +685,40 @@ namespace {
     std::vector<reference::ProvenanceRange> provenanceAfter(
         const std::vector<reference::ProvenanceRange> &before, const std::vector<CellWrite> &writes)
     {
+        // Each replaced cell with the source text of its file, made once per file.
         std::map<std::pair<QString, QString>, std::map<qint64, QString>> replaced;
-        for (const CellWrite &w : writes)
-            for (const QString &column : w.columns)
-                replaced[{ w.table, column }][w.row] = QFileInfo(w.file).fileName();
+        QHash<std::pair<QString, QString>, std::map<qint64, QString> *> columns;
+        QHash<QString, QString> sourceTexts;
+        for (const CellWrite &w : writes) {
+            auto text = sourceTexts.constFind(w.file);
+            if (text == sourceTexts.constEnd())
+                text = sourceTexts.insert(w.file,
+                    QStringLiteral("tabella dell'utente, file ") + QFileInfo(w.file).fileName());
+            for (const QString &column : w.columns) {
+                std::map<qint64, QString> *&rows = columns[std::pair(w.table, column)];
+                if (!rows)
+                    rows = &replaced[{ w.table, column }];
+                (*rows)[w.row] = *text;
+            }
+        }
 
         std::vector<reference::ProvenanceRange> out;
+        out.reserve(before.size() + writes.size());
         for (const auto &range : before) {
             const auto it = replaced.find({ range.table, range.column });
             if (it == replaced.end()) {
                 out.push_back(range);
                 continue;
             }
+            // The replaced rows inside the range cut it into the pieces between them.
             reference::ProvenanceRange piece = range;
-            for (qint64 row = range.first; row <= range.last; ++row) {
-                if (!it->second.count(row))
-                    continue;
-                if (row > piece.first) {
-                    piece.last = row - 1;
+            for (auto row = it->second.lower_bound(range.first);
+                 row != it->second.end() && row->first <= range.last; ++row) {
+                if (row->first > piece.first) {
+                    piece.last = row->first - 1;
                     out.push_back(piece);
                 }
-                piece.first = row + 1;
+                piece.first = row->first + 1;
                 piece.last = range.last;
             }
             if (piece.first <= piece.last)
@@ -672,8 +726,7 @@ namespace {
         }
         for (const auto &[where, rows] : replaced) {
             std::optional<reference::ProvenanceRange> open;
-            for (const auto &[row, file] : rows) {
-                const QString text = QStringLiteral("tabella dell'utente, file ") + file;
+            for (const auto &[row, text] : rows) {
                 if (open && open->last + 1 == row && open->origin.sourceText == text) {
                     open->last = row;
                     continue;
@@ -751,7 +804,7 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
     }
 
     std::vector<CellWrite> writes;
-    std::map<std::pair<QString, QString>, std::map<qint64, const CellWrite *>> owner;
+    QHash<std::pair<QString, QString>, QHash<qint64, const CellWrite *>> owner;
     for (const QString &path : csvPaths) {
         const CsvRead csv = readCsv(path);
         if (!csv.table)
@@ -762,7 +815,7 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
         writes.insert(writes.end(), table.writes.begin(), table.writes.end());
     }
     for (const CellWrite &w : writes) {
-        const CellWrite *&first = owner[{ w.table, w.columns.first() }][w.row];
+        const CellWrite *&first = owner[std::pair(w.table, w.columns.first())][w.row];
         if (first)
             return failure({ w.file, w.line, 0, {},
                 QStringLiteral("valore già fornito da %1, riga %2")
