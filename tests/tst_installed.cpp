@@ -119,6 +119,7 @@ private slots:
     void missingTranslation();
     void printModuleFound();
     void jobFilesKnownToDesktop();
+    void praticaWithoutDisplay();
 
 private:
     void useInstalledData(const QString &dataHome);
@@ -173,6 +174,7 @@ void TestInstalled::commandLine_data()
     QTest::newRow("pratica ricalcola --help") << kInstalledPratica << QStringList { "ricalcola", "--help" } << 0 << "Uso: brisola-pratica ricalcola";
     QTest::newRow("pratica ricalcola no job") << kInstalledPratica << QStringList { "ricalcola" } << 2 << "brisola-pratica ricalcola: manca il file della pratica\n";
     QTest::newRow("pratica pdf no output") << kInstalledPratica << QStringList { "pdf", "a.brisola" } << 2 << "brisola-pratica pdf: manca il file PDF (-o FILE)\n";
+    QTest::newRow("pratica da-csv on the installed template and data") << kInstalledPratica << QStringList { "da-csv", kStage + "/usr/share/brisola/modelli/pratica_finestre.csv", "-o", "p.brisola" } << 0 << "2 voci scritte in p.brisola, totale ";
     QTest::newRow("pratica unknown option") << kInstalledPratica << QStringList { "pdf", "--nessuna" } << 2 << "brisola-pratica pdf: opzione sconosciuta: --nessuna\n";
     // clang-format on
 }
@@ -389,6 +391,30 @@ void TestInstalled::jobFilesKnownToDesktop()
     QVERIFY(QFile::exists(kInstalledShare + "/icons/hicolor/scalable/apps/it.brisola.Brisola.svg"));
     const QString metainfo = read(kInstalledShare + "/metainfo/it.brisola.Brisola.metainfo.xml");
     QVERIFY(metainfo.contains("<mediatype>application/x-brisola-pratica</mediatype>"));
+}
+
+// The installed brisola-pratica, with no display and no platform chosen, on
+// the installed template and reference file: a job from the sheet, the same
+// savings on recomputing it, its declaration in PDF.
+void TestInstalled::praticaWithoutDisplay()
+{
+    QTemporaryDir work;
+    QTemporaryDir home;
+    const Run made = runProgram(kInstalledPratica,
+        { "da-csv", kStage + "/usr/share/brisola/modelli/pratica_finestre.csv", "-o", "p.brisola",
+            "--committente", "Rossi Mario" },
+        work.path(), home.path(), kInstalledShare);
+    QVERIFY2(made.finished && made.exitCode == 0, qPrintable(made.err));
+    const Run again = runProgram(
+        kInstalledPratica, { "ricalcola", "p.brisola" }, work.path(), home.path(), kInstalledShare);
+    QVERIFY2(again.finished && again.exitCode == 0, qPrintable(again.err));
+    QCOMPARE(again.out.count('\n'), 4); // the heading, two entries, the total
+    const Run pdf = runProgram(kInstalledPratica, { "pdf", "p.brisola", "-o", "d.pdf" },
+        work.path(), home.path(), kInstalledShare);
+    QVERIFY2(pdf.finished && pdf.exitCode == 0, qPrintable(pdf.err));
+    QFile written(work.filePath("d.pdf"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.read(5) == "%PDF-");
 }
 
 BRISOLA_GUI_TEST_MAIN(TestInstalled)

@@ -138,6 +138,8 @@ private slots:
     void deviceOwnData();
     void deviceRefusals_data();
     void deviceRefusals();
+    void devicePlaceholdersReadable_data();
+    void devicePlaceholdersReadable();
 
 private:
     // What the user sees of the job, and the job itself.
@@ -1656,6 +1658,57 @@ void TestPraticaWindow::deviceRefusals()
         QTRY_VERIFY(edit->hasFocus());
         QCOMPARE(edit->selectedText(), typed);
     }
+}
+
+void TestPraticaWindow::devicePlaceholdersReadable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("switchAfter");
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark") << true << false;
+    QTest::newRow("light-then-dark") << false << true;
+}
+
+// "facoltativo" in the cost and "scegli il tipo" in the type list, as painted.
+void TestPraticaWindow::devicePlaceholdersReadable()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, switchAfter);
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(dark ? darkPalette() : lightPalette());
+    brisola::pratica::PraticaEntry e;
+    e.area = "2.00";
+    brisola::app::DeviceDialog dialog(e, brisola::app::DeviceProposal {}, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (switchAfter) {
+        dark = !dark;
+        QApplication::setPalette(dark ? darkPalette() : lightPalette());
+        QEvent change(QEvent::ApplicationPaletteChange);
+        for (QWidget *widget : QApplication::allWidgets())
+            QCoreApplication::sendEvent(widget, &change);
+    }
+    for (const char *name : { "lineEdit_costo", "comboBox_tipoDispositivo" }) {
+        auto *field = dialog.findChild<QWidget *>(name);
+        const QImage image = field->grab().toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 4; y < image.height() - 4; ++y)
+            for (int x = 4; x < image.width() / 2; ++x) // the text, not the list's arrow
+                ++counts[image.pixel(x, y)];
+        QRgb background = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                background = it.key();
+            }
+        double best = 1.0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(
+                best, brisola::toolkit::contrastRatio(QColor(it.key()), QColor(background)));
+        QVERIFY2(best >= 4.5, qPrintable(QString("%1: %2").arg(name).arg(best)));
+    }
+    QApplication::setPalette(saved);
 }
 
 BRISOLA_GUI_TEST_MAIN(TestPraticaWindow)

@@ -134,6 +134,8 @@ void DeviceDialog::build()
              pratica::Regulation::Automatica })
         m_regulation->addItem(QString::fromStdString(pratica::regulationText(r)));
     m_cost->setPlaceholderText(QStringLiteral("facoltativo"));
+    for (QWidget *field : std::initializer_list<QWidget *> { m_type, m_cost })
+        toolkit::keepPlaceholderReadable(field);
 
     auto *form = new QFormLayout(this);
     const auto addRow = [this, form](const QString &label, QWidget *field) {

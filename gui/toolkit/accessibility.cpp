@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,70 @@ double contrastRatio(const QColor &first, const QColor &second)
     const double a = luminance(first);
     const double b = luminance(second);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+namespace {
+
+    void applyReadablePlaceholder(QWidget *field)
+    {
+        const QPalette inherited = QApplication::palette(field);
+        QPalette own = field->palette();
+        // A list without an editor draws its placeholder on the button colour.
+        const bool button = qobject_cast<QComboBox *>(field) && !field->findChild<QLineEdit *>();
+        for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+            const QColor background
+                = inherited.color(group, button ? QPalette::Button : QPalette::Base);
+            const QColor text
+                = inherited.color(group, button ? QPalette::ButtonText : QPalette::Text);
+            // The placeholder colour as painted: Qt's has an alpha.
+            QColor grey = inherited.color(group, QPalette::PlaceholderText);
+            const double a = grey.alphaF();
+            grey = QColor::fromRgbF(grey.redF() * a + background.redF() * (1 - a),
+                grey.greenF() * a + background.greenF() * (1 - a),
+                grey.blueF() * a + background.blueF() * (1 - a));
+            for (int step = 1; step <= 10 && contrastRatio(grey, background) < kReadableContrast;
+                 ++step) {
+                const double t = step / 10.0;
+                grey = QColor::fromRgbF(grey.redF() + (text.redF() - grey.redF()) * t,
+                    grey.greenF() + (text.greenF() - grey.greenF()) * t,
+                    grey.blueF() + (text.blueF() - grey.blueF()) * t);
+            }
+            own.setColor(group, QPalette::PlaceholderText, grey);
+        }
+        field->setPalette(own);
+    }
+
+    class ReadablePlaceholder : public QObject {
+    public:
+        explicit ReadablePlaceholder(QWidget *field)
+            : QObject(field)
+            , m_field(field)
+        {
+        }
+
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            const QEvent::Type type = event->type();
+            if (watched == m_field && !m_applying
+                && (type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange)) {
+                m_applying = true;
+                applyReadablePlaceholder(m_field);
+                m_applying = false;
+            }
+            return false;
+        }
+
+    private:
+        QWidget *m_field;
+        bool m_applying = false;
+    };
+
+} // namespace
+
+void keepPlaceholderReadable(QWidget *field)
+{
+    applyReadablePlaceholder(field);
+    field->installEventFilter(new ReadablePlaceholder(field));
 }
 
 void keepDisabledTextReadable(QLineEdit *field)

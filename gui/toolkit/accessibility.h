@@ -33,6 +33,12 @@ constexpr double kReadableContrast = 4.5;
 // changes (light or dark desktop). The field stays disabled and greyed.
 void keepDisabledTextReadable(QLineEdit *field);
 
+// The placeholder texts of a field ("facoltativo") drawn in a grey that
+// reaches kReadableContrast on the field's background: the palette's own
+// placeholder colour when it does, else that colour moved towards the text
+// colour until it does; worked out again whenever the palette changes.
+void keepPlaceholderReadable(QWidget *field);
+
 // A field painted white by a style sheet gets dark text of its own, so its value
 // reads also under a dark palette whose text colour is near white.
 void darkTextOnWhite(QLineEdit *field);

@@ -442,9 +442,9 @@ namespace {
             // The program looks the latitude up with "WHERE Sigla = ?" and takes the first
             // row: the first row of each text code, found once.
             QHash<QString, qsizetype> firstRows;
+            const QString codeColumn = reference::name(vocab::kProvinceCodeColumn);
             for (qsizetype r = 0; r < t.rowCount(); ++r)
-                if (const auto *code
-                    = std::get_if<QString>(t.cell(r, reference::name(vocab::kProvinceCodeColumn)));
+                if (const auto *code = std::get_if<QString>(t.cell(r, codeColumn));
                     code && !firstRows.contains(*code))
                     firstRows.insert(*code, r);
             auto firstRowFor
@@ -478,13 +478,14 @@ namespace {
         // such as 45°04', but one that reads as a number must still be a latitude.
         void checkLatitudeRow(qsizetype row)
         {
-            number(reference::name(vocab::kLatitudeTable), row,
-                reference::name(vocab::kRoundedLatitudeColumn), Range::Latitude);
-            const Cell *shown = table(reference::name(vocab::kLatitudeTable))
-                                    .cell(row, reference::name(vocab::kShownLatitudeColumn));
+            // Once per row of a table with a row per province: the names made once.
+            static const QString latitudes = reference::name(vocab::kLatitudeTable);
+            static const QString rounded = reference::name(vocab::kRoundedLatitudeColumn);
+            static const QString shownColumn = reference::name(vocab::kShownLatitudeColumn);
+            number(latitudes, row, rounded, Range::Latitude);
+            const Cell *shown = table(latitudes).cell(row, shownColumn);
             if (shown && reference::cellToNumber(*shown))
-                number(reference::name(vocab::kLatitudeTable), row,
-                    reference::name(vocab::kShownLatitudeColumn), Range::Latitude);
+                number(latitudes, row, shownColumn, Range::Latitude);
         }
 
         void checkPerProvince(const QString &name, qsizetype provinces, Range range)
