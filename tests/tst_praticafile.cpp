@@ -594,6 +594,18 @@ void TestPraticaFile::provincesFromTheReference()
     rules.provinces.push_back("PG");
     QCOMPARE(errorOf(praticaFromJson(bytes, rules)), QString());
     QCOMPARE(errorOf(praticaFromJson(bytes)), QString());
+    // Values at the edges of the windows' ranges, and an element ticked whose
+    // angle the dialog has not given yet, are a job the windows make.
+    Pratica edges = samplePratica();
+    edges.entries[0].eer = "0.60";
+    edges.entries[0].area = "100.00";
+    edges.entries[0].gtot = "0.70";
+    edges.entries[0].tilt = "15.00";
+    edges.entries[0].overhangAngle = "";
+    edges.entries[0].finAngle = "90.00";
+    edges.entries[0].saving = -1e6;
+    edges.entries[1].deviceArea = 0.0; // no device data given
+    QCOMPARE(errorOf(praticaFromJson(praticaToJson(edges))), QString());
 }
 
 void TestPraticaFile::millionEntries()

@@ -129,8 +129,9 @@ namespace {
             { std::tuple { "angoloAggettoOrizzontale", &e.overhangAngle, overhang },
                 std::tuple { "angoloAggettoVerticale", &e.finAngle, fin },
                 std::tuple { "angoloOstruzione", &e.obstructionAngle, obstruction } }) {
-            if (used)
-                c.decimal(field, *text, 0.0, false, 90.0, "un numero da 0 a 90");
+            // Empty while the angle dialog has not given one: the factors stay.
+            if (used && !text->empty())
+                c.decimal(field, *text, 0.0, false, 90.0, "un numero da 0 a 90, oppure vuoto");
             else
                 c.length(field, *text, kMaxTextLength);
         }
