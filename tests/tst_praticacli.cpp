@@ -407,8 +407,8 @@ void TestPraticaCli::daCsvGivesTheFormsEntries()
             pratica::PraticaEntry surfaceOnly = got;
             brisola::glazing::setEntrySurface(surfaceOnly, brisola::glazing::entrySurface(want));
             QVERIFY2(surfaceOnly == got, which);
-            // The device dialog's proposal: the glazed area.
-            QCOMPARE(got.deviceArea, std::stod(want.area));
+            // An empty device area is no device data, as the form starts.
+            QCOMPARE(got.deviceArea, 0.0);
         }
     }
 }
@@ -431,7 +431,8 @@ void TestPraticaCli::daCsvTemplate()
     QCOMPARE(job.entries[0].cost, std::optional<double>(850.0));
     QCOMPARE(job.entries[1].tilt, std::string("35.00"));
     QCOMPARE(job.entries[1].deviceType, pratica::DeviceType::Interna);
-    QCOMPARE(job.entries[1].deviceArea, 1.1);
+    QCOMPARE(job.entries[0].deviceArea, 2.6);
+    QCOMPARE(job.entries[1].deviceArea, 0.0);
     QVERIFY(!job.entries[1].cost);
 }
 
@@ -467,6 +468,8 @@ void TestPraticaCli::daCsvRefuses_data()
     QTest::newRow("obstruction too steep") << head + ";aggettiOstruzioni;ostruzione;angoloOstruzione\n" + good + ";1;1;40,5\n" << "f.csv, riga 2, colonna 10 (angoloOstruzione): «40,5»: Angolo caratteristico fuori range. Controlla l'inserimento dei cateti";
     QTest::newRow("fin side") << head + ";aggettiOstruzioni;aggettoVerticale;angoloAggettoVerticale;latoAggettoVerticale\n" + good + ";sì;sì;20;NORD\n" << "f.csv, riga 2, colonna 11 (latoAggettoVerticale): «NORD» non è tra i valori ammessi (EST, OVEST)";
     QTest::newRow("side without fin") << head + ";latoAggettoVerticale\n" + good + ";EST\n" << "f.csv, riga 2, colonna 8 (latoAggettoVerticale): il lato si indica solo con «aggettoVerticale» sì";
+    QTest::newRow("device area zero") << head + ";dispositivo.superficie\n" + good + ";0\n" << "f.csv, riga 2, colonna 8 (dispositivo.superficie): «0»: La superficie del dispositivo deve essere un numero maggiore di 0 e al massimo 1.000 m².";
+    QTest::newRow("device area over") << head + ";dispositivo.superficie\n" + good + ";1000,01\n" << "f.csv, riga 2, colonna 8 (dispositivo.superficie): «1000,01»: La superficie del dispositivo deve essere un numero maggiore di 0 e al massimo 1.000 m².";
     QTest::newRow("device type") << head + ";dispositivo.tipo\n" + good + ";fuori\n" << "f.csv, riga 2, colonna 8 (dispositivo.tipo): «fuori» non è tra i valori ammessi (esterna, interna, integrata)";
     QTest::newRow("device cost") << head + ";dispositivo.costo\n" + good + ";-5\n" << "f.csv, riga 2, colonna 8 (dispositivo.costo): «-5»: Il costo deve essere un numero non negativo, oppure vuoto.";
     QTest::newRow("same description") << head + "\n" + good + "\n" + good + "\n" << "f.csv, riga 3, colonna 1 (descrizione): «A» descrive già la riga 2";

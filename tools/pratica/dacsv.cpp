@@ -272,13 +272,17 @@ namespace {
                         .arg(row.text("dispositivo.tipo")) };
             e.deviceType = *type;
         }
-        // The device dialog proposes the glazed area, which a device usually covers.
-        e.deviceArea
-            = row.optionalNumber("dispositivo.superficie", 0.0, true,
-                     QStringLiteral("La superficie del dispositivo deve essere un "
-                                    "numero maggiore di zero."))
-                  .value_or(
-                      saving.ok ? calc::parseDecimal(s.area.toStdString()).value_or(0.0) : 0.0);
+        // An empty cell is "no device data", as the form starts: nobody confirms
+        // a proposed area here, and an incentive must not rest on a guess.
+        e.deviceArea = row.optionalNumber("dispositivo.superficie", 0.0, true,
+                              QStringLiteral("La superficie del dispositivo deve essere un "
+                                             "numero maggiore di 0 e al massimo 1.000 m²."))
+                           .value_or(0.0);
+        if (e.deviceArea > 1000.0)
+            throw Fault { QStringLiteral("dispositivo.superficie"),
+                QStringLiteral("«%1»: La superficie del dispositivo deve essere un numero "
+                               "maggiore di 0 e al massimo 1.000 m².")
+                    .arg(row.text("dispositivo.superficie")) };
         e.material = row.text("dispositivo.materiale").toStdString();
         if (!row.text("dispositivo.regolazione").isEmpty()) {
             const auto regulation
