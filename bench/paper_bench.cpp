@@ -7,6 +7,7 @@
 // and 60-window job, with and without a logo, to look at.
 #include "declarations/declaration.h"
 #include "files/textfile.h"
+#include "settings/settings.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -72,6 +73,11 @@ pratica::Pratica job(int entries)
     p.inizioLavori = "2026-05-04";
     p.fineLavori = "2026-06-30";
     p.speseTecniche = 1250.0;
+    p.categoriaCatastale = "A/2";
+    p.titolo = "proprietario";
+    p.abitazionePrincipale = true;
+    p.annoSpesa = 2026;
+    p.soggetto = "privato";
     p.cpid = "ABC123XYZ";
     p.dataInvio = "2026-07-10";
     return p;
@@ -201,6 +207,16 @@ int writeSamples(const QString &dir)
     }
     const QString logoPath = dir + QStringLiteral("/logo.png");
     logo.save(logoPath);
+    // The incentive rules as the program finds them (the working directory
+    // first), for the verdicts and the façade page.
+    const declarations::DeclarationInfo found = brisola::settings::declarationInfo();
+    if (!found.judge)
+        std::fprintf(stderr, "%s\n", qPrintable(found.judgeProblem));
+    const auto judged = [&](const QString &logoFile) {
+        declarations::DeclarationInfo i = info(logoFile);
+        i.judge = found.judge;
+        return i;
+    };
     for (int n : { 1, 4, 60 }) {
         for (bool withLogo : { false, true }) {
             const QString name = QStringLiteral("%1/dichiarazione_%2%3.pdf")
@@ -208,7 +224,7 @@ int writeSamples(const QString &dir)
                                      .arg(n)
                                      .arg(withLogo ? QStringLiteral("_logo") : QString());
             const auto outcome = declarations::writePaperPdf(name,
-                declarations::declarationPaper(job(n), info(withLogo ? logoPath : QString())));
+                declarations::declarationPaper(job(n), judged(withLogo ? logoPath : QString())));
             if (outcome.error) {
                 std::fprintf(stderr, "%s\n", qPrintable(*outcome.error));
                 return 1;
@@ -216,7 +232,7 @@ int writeSamples(const QString &dir)
             std::printf("%s\n", qPrintable(name));
         }
         const QString sheet = QStringLiteral("%1/scheda_%2.pdf").arg(dir).arg(n);
-        declarations::writePaperPdf(sheet, declarations::eneaSheetPaper(job(n), info(logoPath)));
+        declarations::writePaperPdf(sheet, declarations::eneaSheetPaper(job(n), judged(logoPath)));
         std::printf("%s\n", qPrintable(sheet));
     }
     return 0;

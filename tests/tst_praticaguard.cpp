@@ -318,7 +318,12 @@ void TestPraticaGuard::changedOnDisk()
     QVERIFY(m_window->openFile(path));
     auto *committente = m_window->findChild<QLineEdit *>("lineEdit_committente");
     committente->selectAll();
+    // The sample was sent to ENEA (it has a CPID): the first change asks, "Sì".
+    m_watcher->expectBoxes(1);
+    m_watcher->setBoxAnswer(QMessageBox::Yes);
     QTest::keyClicks(committente, "Qui");
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    m_watcher->clear();
 
     // Saved once with nothing changed elsewhere: no question.
     QVERIFY(m_window->salva());

@@ -116,6 +116,9 @@ private slots:
     void companyData();
     void printDialogCancelled();
     void longExportCancelled();
+    void sentJobAsksFirst();
+    void duplicaLeavesTheOriginal();
+    void eneaSheetFromTheWindow();
     void printModuleMissing();
     void undoRedo_data();
     void undoRedo();
@@ -910,6 +913,128 @@ void TestPraticaWindow::longExportCancelled()
     QCOMPARE(QDir(m_dir->path()).entryList({ "lunga*" }, QDir::Files), QStringList());
 }
 
+// A job sent to ENEA (a CPID when it was opened): the first change asks; "No"
+// takes it back and asks again next time, "Sì" allows changes until the job
+// is closed. The papers say it was sent.
+void TestPraticaWindow::sentJobAsksFirst()
+{
+    fill("3.00", "0.25");
+    add("Soggiorno");
+    QTest::keyClicks(job<QLineEdit>("lineEdit_cpid"), "ENEA-2026-42");
+    auto *invio = job<QDateEdit>("dateEdit_invio");
+    QCOMPARE(invio->text(), QString("non inviata"));
+    invio->setDate(QDate(2026, 7, 10));
+    QVERIFY(m_watcher->boxes().isEmpty()); // a CPID typed into an unsent job asks nothing
+    QCOMPARE(m_praticaWindow->pratica().cpid, std::string("ENEA-2026-42"));
+    QCOMPARE(m_praticaWindow->pratica().dataInvio, std::string("2026-07-10"));
+    const QString path = m_dir->filePath("inviata.brisola");
+    answerFileDialog(path);
+    QVERIFY(m_praticaWindow->salva());
+    const auto sent = std::get<brisola::pratica::Pratica>(brisola::pratica::loadPraticaFile(path));
+    QCOMPARE(sent.cpid, std::string("ENEA-2026-42"));
+    // Opened again from its file (the window lets its own lock go first).
+    job<QPushButton>("pushButton_nuova")->click();
+    QVERIFY(m_praticaWindow->openFile(path));
+
+    const QString question = "La pratica è già stata inviata (CPID ENEA-2026-42). Modificarla?";
+    auto *committente = job<QLineEdit>("lineEdit_committente");
+    m_watcher->expectBoxes(1);
+    m_watcher->setBoxAnswer(QMessageBox::No);
+    QTest::keyClicks(committente, "X");
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(m_watcher->boxes().constFirst().text, question);
+    QCOMPARE(committente->text(), QString());
+    QVERIFY(m_praticaWindow->pratica() == sent);
+    QVERIFY(!m_praticaWindow->isModified());
+
+    // Removing an entry is a change too; still "No".
+    m_watcher->clear();
+    m_watcher->expectBoxes(1);
+    job<QTableWidget>("tableWidget_voci")->selectRow(0);
+    job<QPushButton>("pushButton_rimuovi")->click();
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(m_praticaWindow->pratica().entries.size(), std::size_t(1));
+    QVERIFY(m_praticaWindow->pratica() == sent);
+
+    m_watcher->clear();
+    m_watcher->expectBoxes(1);
+    m_watcher->setBoxAnswer(QMessageBox::Yes);
+    QTest::keyClicks(committente, "Rossi");
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(committente->text(), QString("Rossi"));
+    QCOMPARE(m_praticaWindow->pratica().committente, std::string("Rossi"));
+    QVERIFY(m_praticaWindow->isModified());
+
+    // The papers name the sending.
+    const QString pdf = m_dir->filePath("inviata.pdf");
+    answerFileDialog(pdf);
+    m_watcher->clear();
+    m_watcher->expectBoxes(1);
+    job<QPushButton>("pushButton_esportaPDF")->click();
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QVERIFY(pdfText(pdf).contains("Inviata il 10/07/2026 (CPID ENEA-2026-42)"));
+}
+
+// "Duplica": the open job becomes a copy without CPID and without file name,
+// unsaved; the original file keeps its bytes.
+void TestPraticaWindow::duplicaLeavesTheOriginal()
+{
+    fill("3.00", "0.25");
+    add("Soggiorno");
+    QTest::keyClicks(job<QLineEdit>("lineEdit_committente"), "Rossi Mario");
+    QTest::keyClicks(job<QLineEdit>("lineEdit_cpid"), "CPID-7");
+    const QString path = m_dir->filePath("originale.brisola");
+    answerFileDialog(path);
+    QVERIFY(m_praticaWindow->salva());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const brisola::pratica::Pratica original = m_praticaWindow->pratica();
+
+    job<QPushButton>("pushButton_duplica")->click();
+    QVERIFY(m_watcher->boxes().isEmpty()); // nothing unsaved: no question
+    brisola::pratica::Pratica expected = original;
+    expected.cpid.clear();
+    expected.dataInvio.clear();
+    QVERIFY(m_praticaWindow->pratica() == expected);
+    QCOMPARE(m_praticaWindow->filePath(), QString());
+    QVERIFY(m_praticaWindow->isModified());
+    QCOMPARE(job<QLineEdit>("lineEdit_cpid")->text(), QString());
+    QVERIFY(m_praticaWindow->windowTitle().contains("nuova pratica"));
+    // The copy is no sent job: a change asks nothing.
+    QTest::keyClicks(job<QLineEdit>("lineEdit_committente"), " bis");
+    QVERIFY(m_watcher->boxes().isEmpty());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    file.close();
+
+    // With unsaved changes it asks first; "Annulla" keeps the job as it is.
+    m_watcher->expectBoxes(1);
+    m_watcher->setBoxAnswer(QMessageBox::Cancel);
+    job<QPushButton>("pushButton_duplica")->click();
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(m_watcher->boxes().constFirst().text, QString("Salvare le modifiche alla pratica?"));
+    QCOMPARE(m_praticaWindow->pratica().committente, std::string("Rossi Mario bis"));
+}
+
+void TestPraticaWindow::eneaSheetFromTheWindow()
+{
+    fill("3.00", "0.25");
+    add("Soggiorno");
+    const QString pdf = m_dir->filePath("scheda.pdf");
+    answerFileDialog(pdf);
+    m_watcher->expectBoxes(1);
+    job<QPushButton>("pushButton_schedaEnea")->click();
+    QCOMPARE(m_watcher->boxes().size(), 1);
+    QCOMPARE(QFileInfo(m_proposedFile).fileName(), QString("pratica_scheda_ENEA.pdf"));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains("Scheda per il portale ENEA")
+            && text.contains("Risparmio annuo stimato di energia primaria non rinnovabile")
+            && text.contains("Da conservare"),
+        qPrintable(text));
+}
+
 // Without the print module (loaded only to print) the user gets a box that
 // names where it was looked for, and nothing is printed.
 void TestPraticaWindow::printModuleMissing()
@@ -1170,9 +1295,11 @@ void TestPraticaWindow::tabOrderAndNames()
 {
     activate();
     const QStringList expected { "pushButton_nuova", "pushButton_apri", "pushButton_recenti",
-        "pushButton_salva", "pushButton_salvaCome", "pushButton_esportaPDF", "pushButton_stampa",
-        "pushButton_datiAzienda", "lineEdit_committente", "lineEdit_indirizzo", "dateEdit_data",
-        "plainTextEdit_note", "tableWidget_voci", "pushButton_modifica", "pushButton_rimuovi" };
+        "pushButton_salva", "pushButton_salvaCome", "pushButton_duplica", "pushButton_esportaPDF",
+        "pushButton_schedaEnea", "pushButton_stampa", "pushButton_datiAzienda",
+        "lineEdit_committente", "lineEdit_indirizzo", "dateEdit_data", "plainTextEdit_note",
+        "lineEdit_cpid", "dateEdit_invio", "tableWidget_voci", "pushButton_modifica",
+        "pushButton_rimuovi" };
     job<QPushButton>("pushButton_nuova")->setFocus();
     QTRY_VERIFY(job<QPushButton>("pushButton_nuova")->hasFocus());
     QStringList reached { QApplication::focusWidget()->objectName() };

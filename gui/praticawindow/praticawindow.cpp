@@ -139,7 +139,32 @@ namespace {
     }
 
     // The ids that merge consecutive edits of one field into one undo step.
-    enum FieldId { CommittenteField = 1, IndirizzoField, DataField, NoteField };
+    enum FieldId {
+        CommittenteField = 1,
+        IndirizzoField,
+        DataField,
+        NoteField,
+        CpidField,
+        InvioField
+    };
+
+    // A date field that may be empty: its lowest date shows as "non inviata".
+    const QDate kNoDate(2000, 1, 1);
+
+    // A date edit that shows its special text has no section to step through:
+    // Tab moves on instead of staying in the field.
+    class OptionalDateEdit : public QDateEdit {
+    public:
+        using QDateEdit::QDateEdit;
+
+    protected:
+        bool focusNextPrevChild(bool next) override
+        {
+            if (date() == minimumDate() && !specialValueText().isEmpty())
+                return QWidget::focusNextPrevChild(next);
+            return QDateEdit::focusNextPrevChild(next);
+        }
+    };
 
     QShortcut *shortcut(QWidget *owner, const QKeySequence &keys, Qt::ShortcutContext context)
     {
@@ -157,6 +182,8 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     , m_committente(new QLineEdit(this))
     , m_indirizzo(new QLineEdit(this))
     , m_data(new QDateEdit(this))
+    , m_cpid(new QLineEdit(this))
+    , m_invio(new OptionalDateEdit(this))
     , m_note(new NotesEdit(this))
     , m_table(new QTableWidget(0, 7, this))
     , m_totale(new QLabel(this))
@@ -205,6 +232,14 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     addField(QStringLiteral("Indirizzo del cantiere:"), m_indirizzo);
     addField(QStringLiteral("Data:"), m_data);
     addField(QStringLiteral("Note:"), m_note);
+    m_cpid->setObjectName(QStringLiteral("lineEdit_cpid"));
+    m_invio->setObjectName(QStringLiteral("dateEdit_invio"));
+    m_invio->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_invio->setCalendarPopup(true);
+    m_invio->setMinimumDate(kNoDate);
+    m_invio->setSpecialValueText(QStringLiteral("non inviata"));
+    addField(QStringLiteral("CPID (ricevuta ENEA):"), m_cpid);
+    addField(QStringLiteral("Inviata il:"), m_invio);
 
     auto *fileButtons = new QHBoxLayout;
     auto *nuovaButton = button(this, "pushButton_nuova", QStringLiteral("Nuova"));
@@ -214,16 +249,20 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     auto *salvaComeButton = button(this, "pushButton_salvaCome", QStringLiteral("Salva come…"));
     auto *rimuoviButton = button(this, "pushButton_rimuovi", QStringLiteral("Rimuovi"));
     auto *modificaButton = button(this, "pushButton_modifica", QStringLiteral("Modifica"));
+    auto *duplicaButton = button(this, "pushButton_duplica", QStringLiteral("Duplica"));
     auto *pdfButton = button(this, "pushButton_esportaPDF", QStringLiteral("Esporta PDF…"));
+    auto *schedaButton
+        = button(this, "pushButton_schedaEnea", QStringLiteral("Scheda per il portale ENEA…"));
     auto *stampaButton = button(this, "pushButton_stampa", QStringLiteral("Stampa…"));
     auto *aziendaButton = button(this, "pushButton_datiAzienda", QStringLiteral("Dati azienda…"));
     m_recentMenu->setObjectName(QStringLiteral("menu_recenti"));
     recentiButton->setMenu(m_recentMenu);
     connect(m_recentMenu, &QMenu::aboutToShow, this, &PraticaWindow::fillRecentMenu);
-    for (QPushButton *b : { nuovaButton, apriButton, recentiButton, salvaButton, salvaComeButton })
+    for (QPushButton *b :
+        { nuovaButton, apriButton, recentiButton, salvaButton, salvaComeButton, duplicaButton })
         fileButtons->addWidget(b);
     fileButtons->addStretch();
-    for (QPushButton *b : { pdfButton, stampaButton, aziendaButton })
+    for (QPushButton *b : { pdfButton, schedaButton, stampaButton, aziendaButton })
         fileButtons->addWidget(b);
     auto *entryButtons = new QHBoxLayout;
     entryButtons->addWidget(modificaButton);
@@ -240,8 +279,9 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     // Tab in reading order: the file buttons, the fields, the table, the
     // buttons under it.
     const QList<QWidget *> chain { nuovaButton, apriButton, recentiButton, salvaButton,
-        salvaComeButton, pdfButton, stampaButton, aziendaButton, m_committente, m_indirizzo, m_data,
-        m_note, m_table, modificaButton, rimuoviButton };
+        salvaComeButton, duplicaButton, pdfButton, schedaButton, stampaButton, aziendaButton,
+        m_committente, m_indirizzo, m_data, m_note, m_cpid, m_invio, m_table, modificaButton,
+        rimuoviButton };
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain.at(i - 1), chain.at(i));
 
@@ -253,6 +293,8 @@ PraticaWindow::PraticaWindow(QWidget *parent)
     connect(modificaButton, &QPushButton::clicked, this, &PraticaWindow::modifica);
     connect(pdfButton, &QPushButton::clicked, this, &PraticaWindow::esportaPDF);
     connect(stampaButton, &QPushButton::clicked, this, &PraticaWindow::stampa);
+    connect(schedaButton, &QPushButton::clicked, this, &PraticaWindow::schedaEnea);
+    connect(duplicaButton, &QPushButton::clicked, this, &PraticaWindow::duplica);
     connect(aziendaButton, &QPushButton::clicked, this, &PraticaWindow::datiAzienda);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, &PraticaWindow::modifica);
 
@@ -279,6 +321,10 @@ PraticaWindow::PraticaWindow(QWidget *parent)
             [b] { b->click(); });
     }
     recentiButton->setToolTip(QStringLiteral("Le ultime pratiche aperte o salvate"));
+    duplicaButton->setToolTip(QStringLiteral(
+        "Una copia della pratica, da salvare, senza CPID: per un'offerta alternativa"));
+    schedaButton->setToolTip(
+        QStringLiteral("I dati nell'ordine della scheda descrittiva del portale ENEA, in PDF"));
     aziendaButton->setToolTip(QStringLiteral("I dati dell’azienda stampati sulla dichiarazione"));
     modificaButton->setToolTip(
         QStringLiteral("Riporta la finestra scelta nella finestra principale (Invio)"));
@@ -329,12 +375,25 @@ PraticaWindow::PraticaWindow(QWidget *parent)
         pushFieldEdit(NoteField, QStringLiteral("Note"), &pratica::Pratica::note,
             note.toStdString(), &PraticaWindow::setNote);
     });
+    m_cpid->installEventFilter(this);
+    connect(m_cpid, &QLineEdit::textEdited, this, [this](const QString &text) {
+        pushFieldEdit(CpidField, QStringLiteral("CPID"), &pratica::Pratica::cpid,
+            text.trimmed().toStdString(), &PraticaWindow::setCpid);
+    });
+    connect(m_invio, &QDateEdit::dateChanged, this, [this](QDate date) {
+        if (m_showing)
+            return;
+        pushFieldEdit(InvioField, QStringLiteral("Inviata il"), &pratica::Pratica::dataInvio,
+            date == kNoDate ? std::string() : date.toString(Qt::ISODate).toStdString(),
+            &PraticaWindow::setDataInvio);
+    });
     // Every step done, undone or redone: the job is unsaved unless the steps
     // lead back to the one last saved.
     connect(m_undo, &QUndoStack::indexChanged, this, [this] {
         if (!m_resetting)
             setModified(!m_undo->isClean());
     });
+    connect(m_undo, &QUndoStack::indexChanged, this, &PraticaWindow::guardSentJob);
 
     m_pratica.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
     showFields();
@@ -386,6 +445,9 @@ void PraticaWindow::showPratica(const pratica::Pratica &pratica, const QString &
     if (modified)
         m_undo->resetClean();
     m_resetting = false;
+    m_undoIndex = m_undo->index();
+    m_openedCpid.clear();
+    m_sentChangesAllowed = false;
     m_modified = !modified; // so that setModified always announces the new job
     setModified(modified);
 }
@@ -530,6 +592,49 @@ void PraticaWindow::setNote(const std::string &text)
     }
 }
 
+void PraticaWindow::setCpid(const std::string &text)
+{
+    m_pratica.cpid = text;
+    if (m_cpid->text().trimmed().toStdString() != text)
+        m_cpid->setText(QString::fromStdString(text));
+}
+
+void PraticaWindow::setDataInvio(const std::string &isoDate)
+{
+    m_pratica.dataInvio = isoDate;
+    const QDate parsed = QDate::fromString(QString::fromStdString(isoDate), Qt::ISODate);
+    const QDate date = parsed.isValid() ? parsed : kNoDate;
+    if (m_invio->date() != date) {
+        m_showing = true;
+        m_invio->setDate(date);
+        m_showing = false;
+    }
+}
+
+void PraticaWindow::guardSentJob(int undoIndex)
+{
+    const int previous = m_undoIndex;
+    m_undoIndex = undoIndex;
+    if (m_resetting || m_guarding || m_sentChangesAllowed || m_openedCpid.empty()
+        || undoIndex == previous)
+        return;
+    m_guarding = true;
+    const toolkit::Answer answer = toolkit::ask(this,
+        { QStringLiteral("Pratica"),
+            QStringLiteral("La pratica è già stata inviata (CPID %1). Modificarla?")
+                .arg(QString::fromStdString(m_openedCpid)),
+            toolkit::yesNo(), toolkit::Answer::No, toolkit::Answer::No });
+    if (answer == toolkit::Answer::Yes) {
+        m_sentChangesAllowed = true; // until the job is closed
+    } else if (undoIndex > previous) {
+        m_undo->undo();
+    } else {
+        m_undo->redo();
+    }
+    m_undoIndex = m_undo->index();
+    m_guarding = false;
+}
+
 bool PraticaWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // A text field takes Ctrl+Z and Ctrl+Maiusc+Z for its own typing; when
@@ -648,6 +753,10 @@ bool PraticaWindow::openFile(const QString &path)
     m_readOnly = readOnly;
     m_disk = disk;
     showPratica(std::get<pratica::Pratica>(result), absolute, false);
+    // A job already sent to ENEA, opened from its file to be changed: the
+    // first change asks (a read-only job cannot be written over).
+    if (!m_readOnly)
+        m_openedCpid = m_pratica.cpid;
     rememberRecent(absolute);
     return true;
 }
@@ -845,13 +954,14 @@ void PraticaWindow::modifica()
     emit modificaRequested(m_pratica.entries[static_cast<std::size_t>(row)]);
 }
 
-void PraticaWindow::esportaPDF()
+void PraticaWindow::exportPaper(const QString &caption, const QString &suffix, const QString &label,
+    const std::function<declarations::PaperContent(
+        const pratica::Pratica &, const declarations::DeclarationInfo &)> &make)
 {
     const QString path = toolkit::choosePaperFile(this,
         {
-            .caption = QStringLiteral("Esporta PDF"),
-            .proposed = lastFolder() + QStringLiteral("/") + baseName()
-                + QStringLiteral("_dichiarazione.pdf"),
+            .caption = caption,
+            .proposed = lastFolder() + QStringLiteral("/") + baseName() + suffix,
             .filter = QStringLiteral("Documenti PDF (*.pdf)"),
             .defaultSuffix = QStringLiteral("pdf"),
             .errorText
@@ -867,11 +977,9 @@ void PraticaWindow::esportaPDF()
     const pratica::Pratica copy = m_pratica;
     const declarations::DeclarationInfo info = settings::declarationInfo();
     declarations::PaperOutcome outcome;
-    runWithProgress(this, QStringLiteral("Esportazione della dichiarazione in PDF…"),
-        [&](const declarations::PaperProgress &progress) {
-            outcome = declarations::writePaperPdf(
-                path, declarations::declarationPaper(copy, info), progress);
-        });
+    runWithProgress(this, label, [&](const declarations::PaperProgress &progress) {
+        outcome = declarations::writePaperPdf(path, make(copy, info), progress);
+    });
     if (outcome.cancelled)
         return;
     if (outcome.error) {
@@ -882,6 +990,30 @@ void PraticaWindow::esportaPDF()
     }
     showMessage(this, MessageKind::Information, QStringLiteral("Salvataggio Completato"),
         QStringLiteral("Il file è stato salvato correttamente."));
+}
+
+void PraticaWindow::esportaPDF()
+{
+    exportPaper(QStringLiteral("Esporta PDF"), QStringLiteral("_dichiarazione.pdf"),
+        QStringLiteral("Esportazione della dichiarazione in PDF…"),
+        &declarations::declarationPaper);
+}
+
+void PraticaWindow::schedaEnea()
+{
+    exportPaper(QStringLiteral("Scheda per il portale ENEA"), QStringLiteral("_scheda_ENEA.pdf"),
+        QStringLiteral("Esportazione della scheda per il portale ENEA…"),
+        &declarations::eneaSheetPaper);
+}
+
+void PraticaWindow::duplica()
+{
+    if (!maybeSave())
+        return;
+    pratica::Pratica copy = m_pratica;
+    copy.cpid.clear();
+    copy.dataInvio.clear();
+    setPratica(copy, QString(), true);
 }
 
 void PraticaWindow::stampa()
@@ -1057,6 +1189,9 @@ void PraticaWindow::showFields()
     m_indirizzo->setText(QString::fromStdString(m_pratica.indirizzo));
     m_data->setDate(QDate::fromString(QString::fromStdString(m_pratica.date), Qt::ISODate));
     m_note->setPlainText(QString::fromStdString(m_pratica.note));
+    m_cpid->setText(QString::fromStdString(m_pratica.cpid));
+    const QDate sent = QDate::fromString(QString::fromStdString(m_pratica.dataInvio), Qt::ISODate);
+    m_invio->setDate(sent.isValid() ? sent : kNoDate);
     m_showing = false;
 }
 

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -86,6 +88,11 @@ public:
     void modifica();
     void esportaPDF();
     void stampa();
+    // "Scheda per il portale ENEA": the sheet the client types ENEA's form from.
+    void schedaEnea();
+    // Replaces the open job with a copy, unsaved, without CPID and without
+    // file name (an alternative offer); the original file stays as it was.
+    void duplica();
     void datiAzienda();
 
 signals:
@@ -111,6 +118,16 @@ private:
     void setIndirizzo(const std::string &text);
     void setDate(const std::string &isoDate);
     void setNote(const std::string &text);
+    void setCpid(const std::string &text);
+    void setDataInvio(const std::string &isoDate);
+    // A job sent to ENEA (a CPID when it was opened): the first change asks
+    // whether to change it, and "No" takes the change back.
+    void guardSentJob(int undoIndex);
+    // Writes a paper made by `make` on a worker, with its progress; the
+    // boxes of the outcome.
+    void exportPaper(const QString &caption, const QString &suffix, const QString &label,
+        const std::function<declarations::PaperContent(
+            const pratica::Pratica &, const declarations::DeclarationInfo &)> &make);
     void pushFieldEdit(int fieldId, const QString &what, std::string pratica::Pratica::*member,
         const std::string &after, void (PraticaWindow::*set)(const std::string &));
 
@@ -141,12 +158,18 @@ private:
     std::optional<pratica::DiskState> m_disk; // the job file as last read or written here
     bool m_showing = false; // fields being filled from the model, not by the user
     bool m_resetting = false; // a whole job being put in place
+    std::string m_openedCpid; // the CPID the job had when it was opened from its file
+    bool m_sentChangesAllowed = false; // "Sì" to the question of a sent job
+    bool m_guarding = false; // the question of a sent job being asked or answered
+    int m_undoIndex = 0;
     QUndoStack *m_undo;
     QMenu *m_recentMenu;
 
     QLineEdit *m_committente;
     QLineEdit *m_indirizzo;
     QDateEdit *m_data;
+    QLineEdit *m_cpid;
+    QDateEdit *m_invio;
     QPlainTextEdit *m_note;
     QTableWidget *m_table;
     QLabel *m_totale;
