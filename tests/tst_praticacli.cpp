@@ -151,6 +151,7 @@ private slots:
     void ricalcolaFindsChanges();
     void ricalcolaBrokenJob();
     void pdfIsTheJobWindows();
+    void schedaIsTheJobWindows();
     void daCsvGivesTheFormsEntries();
     void daCsvTemplate();
     void daCsvRefuses_data();
@@ -570,6 +571,47 @@ void TestPraticaCli::incentiviFaults()
                                "la pratica \"rotta.brisola\""));
 }
 
+// The sheet for ENEA's portal from the command line is the job window's.
+void TestPraticaCli::schedaIsTheJobWindows()
+{
+    // No logo (an earlier test may have named one in a folder now gone).
+    QSettings(QStringLiteral("Brisola"), QStringLiteral("Brisola")).remove("azienda/logo");
+    pratica::Pratica job = formJob();
+    job.comune = "Milano";
+    job.fineLavori = "2026-12-31";
+    job.cpid = "ENEA-2026-7";
+    const QString path = m_dir->filePath("scheda.brisola");
+    QVERIFY(!pratica::savePraticaFile(path, job));
+    const QString fromWindow = m_dir->filePath("finestra_scheda.pdf");
+    {
+        Widget window;
+        brisola::app::PraticaWindow *praticaWindow = window.praticaWindow();
+        praticaWindow->setPratica(job, path, false);
+        m_watcher->setDialogHandler([&fromWindow](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            if (auto *name = files->findChild<QLineEdit *>("fileNameEdit"))
+                name->clearFocus();
+            files->selectFile(fromWindow);
+            dialog->accept();
+        });
+        m_watcher->expectBoxes(1);
+        praticaWindow->findChild<QPushButton *>("pushButton_schedaEnea")->click();
+        QCOMPARE(m_watcher->boxes().size(), 1);
+    }
+    const QString fromCli = m_dir->filePath("cli_scheda.pdf");
+    const CliRun run = runCli({ "scheda", path, "-o", fromCli });
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.out, "Scheda scritta in " + fromCli + "\n");
+    const QString text = pdfText(fromCli);
+    QVERIFY(text.contains("Scheda per il portale ENEA"));
+    QVERIFY(text.contains("Comune: Milano"));
+    QVERIFY(text.contains("Termine per l'invio: 31/03/2027"));
+    QVERIFY(text.contains("Inviata (CPID ENEA-2026-7)"));
+    QCOMPARE(text, pdfText(fromWindow));
+}
+
 void TestPraticaCli::usage_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -588,6 +630,8 @@ void TestPraticaCli::usage_data()
     QTest::newRow("ricalcola no value") << QStringList { "ricalcola", "a", "--riferimento" } << 2 << "brisola-pratica ricalcola: manca il valore dell’opzione --riferimento";
     QTest::newRow("ricalcola missing reference") << QStringList { "ricalcola", "--riferimento", "nessuno.sqlite", "a" } << 2 << "brisola-pratica ricalcola: il file di riferimento «nessuno.sqlite» non esiste";
     QTest::newRow("pdf no output") << QStringList { "pdf", "a.brisola" } << 2 << "brisola-pratica pdf: manca il file PDF (-o FILE)";
+    QTest::newRow("scheda no output") << QStringList { "scheda", "a.brisola" } << 2 << "brisola-pratica scheda: manca il file PDF (-o FILE)";
+    QTest::newRow("scheda no job") << QStringList { "scheda", "-o", "s.pdf" } << 2 << "brisola-pratica scheda: manca il file della pratica";
     QTest::newRow("da-csv no sheet") << QStringList { "da-csv", "-o", "p.brisola" } << 2 << "brisola-pratica da-csv: manca il foglio CSV";
     QTest::newRow("da-csv no output") << QStringList { "da-csv", "f.csv" } << 2 << "brisola-pratica da-csv: manca il file della pratica (-o FILE)";
     QTest::newRow("incentivi no json") << QStringList { "incentivi", "a.brisola" } << 2 << "brisola-pratica incentivi: manca --json";

@@ -19,6 +19,8 @@ namespace {
             "ricalcola ogni voce di una pratica sul file di riferimento e confronta i risparmi",
             runRicalcola },
         Subcommand { "pdf", "scrive la dichiarazione della pratica in PDF", runPdf },
+        Subcommand {
+            "scheda", "scrive in PDF la scheda per il portale ENEA della pratica", runScheda },
         Subcommand { "da-csv",
             "crea una pratica da un foglio di calcolo, una riga per superficie vetrata", runDaCsv },
         Subcommand { "incentivi",

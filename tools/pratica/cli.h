@@ -44,6 +44,7 @@ int run(const QStringList &args, Streams &io);
 
 int runRicalcola(const QStringList &args, Streams &io);
 int runPdf(const QStringList &args, Streams &io);
+int runScheda(const QStringList &args, Streams &io);
 int runDaCsv(const QStringList &args, Streams &io);
 int runIncentivi(const QStringList &args, Streams &io);
 

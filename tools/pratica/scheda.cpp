@@ -1,0 +1,77 @@
+// brisola-pratica scheda PRATICA.brisola -o SCHEDA.pdf: the sheet for ENEA's
+// portal the job window exports ("Scheda per il portale ENEA…"), with the same
+// company data and incentive rules.
+#include "tools/pratica/cli.h"
+
+#include "declarations/declaration.h"
+#include "pratica/praticafile.h"
+#include "reference/referencedb.h"
+#include "settings/settings.h"
+
+namespace brisola::praticacli {
+
+namespace {
+
+    const QString kName = QStringLiteral("scheda");
+
+    const QString kHelp = QStringLiteral(
+        "Uso: brisola-pratica scheda [opzioni] PRATICA.brisola -o SCHEDA.pdf\n"
+        "Scrive in PDF la scheda per il portale ENEA della pratica (i dati nell’ordine della\n"
+        "scheda descrittiva), come «Scheda per il portale ENEA…» della finestra della pratica,\n"
+        "con i dati dell’azienda delle impostazioni del programma.\n"
+        "\n"
+        "Opzioni:\n"
+        "  -o, --output FILE   Il file PDF da scrivere (obbligatorio).\n"
+        "  --riferimento FILE  Il file dei dati di riferimento da indicare nella dichiarazione.\n"
+        "  -h, --help          Mostra questo aiuto ed esce.\n"
+        "\n"
+        "Stato di uscita: 0 PDF scritto, 1 pratica che non si può leggere o PDF che non si può\n"
+        "scrivere (nulla è scritto), 2 uso errato.\n");
+
+} // namespace
+
+int runScheda(const QStringList &args, Streams &io)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption output(
+        QStringList { "o", "output" }, QStringLiteral("il file PDF"), QStringLiteral("FILE"));
+    parser.addOption(output);
+    parser.addOption(referenceOption());
+    if (const auto done = parseArguments(parser, args, io, kName, kHelp))
+        return *done;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1)
+        return usageError(io, kName,
+            files.isEmpty() ? QStringLiteral("manca il file della pratica")
+                            : QStringLiteral("argomento non previsto: %1").arg(files.at(1)));
+    if (!parser.isSet(output) || parser.value(output).isEmpty())
+        return usageError(io, kName, QStringLiteral("manca il file PDF (-o FILE)"));
+    if (const auto done = chooseReferenceFile(parser, io, kName))
+        return *done;
+    const QString target = parser.value(output);
+    // The job window refuses to write over the reference file: so does this.
+    if (reference::isReferenceFile(target)) {
+        io.err << "brisola-pratica scheda: Errore di Salvataggio: «" << target
+               << "» è il file dei dati di riferimento e non viene sovrascritto.\n";
+        return kExitFault;
+    }
+
+    const auto loaded = pratica::loadPraticaFile(files.first());
+    if (const auto *error = std::get_if<pratica::PraticaFileError>(&loaded)) {
+        io.err << "brisola-pratica scheda: Errore di Apertura: " << error->message << "\n";
+        return kExitFault;
+    }
+    const pratica::Pratica &job = std::get<pratica::Pratica>(loaded);
+    if (io.beforePainting)
+        io.beforePainting();
+    if (const auto error
+        = declarations::writeEneaSheetPdf(target, job, settings::declarationInfo())) {
+        io.err << "brisola-pratica scheda: Errore di Salvataggio: " << *error << "\n";
+        return kExitFault;
+    }
+    io.out << "Scheda scritta in " << target << "\n";
+    io.out.flush();
+    return kExitOk;
+}
+
+} // namespace brisola::praticacli
