@@ -1,3 +1,4 @@
+#include "files/terminaltext.h"
 #include "support/fixtures.h"
 #include "tools/checkdb/checkdb.h"
 
@@ -35,6 +36,8 @@ private slots:
     void commandLineExitStatus();
     void viewsAndTriggersAreListed();
     void controlCharactersAreShownEscaped();
+    void visibleControls_data();
+    void visibleControls();
 
 private:
     QString copyWith(const QString &name, const QByteArray &sql);
@@ -396,6 +399,30 @@ void TestCheckdb::controlCharactersAreShownEscaped()
     QVERIFY2(out.contains(R"('\x1b]0;titolo\x07\x0dSUD')"), out.constData());
     for (const char control : { '\x1b', '\x07', '\r' })
         QVERIFY2(!out.contains(control), out.toPercentEncoding(" \n'").constData());
+}
+
+// The one helper both tools print file texts through: printable text (accents,
+// symbols, other scripts) passes as it is, every control character and every
+// mark that turns the direction of text becomes a visible escape.
+void TestCheckdb::visibleControls_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    // clang-format off
+    QTest::newRow("printable")       << QString::fromUtf8("Città 45°04' m² – ok") << QString::fromUtf8("Città 45°04' m² – ok");
+    QTest::newRow("escape sequence") << QString::fromUtf8("\x1b[2J\x1b]0;t\x07")   << QString::fromUtf8("\\x1b[2J\\x1b]0;t\\x07");
+    QTest::newRow("line breaks")     << QString::fromUtf8("a\nb\rc\td")           << QString::fromUtf8("a\\x0ab\\x0dc\\x09d");
+    QTest::newRow("delete and C1")   << QString::fromUtf8("a\x7f") + QChar(0x9b) << QString::fromUtf8("a\\x7f\\x9b");
+    QTest::newRow("direction marks") << QString(QChar(0x202e)) + QStringLiteral("abc") + QChar(0x2066) << QString::fromUtf8("\\u202eabc\\u2066");
+    QTest::newRow("backslash kept")  << QString::fromUtf8("C:\\dati")               << QString::fromUtf8("C:\\dati");
+    // clang-format on
+}
+
+void TestCheckdb::visibleControls()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(brisola::files::visibleControls(text), shown);
 }
 
 QTEST_GUILESS_MAIN(TestCheckdb)

@@ -300,6 +300,11 @@ void TestPraticaGuard::secondProgram()
     QString program;
     QVERIFY(probe.getLockInfo(&holder, &host, &program));
     QCOMPARE(holder, QCoreApplication::applicationPid());
+    // Opened again here (from the recent files, say): no question, still ours.
+    QVERIFY(m_window->openFile(path));
+    QVERIFY(!m_window->isReadOnly());
+    QVERIFY(m_watcher->boxes().isEmpty());
+    QVERIFY(QFileInfo::exists(lock));
 }
 
 void TestPraticaGuard::changedOnDisk_data()
@@ -596,7 +601,7 @@ void TestPraticaGuard::logo()
     answerFileDialog(m_dir->filePath("dichiarazione.pdf"));
     m_window->esportaPDF();
     QCOMPARE(describe(m_watcher->boxes()),
-        QStringList({ QString(boxes.at(0)) + "\nLa dichiarazione è senza logo.",
+        QStringList({ QString(boxes.at(0)) + "\nIl documento è senza logo.",
             "information|Salvataggio Completato|Il file è stato salvato correttamente." }));
     settings.remove("azienda/logo");
 }

@@ -717,10 +717,13 @@ bool PraticaWindow::openFile(const QString &path)
         return false;
     }
     const QString absolute = info.absoluteFilePath();
-    auto lock = std::make_unique<pratica::PraticaLock>();
+    // The job file open here already is this program's: opened again, it keeps
+    // its lock (a second lock of this process would look like another's).
+    const bool ours = m_lock && toolkit::sameFile(m_lock->path(), absolute);
+    auto lock = ours ? std::move(m_lock) : std::make_unique<pratica::PraticaLock>();
     bool readOnly = false;
     bool asCopy = false;
-    if (lock->lock(absolute) == pratica::PraticaLock::Outcome::HeldByOther) {
+    if (!ours && lock->lock(absolute) == pratica::PraticaLock::Outcome::HeldByOther) {
         const toolkit::Answer answer = toolkit::ask(this,
             { QStringLiteral("Pratica in uso"),
                 QStringLiteral("La pratica \"%1\" è aperta in un altro programma (%2).\nAprirla "
@@ -740,6 +743,8 @@ bool PraticaWindow::openFile(const QString &path)
     const std::optional<pratica::DiskState> disk = pratica::diskStateOf(absolute);
     auto result = pratica::loadPraticaFile(absolute, praticaRules());
     if (const auto *error = std::get_if<pratica::PraticaFileError>(&result)) {
+        if (ours)
+            m_lock = std::move(lock); // the job shown is still that file's
         showMessage(
             this, MessageKind::Critical, QStringLiteral("Errore di Apertura"), error->message);
         return false;
@@ -1203,7 +1208,7 @@ void PraticaWindow::warnIfLogoUnusable()
     const auto image = declarations::readLogo(logo);
     if (const auto *reason = std::get_if<QString>(&image))
         showMessage(this, MessageKind::Warning, QStringLiteral("Dati azienda"),
-            QStringLiteral("Impossibile usare il logo \"%1\":\n%2\nLa dichiarazione è senza logo.")
+            QStringLiteral("Impossibile usare il logo \"%1\":\n%2\nIl documento è senza logo.")
                 .arg(QFileInfo(logo).fileName(), *reason));
 }
 
