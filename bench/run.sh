@@ -21,7 +21,7 @@ build="$root/build-bench"
 (cd "$root" && cmake --preset bench >/dev/null)
 (cd "$root" && cmake --build --preset bench -j"$(nproc)" --target reference_database bench_startup_brisola \
     bench_startup_form bench_startup_bare bench_startup_compare bench_calc bench_pratica bench_pratica_scaling \
-    bench_tools)
+    bench_tools bench_paper)
 bench="$build/bench"
 work=$(mktemp -d)
 xvfb=""
@@ -63,5 +63,7 @@ echo "== job of 200 entries =="
 "$build/bench/bench_pratica" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 echo "== the job at 10, 200, 1,000 and 5,000 entries, beside the floors (load average: $(cut -d' ' -f1-3 /proc/loadavg)) =="
 "$bench/bench_pratica_scaling"
+echo "== the declaration's PDF against its drawText floor (load average: $(cut -d' ' -f1-3 /proc/loadavg)) =="
+"$bench/bench_paper"
 echo "== brisola-checkdb and brisola-importa against their SQLite floors (load average: $(cut -d' ' -f1-3 /proc/loadavg)) =="
 "$bench/bench_tools" "$work/data.sqlite"

@@ -139,6 +139,11 @@ namespace {
                 LaidCell out;
                 out.x = cell.from * m_width;
                 out.width = (cell.to - cell.from) * m_width;
+                if (cell.text.isEmpty()) {
+                    // An empty cell has its frame only.
+                    laid.cells.push_back(std::move(out));
+                    continue;
+                }
                 QString text = cell.text;
                 text.replace(u'\n', QChar::LineSeparator);
                 out.layout
@@ -287,7 +292,8 @@ namespace {
                         painter.fillRect(box, QColor(232, 232, 232));
                     painter.drawRect(box);
                 }
-                cell.layout->draw(&painter, QPointF(cell.x, y));
+                if (cell.layout)
+                    cell.layout->draw(&painter, QPointF(cell.x, y));
             }
         }
 
