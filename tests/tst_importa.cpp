@@ -55,6 +55,7 @@ private slots:
     void endlessViewIsRefused_data();
     void endlessViewIsRefused();
     void controlCharactersAreShownEscaped();
+    void triggersDoNotFire();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -737,6 +738,30 @@ void TestImporta::controlCharactersAreShownEscaped()
     QVERIFY2(err.contains(R"("\x1b[2J\x1b]0;x\x07" non è un numero)"), err.constData());
     QVERIFY2(
         !err.contains('\x1b') && !err.contains('\x07'), err.toPercentEncoding(" \n").constData());
+}
+
+// A trigger of the base on the table written (here one that would double the
+// table at every change) never fires while the user's cells go in.
+void TestImporta::triggersDoNotFire()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = dir.filePath(QStringLiteral("trigger.sqlite"));
+    QVERIFY(QFile::copy(m_base, base));
+    QVERIFY(QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner));
+    QString error;
+    QVERIFY2(brisola::test::execSql(base,
+                 QStringLiteral("CREATE TRIGGER raddoppia AFTER UPDATE ON TABFsh BEGIN "
+                                "INSERT INTO TABFsh SELECT * FROM TABFsh; END;"),
+                 &error),
+        qPrintable(error));
+    const QString csv = write(QStringLiteral("trigger.csv"), kFactorHeader + "F_sh;GIU;SUD;0,5\n");
+    const QString output = dir.filePath(QStringLiteral("mio.sqlite"));
+    const auto result = importTables(base, output, { csv });
+    QVERIFY2(result.ok, qPrintable(formatError(result.error)));
+    QCOMPARE(
+        cell(output, "SELECT count(*) FROM TABFsh"), cell(base, "SELECT count(*) FROM TABFsh"));
+    QCOMPARE(cell(output, "SELECT SUD FROM TABFsh ORDER BY rowid LIMIT 1 OFFSET 2"), 0.5);
 }
 
 BRISOLA_GUI_TEST_MAIN(TestImporta)
