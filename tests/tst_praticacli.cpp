@@ -363,6 +363,24 @@ void TestPraticaCli::pdfIsTheJobWindows()
     const CliRun onReference = runCli({ "pdf", path, "-o", m_dir->filePath("./data.sqlite") });
     QCOMPARE(onReference.status, 1);
     QVERIFY(brisola::test::execSql(m_dir->filePath("data.sqlite"), "SELECT 1"));
+    // Nor a job file: the one read, another under a PDF's name, for either paper.
+    const QByteArray jobBytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(QFile::copy(path, m_dir->filePath("copia.pdf")));
+    for (const QString &paper : { QStringLiteral("pdf"), QStringLiteral("scheda") }) {
+        for (const QString &target : { path, m_dir->filePath("copia.pdf") }) {
+            const CliRun onJob = runCli({ paper, path, "-o", target });
+            QCOMPARE(onJob.status, 1);
+            QCOMPARE(onJob.err,
+                "brisola-pratica " + paper + ": Errore di Salvataggio: «" + target
+                    + "» è una pratica e non viene sovrascritta.\n");
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), jobBytes);
+        }
+    }
 }
 
 void TestPraticaCli::daCsvGivesTheFormsEntries()

@@ -5,6 +5,7 @@
 
 #include "declarations/declaration.h"
 #include "pratica/praticafile.h"
+#include "pratica/praticalock.h"
 #include "reference/referencedb.h"
 #include "settings/settings.h"
 
@@ -53,6 +54,13 @@ int runScheda(const QStringList &args, Streams &io)
     if (reference::isReferenceFile(target)) {
         io.err << "brisola-pratica scheda: Errore di Salvataggio: «" << target
                << "» è il file dei dati di riferimento e non viene sovrascritto.\n";
+        return kExitFault;
+    }
+    // Nor over a job file (the one read, or any other: no second question can
+    // be asked here), nor over one a program holds open.
+    if (pratica::isPraticaFile(target) || pratica::liveHolder(target)) {
+        io.err << "brisola-pratica scheda: Errore di Salvataggio: «" << target
+               << "» è una pratica e non viene sovrascritta.\n";
         return kExitFault;
     }
 
