@@ -73,11 +73,12 @@ pratica::Pratica job(int entries)
     p.inizioLavori = "2026-05-04";
     p.fineLavori = "2026-06-30";
     p.speseTecniche = 1250.0;
-    p.categoriaCatastale = "A/2";
+    p.categoriaCatastale = "C/1";
     p.titolo = "proprietario";
     p.abitazionePrincipale = true;
     p.annoSpesa = 2026;
-    p.soggetto = "privato";
+    p.soggetto = "impresa";
+    p.serramentiConformi = true;
     p.cpid = "ABC123XYZ";
     p.dataInvio = "2026-07-10";
     return p;
