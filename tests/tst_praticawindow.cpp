@@ -2,6 +2,7 @@
 // form, editing one and replacing it, removing, the unsaved-changes question,
 // saving and opening, and a broken job file.
 #include "app/startup.h"
+#include "glazing/surface.h"
 #include "mainwindow/widget.h"
 #include "numbers/numfmt.h"
 #include "pratica/praticafile.h"
@@ -111,6 +112,7 @@ private slots:
     void saveAndOpen();
     void openBrokenFile();
     void provenancePerEntry();
+    void notesFollowTheCellsRead();
     void datasheetPerEntry();
     void reportNamesFollowJob();
     void companyData();
@@ -621,6 +623,70 @@ void TestPraticaWindow::openBrokenFile()
     QCOMPARE(m_praticaWindow->filePath(), good);
     QVERIFY(!m_praticaWindow->isModified());
     QCOMPARE(job<QTableWidget>("tableWidget_voci")->rowCount(), 1);
+}
+
+// The factors are read when the angle is entered, the rest by "CALCOLA": an
+// entry's notes are those of the cells these reads took, also when the file
+// changed in between (a second read of the factors' cells would now take the
+// cells of another latitude band). A new angle reads, and notes, again.
+void TestPraticaWindow::notesFollowTheCellsRead()
+{
+    const QString estimated = QStringLiteral("Fattore di riduzione dell'aggetto orizzontale "
+                                             "stimato per la fascia di latitudine: valore non "
+                                             "tratto dalla UNI/TS 11300-1");
+    const QString interpolated = QStringLiteral("Fattore di riduzione dell'aggetto orizzontale "
+                                                "interpolato per la classe di angolo: valore non "
+                                                "tratto direttamente dalla UNI/TS 11300-1");
+    const auto notesOf = [](const std::vector<std::string> &notes) {
+        QStringList out;
+        for (const std::string &n : notes)
+            out << QString::fromStdString(n);
+        return out;
+    };
+    const auto entryNotes = [&](int row) {
+        return notesOf(m_praticaWindow->pratica().entries.at(std::size_t(row)).provenance);
+    };
+    const auto overhang = [this](const QString &angle) {
+        get<QRadioButton>("radioButton_SIPRESENAAGGOSTR")->setChecked(true);
+        auto *box = get<QCheckBox>("checkBox_aggoriz");
+        const QSignalBlocker blocker(box); // no dialog: the angle is written directly
+        box->setChecked(true);
+        get<QLineEdit>("lineEdit_angcaratt_aggoriz_main")->setText(angle);
+        get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    };
+
+    // Palermo (38.12) reads band L2, whose factors are estimated.
+    fill("3.00", "0.25", "PA");
+    overhang("30.00");
+    const QString reference = m_dir->filePath("data.sqlite");
+    const auto recomputed = [&reference, &notesOf, this] {
+        const brisola::reference::Database db(reference);
+        return notesOf(brisola::glazing::provenanceNotes(
+            db, brisola::glazing::entrySurface(m_praticaWindow->pratica().entries.back())));
+    };
+    // Palermo's latitude becomes Milano's (band L6, interpolated factors) after the lookup.
+    QString error;
+    QVERIFY2(brisola::test::execSql(reference,
+                 "UPDATE TABLATITUDINE SET Latarrotondata = 45.47 WHERE Sigla = 'PA';", &error),
+        qPrintable(error));
+    get<QPushButton>("pushButton_CALCOLAMAIN")->click();
+    add("Palermo");
+    QVERIFY(m_watcher->boxes().isEmpty());
+    QVERIFY2(entryNotes(0).contains(estimated), qPrintable(entryNotes(0).join(u'\n')));
+    QVERIFY(!entryNotes(0).contains(interpolated));
+    // Computing the same inputs again reads band L6: what a replay would note.
+    QVERIFY(recomputed().contains(interpolated));
+    QVERIFY(!recomputed().contains(estimated));
+
+    // The angle typed again is looked up again, in band L6 now.
+    get<QLineEdit>("lineEdit_angcaratt_aggoriz_main")->clear();
+    overhang("30.00");
+    add("Palermo L6");
+    QVERIFY(m_watcher->boxes().isEmpty());
+    QCOMPARE(m_praticaWindow->pratica().entries.size(), std::size_t(2));
+    QVERIFY2(entryNotes(1).contains(interpolated), qPrintable(entryNotes(1).join(u'\n')));
+    QVERIFY(!entryNotes(1).contains(estimated));
+    QCOMPARE(entryNotes(1), recomputed());
 }
 
 void TestPraticaWindow::provenancePerEntry()

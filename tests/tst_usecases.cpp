@@ -5,12 +5,15 @@
 #include "glazing/factorlookup.h"
 #include "glazing/saving.h"
 #include "glazing/screengtot.h"
+#include "glazing/surface.h"
 #include "method/saving.h"
 #include "numbers/numfmt.h"
 #include "reference/glassreads.h"
+#include "reference/provenance.h"
 #include "shadingfixture.h"
 #include "support/fixtures.h"
 
+#include <QStringList>
 #include <QTest>
 
 #include <set>
@@ -87,6 +90,8 @@ private slots:
     void glassTable_data();
     void glassTable();
     void columnsRead();
+    void cellsRead_data();
+    void cellsRead();
 };
 
 void TestUseCases::savingOutcomes_data()
@@ -377,4 +382,92 @@ void TestUseCases::columnsRead()
 }
 
 QTEST_GUILESS_MAIN(TestUseCases)
+// The cells a surface's computation notes are those it read: the tables of its
+// case and no other, the factors' cells of each element applied; their notes
+// are the ones the program has always given for these inputs, in the same order.
+void TestUseCases::cellsRead_data()
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("exposure");
+    QTest::addColumn<QString>("tilt"); // empty: not ticked
+    QTest::addColumn<QString>("overhang"); // empty: not applied
+    QTest::addColumn<QString>("fin");
+    QTest::addColumn<QString>("finSide");
+    QTest::addColumn<QStringList>("read"); // "table column row" cells that must be noted
+    QTest::addColumn<QStringList>("notRead"); // tables that must not
+    // clang-format off
+    QTest::newRow("MI-south") << "MI" << "SUD" << "" << "" << "" << "" << QStringList { "TABFsh SUDI 2", "TABFsh SUDI 4", "Declinazionemediamensile Declinazionemediamensile 5" } << QStringList { "TABAGGORIZZGIU", "TABOSTRGIU" };
+    QTest::newRow("PA-horizontal") << "PA" << "P-ORIZZONTALE" << "" << "" << "" << "" << QStringList { "TABFsh PORIZZ 3", "TABLATITUDINE Latarrotondata -1" } << QStringList { "AngOrarioMedioMensile", "Declinazionemediamensile", "RapportoProspetto6", "TABAGGORIZZGIU" };
+    QTest::newRow("RM-tilted-east") << "RM" << "EST" << "30.00" << "" << "" << "" << QStringList { "Declinazionemediamensile Declinazionemediamensile 7", "TABFsh ESTI 3" } << QStringList { "TABAGGORIZZGIU" };
+    QTest::newRow("PA-overhang-fin") << "PA" << "SUD" << "" << "30.00" << "20,00" << "EST" << QStringList { "TABAGGORIZZLUG L2S 2", "TABAGGVERTAGO L2E_O 1" } << QStringList { "TABOSTRGIU" };
+    QTest::newRow("MI-overhang-0") << "MI" << "SUD" << "" << "0.00" << "" << "" << QStringList { "TABFsh SUDI 3" } << QStringList { "TABAGGORIZZGIU", "TABAGGORIZZLUG" };
+    // clang-format on
+}
+
+void TestUseCases::cellsRead()
+{
+    QFETCH(QString, province);
+    QFETCH(QString, exposure);
+    QFETCH(QString, tilt);
+    QFETCH(QString, overhang);
+    QFETCH(QString, fin);
+    QFETCH(QString, finSide);
+    QFETCH(QStringList, read);
+    QFETCH(QStringList, notRead);
+
+    WorkDir dir;
+    QVERIFY(dir.installReference());
+    const brisola::reference::Database db(dir.filePath("data.sqlite"));
+    QVERIFY(db.isOpen());
+    brisola::glazing::GlazedSurface s;
+    s.province = province;
+    s.glassType = QStringLiteral("Vetro doppio chiaro");
+    s.exposure = exposure;
+    s.tiltTicked = !tilt.isEmpty();
+    s.tilt = tilt;
+    s.eer = QStringLiteral("3.00");
+    s.area = QStringLiteral("2.00");
+    s.gtot = QStringLiteral("0.25");
+    s.elementsPresent = !overhang.isEmpty() || !fin.isEmpty();
+    s.overhang = !overhang.isEmpty();
+    s.overhangAngle = overhang;
+    s.fin = !fin.isEmpty();
+    s.finAngle = fin;
+    s.finSide = finSide;
+    const brisola::glazing::SurfaceSaving saving = brisola::glazing::computeSurfaceSaving(db, s);
+    QVERIFY2(saving.ok, qPrintable(saving.failure.text));
+
+    QStringList noted;
+    for (const brisola::reference::CellRef &cell : saving.cells)
+        noted << QStringLiteral("%1 %2 %3").arg(cell.table, cell.column).arg(cell.row);
+    QCOMPARE(noted.front(), QStringLiteral("TABLATITUDINE Latarrotondata -1")); // read by province
+    QCOMPARE(saving.cells.front().key, province);
+    for (const QString &cell : read)
+        QVERIFY2(noted.contains(cell),
+            qPrintable(cell + QStringLiteral(" not in:\n") + noted.join(u'\n')));
+    for (const QString &table : notRead)
+        for (const QString &cell : noted)
+            QVERIFY2(!cell.startsWith(table + u' '), qPrintable(cell));
+
+    // The notes of these cells are those listed for the same inputs by the
+    // walk over the cells a calculation of them reads.
+    brisola::reference::CalculationInputs in;
+    in.province = province;
+    in.glassType = s.glassType;
+    in.exposure = exposure;
+    in.tiltText = s.tiltTicked ? tilt : brisola::glazing::tiltForExposure(exposure);
+    if (s.overhang)
+        in.overhangAngle = overhang.toDouble();
+    if (s.fin)
+        in.finAngle = QString(fin).replace(u',', u'.').toDouble();
+    in.finSide = finSide;
+    const auto walked = brisola::reference::calculationProvenance(db, in);
+    QVERIFY2(walked.ok, qPrintable(walked.error));
+    const auto fromCells = brisola::reference::cellProvenance(db, saving.cells);
+    QVERIFY2(fromCells.ok, qPrintable(fromCells.error));
+    QVERIFY(!fromCells.notes.isEmpty());
+    QCOMPARE(fromCells.notes, walked.notes);
+    QCOMPARE(fromCells.cells.size(), walked.cells.size());
+}
+
 #include "tst_usecases.moc"

@@ -62,6 +62,7 @@ FactorOutcome lookUpFactors(const reference::Database &db, calc::ShadingKind kin
         if (!factor.ok())
             return fail(FactorOutcome::Kind::CellFailed, factor.failure().detail);
         outcome.factors[month] = factor.value();
+        outcome.cells.push_back({ tables[month], columns.value(column), plan.row, QString() });
     }
     return outcome;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "method/shading.h"
+#include "reference/provenance.h"
 #include "reference/sqlitedb.h"
 
 #include <QString>
@@ -35,6 +36,8 @@ struct FactorOutcome {
     Kind kind = Kind::Found;
     QString detail;
     std::array<double, 3> factors {};
+    // When found: the June, July and August cells the factors were read from.
+    reference::CellRefs cells;
 };
 
 // The June, July and August reduction factors of the element for the

@@ -1,6 +1,7 @@
 #include "glazing/saving.h"
 
 #include "numbers/vocabulary.h"
+#include "reference/names.h"
 #include "reference/referencedb.h"
 #include "reference/savingreads.h"
 
@@ -89,13 +90,18 @@ SavingOutcome computeSaving(
         for (std::size_t i = 0; i < in.factorTexts.size(); ++i)
             in.factorTexts[i] = form.factorTexts[i].toStdString();
 
-        const auto thermal = calc::thermalSaving(in, tables.value());
+        calc::CellReads reads;
+        const auto thermal = calc::thermalSaving(in, tables.value(), &reads);
         if (const auto *failure = std::get_if<calc::Failure>(&thermal))
             return calculationFailed(*failure);
         const calc::ThermalSaving &saving = std::get<calc::ThermalSaving>(thermal);
 
         SavingOutcome outcome;
         outcome.thermalTotal = saving.total;
+        outcome.cells.push_back({ reference::name(vocab::kLatitudeTable),
+            reference::name(vocab::kRoundedLatitudeColumn), -1, form.province });
+        for (reference::CellRef &cell : reference::cellRefs(reads))
+            outcome.cells.push_back(std::move(cell));
         const auto primary = calc::primaryEnergySaving(saving, numbers.eer);
         if (const auto *failure = std::get_if<calc::Failure>(&primary)) {
             outcome.kind = SavingOutcome::Kind::CalculationFailed;

@@ -6,6 +6,7 @@
 
 #include "method/saving.h"
 #include "numbers/lookup.h"
+#include "reference/provenance.h"
 #include "reference/sqlitedb.h"
 
 #include <QString>
@@ -55,6 +56,9 @@ struct SavingOutcome {
     // then fails: the report keeps it.
     std::optional<double> thermalTotal;
     double primarySaving = 0.0;
+    // The cells of the file the result rests on, in the order they were read:
+    // the latitude, then those the calculation took from the nine tables.
+    reference::CellRefs cells;
 };
 
 // Everything "CALCOLA" does with the open reference file: the rounded latitude

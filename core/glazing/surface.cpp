@@ -159,6 +159,7 @@ SurfaceSaving computeSurfaceSaving(const reference::Database &db, const GlazedSu
         { calc::ShadingKind::Fin, s.fin, s.finAngle, s.finSide },
         { calc::ShadingKind::Obstruction, s.obstruction, s.obstructionAngle, s.exposure },
     };
+    reference::CellRefs factorCells;
     for (const auto &element : elements) {
         if (!s.elementsPresent || !element.applied || element.angle.isEmpty())
             continue;
@@ -176,6 +177,7 @@ SurfaceSaving computeSurfaceSaving(const reference::Database &db, const GlazedSu
             { FactorMonth::June, FactorMonth::July, FactorMonth::August })
             s.factors[factorIndex(month, element.kind)] = QString::fromStdString(
                 calc::formatFixed2(found.factors[static_cast<std::size_t>(month)]));
+        factorCells.insert(factorCells.end(), found.cells.begin(), found.cells.end());
     }
     out.factors = s.factors;
 
@@ -206,6 +208,8 @@ SurfaceSaving computeSurfaceSaving(const reference::Database &db, const GlazedSu
         return out;
     }
     out.ok = true;
+    out.cells = outcome.cells;
+    out.cells.insert(out.cells.end(), factorCells.begin(), factorCells.end());
     if (outcome.thermalTotal)
         out.summerGainText = QString::fromStdString(calc::formatTotal2(*outcome.thermalTotal));
     out.savingText = QString::fromStdString(calc::formatTotal2(outcome.primarySaving));
@@ -225,29 +229,22 @@ bool elementsAllowed(const QString &province, const QString &tiltText)
     return province != reference::placeholder() && tiltText == QStringLiteral("90.00");
 }
 
-std::vector<std::string> provenanceNotes(const reference::Database &db, const GlazedSurface &s)
+std::vector<std::string> provenanceNotes(
+    const reference::Database &db, const reference::CellRefs &cells)
 {
-    const auto angle = [&s](bool applied, const QString &text) -> std::optional<double> {
-        if (!s.elementsPresent || !applied)
-            return std::nullopt;
-        return calc::parseDecimal(text.toStdString());
-    };
-    reference::CalculationInputs in;
-    in.province = s.province;
-    in.glassType = s.glassType;
-    in.exposure = s.exposure;
-    in.tiltText = s.tilt;
-    in.overhangAngle = angle(s.overhang, s.overhangAngle);
-    in.finAngle = angle(s.fin, s.finAngle);
-    in.finSide = s.finSide;
-    in.obstructionAngle = angle(s.obstruction, s.obstructionAngle);
-    const reference::CalculationProvenance read = reference::calculationProvenance(db, in);
+    const reference::CalculationProvenance read = reference::cellProvenance(db, cells);
     std::vector<std::string> notes;
     if (read.ok) {
         for (const QString &note : read.notes)
             notes.push_back(note.toStdString());
     }
     return notes;
+}
+
+std::vector<std::string> provenanceNotes(const reference::Database &db, const GlazedSurface &s)
+{
+    const SurfaceSaving saving = computeSurfaceSaving(db, s);
+    return saving.ok ? provenanceNotes(db, saving.cells) : std::vector<std::string>();
 }
 
 GlazedSurface entrySurface(const pratica::PraticaEntry &e)

@@ -86,6 +86,10 @@ struct SurfaceSaving {
     QString summerGainText; // the summer heat kept out, as the report prints it [kWh]
     FactorTexts factors; // the factors the saving was computed with
     FormRefusal failure; // when not ok: the box the form would show
+    // When ok: the cells of the file the saving rests on, those of the saving
+    // in the order it read them, then the factors' of the overhang, the fin
+    // and the obstruction.
+    reference::CellRefs cells;
 };
 SurfaceSaving computeSurfaceSaving(const reference::Database &db, const GlazedSurface &surface);
 
@@ -126,8 +130,13 @@ inline constexpr FieldRange kObstructionAngleRange { 0.0, true, 40.0, false,
 bool tiltAllowed(const QString &exposure);
 bool elementsAllowed(const QString &province, const QString &tiltText);
 
-// What the entry's result rests on apart from published values, as the notes
-// of the open reference file; none when they cannot be read.
+// What a result rests on apart from published values: the notes of the cells
+// its reads took, in the order they took them, each note once; none when the
+// table Provenienza cannot be read.
+std::vector<std::string> provenanceNotes(
+    const reference::Database &db, const reference::CellRefs &cells);
+// The notes of a glazed surface computed as computeSurfaceSaving computes it,
+// from the cells that computation read; none when it cannot be computed.
 std::vector<std::string> provenanceNotes(
     const reference::Database &db, const GlazedSurface &surface);
 

@@ -93,7 +93,7 @@ namespace detail {
 
     std::array<double, 3> radiationFactorsOrStop(double latitudeDeg, double betaDeg,
         double gammaDeg, const Table &declination, const Table &hourAngle,
-        const Table &diffuseRatio, long long provincePosition)
+        const Table &diffuseRatio, long long provincePosition, CellReads *reads)
     {
         const double phi = latitudeDeg * kDegToRad;
         const double beta = betaDeg * kDegToRad;
@@ -102,14 +102,15 @@ namespace detail {
         std::array<double, 3> delta {};
         for (std::size_t m = 0; m < 3; ++m) {
             const long long row = kFirstSummerMonthRow + static_cast<long long>(m);
-            delta[m]
-                = numberOf(cellAt(declination, row, 0), where(declination, row, 0)) * kDegToRad;
+            delta[m] = numberOf(readCell(declination, row, 0, reads), where(declination, row, 0))
+                * kDegToRad;
         }
         const std::size_t column = hourAngleColumn(latitudeDeg);
         std::array<double, 3> omegaS {};
         for (std::size_t m = 0; m < 3; ++m) {
             const long long row = kFirstSummerMonthRow + static_cast<long long>(m);
-            omegaS[m] = numberOf(cellAt(hourAngle, row, column), where(hourAngle, row, column))
+            omegaS[m]
+                = numberOf(readCell(hourAngle, row, column, reads), where(hourAngle, row, column))
                 * kDegToRad;
         }
         std::array<double, 3> beam {};
@@ -117,7 +118,7 @@ namespace detail {
             beam[m] = beamRatioOrStop(phi, beta, gamma, delta[m], omegaS[m], kMonths[m]).value;
         std::array<double, 3> diffuse {};
         for (std::size_t m = 0; m < 3; ++m)
-            diffuse[m] = numberOf(cellAt(diffuseRatio, provincePosition, m),
+            diffuse[m] = numberOf(readCell(diffuseRatio, provincePosition, m, reads),
                 where(diffuseRatio, provincePosition, m));
         std::array<double, 3> factors {};
         for (std::size_t m = 0; m < 3; ++m)

@@ -46,7 +46,7 @@ namespace detail {
         double phi, double beta, double gamma, double delta, double omegaS, const char *month);
     std::array<double, 3> radiationFactorsOrStop(double latitudeDeg, double betaDeg,
         double gammaDeg, const Table &declination, const Table &hourAngle,
-        const Table &diffuseRatio, long long provincePosition);
+        const Table &diffuseRatio, long long provincePosition, CellReads *reads = nullptr);
 } // namespace detail
 
 } // namespace brisola::calc

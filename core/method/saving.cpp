@@ -25,7 +25,8 @@ namespace {
         return *value;
     }
 
-    ThermalSaving thermalSavingOrStop(const SavingInputs &in, const SavingTables &tables)
+    ThermalSaving thermalSavingOrStop(
+        const SavingInputs &in, const SavingTables &tables, CellReads *reads)
     {
         const bool tilted = !isHorizontalCase(in.tiltText);
         const ExposureSettings settings = exposureSettings(in.exposure, tilted);
@@ -41,18 +42,19 @@ namespace {
             shading[m] = f[0] * std::min(f[1], f[2]);
         }
 
-        const double g = numberOf(
-            cellAt(tables.glass, in.glassPosition, 0), where(tables.glass, in.glassPosition, 0));
+        const double g = numberOf(readCell(tables.glass, in.glassPosition, 0, reads),
+            where(tables.glass, in.glassPosition, 0));
 
         std::array<double, 3> radiation { 1.0, 1.0, 1.0 };
         if (tilted)
-            radiation = radiationFactorsOrStop(in.latitude, beta, settings.azimuthDeg,
-                tables.declination, tables.hourAngle, tables.diffuseRatio, in.provincePosition);
+            radiation
+                = radiationFactorsOrStop(in.latitude, beta, settings.azimuthDeg, tables.declination,
+                    tables.hourAngle, tables.diffuseRatio, in.provincePosition, reads);
 
         std::array<double, 3> fsh {};
         for (std::size_t m = 0; m < 3; ++m) {
             const long long row = kJuneRow + static_cast<long long>(m);
-            fsh[m] = numberOf(cellAt(tables.fsh, row, settings.fshColumn),
+            fsh[m] = numberOf(readCell(tables.fsh, row, settings.fshColumn, reads),
                 where(tables.fsh, row, settings.fshColumn));
         }
         // Transmittance with the device in use for the month's share of time,
@@ -68,7 +70,8 @@ namespace {
                 "nessuna tabella F_W per il tipo di vetro '" + in.glassType + "'");
         std::array<const Value *, 3> fwCells {};
         for (std::size_t m = 0; m < 3; ++m)
-            fwCells[m] = &cellAt(*fwTable, kJuneRow + static_cast<long long>(m), settings.fwColumn);
+            fwCells[m] = &readCell(
+                *fwTable, kJuneRow + static_cast<long long>(m), settings.fwColumn, reads);
         std::array<double, 3> fw {};
         for (std::size_t m = 0; m < 3; ++m)
             fw[m] = numberOf(*fwCells[m],
@@ -79,7 +82,7 @@ namespace {
         for (std::size_t m = 0; m < 3; ++m) {
             if (!tilted && !horizontalPlane)
                 continue; // a horizontal case facing a wall gets no irradiation
-            const double h = numberOf(cellAt(tables.irradiation, in.provincePosition, m),
+            const double h = numberOf(readCell(tables.irradiation, in.provincePosition, m, reads),
                 where(tables.irradiation, in.provincePosition, m));
             irradiation[m] = tilted ? h * radiation[m] : h;
         }
@@ -149,10 +152,11 @@ Outcome<double> fieldNumber(std::string_view fieldName, std::string_view text)
     }
 }
 
-Outcome<ThermalSaving> thermalSaving(const SavingInputs &inputs, const SavingTables &tables)
+Outcome<ThermalSaving> thermalSaving(
+    const SavingInputs &inputs, const SavingTables &tables, CellReads *reads)
 {
     try {
-        return thermalSavingOrStop(inputs, tables);
+        return thermalSavingOrStop(inputs, tables, reads);
     } catch (const Stop &stop) {
         return stop.failure;
     }

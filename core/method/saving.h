@@ -120,8 +120,11 @@ const Table *fwTableFor(const SavingTables &tables, std::string_view glassType);
 // with blanks around allowed.
 Outcome<double> fieldNumber(std::string_view fieldName, std::string_view text);
 
-// The reduction of solar heat gain over June, July and August.
-Outcome<ThermalSaving> thermalSaving(const SavingInputs &inputs, const SavingTables &tables);
+// The reduction of solar heat gain over June, July and August. When `reads` is
+// given, every cell of the tables the calculation took is noted there, in the
+// order it took them.
+Outcome<ThermalSaving> thermalSaving(
+    const SavingInputs &inputs, const SavingTables &tables, CellReads *reads = nullptr);
 
 // The saving of non-renewable primary energy, kWh, for the cooling system's EER.
 Outcome<double> primaryEnergySaving(const ThermalSaving &thermal, double eer);

@@ -35,6 +35,18 @@ const Value &cellAt(const Table &table, long long position, std::size_t column)
     return row[column];
 }
 
+const Value &readCell(const Table &table, long long position, std::size_t column, CellReads *reads)
+{
+    const Value &value = cellAt(table, position, column);
+    if (reads) {
+        const auto count = static_cast<long long>(table.rows.size());
+        reads->push_back({ table.name,
+            column < table.columns.size() ? table.columns[column] : std::to_string(column),
+            position < 0 ? position + count : position });
+    }
+    return value;
+}
+
 double numberOf(const Value &value, const std::string &place)
 {
     if (!value.number)

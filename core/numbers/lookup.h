@@ -33,6 +33,14 @@ struct Table {
     std::vector<std::vector<Value>> rows;
 };
 
+// A cell the calculation read: its table, its column and its row counted from 0.
+struct CellRead {
+    std::string table;
+    std::string column;
+    long long row = 0;
+};
+using CellReads = std::vector<CellRead>;
+
 namespace detail {
 
     // Thrown inside the calculation and turned into a Failure at its entry points,
@@ -47,6 +55,9 @@ namespace detail {
     // counts from the end (-1 is the last row).
     const std::vector<Value> &rowAt(const Table &table, long long position);
     const Value &cellAt(const Table &table, long long position, std::size_t column);
+    // cellAt, noting the cell in `reads` when given.
+    const Value &readCell(
+        const Table &table, long long position, std::size_t column, CellReads *reads);
     double numberOf(const Value &value, const std::string &where);
     std::string where(const Table &table, long long position, std::size_t column);
 

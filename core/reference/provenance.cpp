@@ -438,6 +438,51 @@ CalculationProvenance calculationProvenance(const Database &db, const Calculatio
     return out;
 }
 
+CellRefs cellRefs(const calc::CellReads &reads)
+{
+    CellRefs out;
+    out.reserve(reads.size());
+    for (const calc::CellRead &read : reads)
+        out.push_back({ QString::fromStdString(read.table), QString::fromStdString(read.column),
+            static_cast<qint64>(read.row), QString() });
+    return out;
+}
+
+CalculationProvenance cellProvenance(const Database &db, const CellRefs &cells)
+{
+    const ProvenanceTable provenance = ProvenanceTable::read(db);
+    if (!provenance.ok())
+        return failed(QStringLiteral("Errore nella lettura della tabella Provenienza:\n")
+            + provenance.error());
+    // A cell read by province code is at the first row holding the code, the
+    // row the read by code takes.
+    std::optional<std::vector<Row>> codes;
+    Collector collected(provenance);
+    for (const CellRef &cell : cells) {
+        qint64 row = cell.row;
+        if (row < 0 && !cell.key.isEmpty()) {
+            if (!codes) {
+                const Read<std::vector<Row>> read
+                    = db.query(QStringLiteral("SELECT %1 FROM %2")
+                                   .arg(name(vocab::kProvinceCodeColumn), cell.table));
+                if (!read.ok())
+                    return failed(QStringLiteral("Errore nella lettura del file di riferimento:\n")
+                        + read.failure().detail);
+                codes = read.value();
+            }
+            for (std::size_t r = 0; r < codes->size() && row < 0; ++r)
+                if (!(*codes)[r].empty() && cellToText((*codes)[r].front()) == cell.key)
+                    row = static_cast<qint64>(r);
+        }
+        if (row >= 0)
+            collected.add(cell.table, cell.column, row);
+    }
+    CalculationProvenance out = std::move(collected.result());
+    out.ok = true;
+    out.provenanceKnown = provenance.present();
+    return out;
+}
+
 CalculationProvenance calculationProvenance(const QString &path, const CalculationInputs &inputs)
 {
     if (!QFileInfo::exists(path))

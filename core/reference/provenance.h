@@ -1,5 +1,6 @@
 #pragma once
 
+#include "numbers/lookup.h"
 #include "reference/sqlitedb.h"
 
 #include <QString>
@@ -117,6 +118,24 @@ struct CalculationProvenance {
     // The notes of those cells without repetitions, in the same order.
     QStringList notes;
 };
+
+// A cell a calculation read from the reference file: its table and column, and
+// its row counted from 0 in rowid order, or, for the latitude table, which is
+// read by province, the province code it was read by.
+struct CellRef {
+    QString table;
+    QString column;
+    qint64 row = -1;
+    QString key; // the province code; the row is found from it when empty of a row
+};
+using CellRefs = std::vector<CellRef>;
+
+// The cells of a calculation as its reads noted them, with the tables' names.
+CellRefs cellRefs(const calc::CellReads &reads);
+
+// What a result rests on apart from published values, from the cells its reads
+// noted, in the order they were read.
+CalculationProvenance cellProvenance(const Database &db, const CellRefs &cells);
 
 // Lists what a result rests on apart from published values. Runs on an open
 // file; the overload opens the file read-only and closes it before returning.

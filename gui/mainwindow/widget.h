@@ -5,12 +5,14 @@
 
 #include "method/datasheet.h"
 #include "pratica/pratica.h"
+#include "reference/provenance.h"
 #include "toolkit/decimalfield.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -196,4 +198,10 @@ private:
     // The description of the entry last loaded with "Modifica", proposed when
     // it is added again.
     QString m_editedDescription;
+    // The cells of the reference file the result on screen rests on: those the
+    // last "CALCOLA" read, and those each element's factors were read from when
+    // its angle was entered (overhang, fin, obstruction; emptied when the angle
+    // changes). An entry's notes come from them.
+    brisola::reference::CellRefs m_savingCells;
+    std::array<brisola::reference::CellRefs, 3> m_factorCells;
 };

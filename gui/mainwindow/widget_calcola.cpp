@@ -106,6 +106,7 @@ void Widget::press_calcola()
 
     switch (outcome.kind) {
     case SavingOutcome::Kind::Saved:
+        m_savingCells = outcome.cells;
         ui->lineEdit_Risparmio->setText(
             QString::fromStdString(calc::formatTotal2(outcome.primarySaving)));
         ui->pushButton_SALVAMAIN->setEnabled(true);

@@ -54,13 +54,12 @@ std::string text(const QLineEdit *field)
 // What the entry's result rests on apart from published values, as the notes
 // of the reference file the program reads; none when the file cannot be read
 // (the result was just computed from it, so that is a file changed meanwhile).
-std::vector<std::string> provenanceNotes(const brisola::pratica::PraticaEntry &e)
+std::vector<std::string> provenanceNotes(const brisola::reference::CellRefs &cells)
 {
     const auto connection = brisola::reference::connectReference();
     if (!connection.ok())
         return {};
-    return brisola::glazing::provenanceNotes(
-        *connection.value(), brisola::glazing::entrySurface(e));
+    return brisola::glazing::provenanceNotes(*connection.value(), cells);
 }
 
 } // namespace
@@ -203,7 +202,15 @@ void Widget::press_aggiungiPratica()
 
     brisola::pratica::PraticaEntry entry = currentPraticaEntry();
     entry.description = description.toStdString();
-    entry.provenance = provenanceNotes(entry);
+    // The cells of the last "CALCOLA", then those of the factors of each element
+    // the entry applies, as they were read when its angle was entered.
+    brisola::reference::CellRefs cells = m_savingCells;
+    const bool applied[] = { entry.overhang, entry.fin, entry.obstruction };
+    for (std::size_t kind = 0; kind < m_factorCells.size(); ++kind) {
+        if (entry.elementsPresent && applied[kind])
+            cells.insert(cells.end(), m_factorCells[kind].begin(), m_factorCells[kind].end());
+    }
+    entry.provenance = provenanceNotes(cells);
     const int existing = praticaWin->indexOf(entry.description);
     // A device type that the gtot on screen comes with.
     const std::optional<brisola::pratica::DeviceType> gtotDevice = m_gtotDevice;

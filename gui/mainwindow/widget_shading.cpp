@@ -75,6 +75,8 @@ void Widget::lookUpShadingFactors(const ShadingFamily &family, const QString &ne
     using brisola::glazing::FactorPlan;
 
     resultReset();
+    // Until a lookup succeeds no cell stands behind the element's factors.
+    m_factorCells[static_cast<std::size_t>(family.kind)].clear();
     if (newText.isEmpty())
         return;
 
@@ -112,6 +114,7 @@ void Widget::lookUpShadingFactors(const ShadingFamily &family, const QString &ne
             failure->title, failure->text);
         return;
     }
+    m_factorCells[static_cast<std::size_t>(family.kind)] = outcome.cells;
     for (std::size_t month = 0; month < 3; ++month)
         outputs[month]->setText(
             QString::fromStdString(brisola::calc::formatFixed2(outcome.factors[month])));

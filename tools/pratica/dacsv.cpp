@@ -261,7 +261,7 @@ namespace {
         e.saving = saving.saving;
         e.summerGainText = saving.summerGainText.toStdString();
         e.gtotOrigin = "dichiarato";
-        e.provenance = glazing::provenanceNotes(db, s);
+        e.provenance = glazing::provenanceNotes(db, saving.cells);
 
         if (!row.text("dispositivo.tipo").isEmpty()) {
             const auto type
