@@ -66,6 +66,10 @@ bool execSql(const QString &file, const QString &sql, QString *error)
     int rc = sqlite3_open_v2(
         name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     char *message = nullptr;
+    // A test's file need not survive a power cut: without a sync per statement
+    // the fixtures stay quick on a busy disk.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, &message);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK && error)
