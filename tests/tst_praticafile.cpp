@@ -524,8 +524,9 @@ void TestPraticaFile::provincesFromTheReference()
 
 void TestPraticaFile::millionEntries()
 {
-    // A million entries: refused by their count before any is read, and again
-    // when each is a complete entry (then by the size of the file).
+    // A million entries: refused by their count before any is read; complete
+    // entries reach the size limit long before (about 90,000 of them), and that
+    // file is refused by its size without being parsed.
     QTemporaryDir dir;
     QByteArray bytes = R"({"formato": "brisola-pratica", "versione": 1, "committente": "",
         "indirizzo": "", "note": "", "data": "2024-01-01", "voci": [)";
@@ -539,8 +540,7 @@ void TestPraticaFile::millionEntries()
         = QJsonDocument(entryAt(sampleObject(), 1)).toJson(QJsonDocument::Compact);
     QByteArray full = R"({"formato": "brisola-pratica", "versione": 1, "committente": "",
         "indirizzo": "", "note": "", "data": "2024-01-01", "voci": [)";
-    full.reserve(entry.size() * 1000001);
-    for (int i = 0; i < 1000000; ++i) {
+    for (int i = 0; full.size() <= brisola::files::kReadLimitBytes; ++i) {
         if (i)
             full += ',';
         full += entry;
