@@ -11,6 +11,7 @@
 #  4. "CALCOLA" end to end and the factor lookup, with Google Benchmark;
 #  5. brisola-checkdb and brisola-importa at 1×, 10×, 30× and 100× the provinces,
 #     each beside its SQLite floor measured in the same run.
+#  6. the job's operations at 10 to 5,000 entries beside their floors.
 # Needs the Debian packages of scripts/install-deps.sh --bench (valgrind, xvfb).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +20,8 @@ pairs=${PAIRS:-40}
 build="$root/build-bench"
 (cd "$root" && cmake --preset bench >/dev/null)
 (cd "$root" && cmake --build --preset bench -j"$(nproc)" --target reference_database bench_startup_brisola \
-    bench_startup_form bench_startup_bare bench_startup_compare bench_calc bench_pratica bench_tools bench_paper)
+    bench_startup_form bench_startup_bare bench_startup_compare bench_calc bench_pratica bench_pratica_scaling \
+    bench_tools bench_paper)
 bench="$build/bench"
 work=$(mktemp -d)
 xvfb=""
@@ -59,6 +61,8 @@ BRISOLA_BENCH_DB="$work/data.sqlite" "$bench/bench_calc" --benchmark_repetitions
     --benchmark_report_aggregates_only=true
 echo "== job of 200 entries =="
 "$build/bench/bench_pratica" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+echo "== the job at 10, 200, 1,000 and 5,000 entries, beside the floors (load average: $(cut -d' ' -f1-3 /proc/loadavg)) =="
+"$bench/bench_pratica_scaling"
 echo "== the declaration's PDF against its drawText floor (load average: $(cut -d' ' -f1-3 /proc/loadavg)) =="
 "$bench/bench_paper"
 echo "== brisola-checkdb and brisola-importa against their SQLite floors (load average: $(cut -d' ' -f1-3 /proc/loadavg)) =="

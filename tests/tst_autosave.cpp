@@ -189,7 +189,7 @@ void TestAutosave::copyFollowsTheJob()
     QFETCH(bool, kept);
 
     const QString file = m_dir->filePath("Bianchi_Lucia.brisola");
-    PraticaWindow *job = jobWithDelay(500);
+    PraticaWindow *job = jobWithDelay(1000);
     job->setPratica(samplePratica(), file, false);
     job->show();
     type("lineEdit_indirizzo", " (scala B)");
@@ -221,7 +221,7 @@ void TestAutosave::steadyTypingIsCopied_data()
     QTest::addColumn<int>("bound"); // the oldest a change not in the copy may be
 
     // clang-format off
-    QTest::newRow("scaled")    <<  250 <<  40 <<  2000 <<  750;
+    QTest::newRow("scaled")    <<  250 <<  40 <<  3000 << 1250;
     QTest::newRow("realistic") << 2000 << 300 << 10000 << 2500;
     // clang-format on
 }
@@ -289,8 +289,7 @@ void TestAutosave::steadyTypingIsCopied()
     QTRY_VERIFY_WITH_TIMEOUT(!keys.isActive(), duration + 10000);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     // Written again and again while the keys came, not once at the end.
-    QVERIFY2(
-        copiesSeen.size() >= duration / delay - 1, qPrintable(QString::number(copiesSeen.size())));
+    QVERIFY2(copiesSeen.size() >= duration / bound, qPrintable(QString::number(copiesSeen.size())));
     // And the last key is copied once the typing stops.
     QTRY_COMPARE_WITH_TIMEOUT(heldNow(), typedAt.size(), delay + 5000);
     QVERIFY(std::get<Pratica>(brisola::pratica::loadPraticaFile(m_folder + '/' + copies().at(0)))

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,9 +18,12 @@
 
 #include <csignal>
 #include <functional>
+#include <limits>
 
 using namespace brisola::calc;
 using namespace brisola::pratica;
+
+Q_DECLARE_METATYPE(brisola::pratica::Pratica)
 
 namespace {
 
@@ -168,6 +172,8 @@ class TestPraticaFile : public QObject {
 
 private slots:
     void roundTrip();
+    void bytesAsQtWritesThem_data();
+    void bytesAsQtWritesThem();
     void damagedFiles_data();
     void damagedFiles();
     void unknownFieldsIgnored();
@@ -207,6 +213,86 @@ void TestPraticaFile::roundTrip()
     QCOMPARE(back.entries[1].saving, -1e-13);
     QVERIFY(!back.entries[1].cost.has_value());
     QVERIFY(!back.entries[1].scheda.has_value());
+}
+
+void TestPraticaFile::bytesAsQtWritesThem_data()
+{
+    // The job file is written in one pass, without a tree: its bytes must be
+    // those Qt writes for the tree they read back as (keys in order, indents,
+    // escapes, numbers), with or without the recovery copy's extra object.
+    QTest::addColumn<Pratica>("job");
+    QTest::addColumn<bool>("readsBack"); // the job reads back equal
+
+    Pratica empty;
+    empty.date = "2026-12-19";
+    Pratica texts = samplePratica();
+    texts.note = std::string("\"tra virgolette\" \\ a/b \n\t\r\b\f \x01\x1f\x7f à € 😀 ") + '\0';
+    texts.entries[0].provenance = { "uno", "", "tre \"3\"" };
+    texts.entries[1].provenance = {};
+    Pratica invalid = samplePratica(); // bytes that are no UTF-8 become U+FFFD, as in Qt
+    invalid.committente = "Rossi \xff\xfe Mario \xc3";
+    Pratica numbers = samplePratica();
+    numbers.entries[0].deviceArea = 123456.0;
+    numbers.entries[0].saving = -0.0;
+    numbers.entries[0].cost = 0.1 + 0.2;
+    numbers.entries[1].deviceArea = 9007199254740994.0;
+    numbers.entries[1].saving = 5e-324;
+    numbers.entries[1].cost = 1e300;
+    numbers.speseTecniche = 1234.5;
+    numbers.annoSpesa = 2025;
+    numbers.unita = 0;
+    Pratica infinite = samplePratica(); // written as null, as Qt writes it
+    infinite.entries[0].deviceArea = std::numeric_limits<double>::infinity();
+
+    QTest::newRow("sample") << samplePratica() << true;
+    QTest::newRow("no-entries") << empty << true;
+    QTest::newRow("texts") << texts << true;
+    QTest::newRow("invalid-utf8") << invalid << false;
+    QTest::newRow("numbers") << numbers << false; // out of the windows' ranges
+    QTest::newRow("infinite") << infinite << false;
+}
+
+void TestPraticaFile::bytesAsQtWritesThem()
+{
+    QFETCH(Pratica, job);
+    QFETCH(bool, readsBack);
+
+    const QByteArray bytes = praticaToJson(job);
+    QJsonParseError error;
+    const QJsonDocument tree = QJsonDocument::fromJson(bytes, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(bytes, tree.toJson(QJsonDocument::Indented));
+    if (readsBack) {
+        const auto back = praticaFromJson(bytes);
+        QCOMPARE(errorOf(back), QString());
+        QVERIFY(std::get<Pratica>(back) == job);
+    }
+    // The numbers come back bit for bit (the windows' ranges aside).
+    const QJsonArray entries = tree["voci"].toArray();
+    QCOMPARE(entries.size(), qsizetype(job.entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const PraticaEntry &e = job.entries[std::size_t(i)];
+        const QJsonObject o = entries.at(i).toObject();
+        if (std::isfinite(e.deviceArea))
+            QCOMPARE(o["dispositivo"]["superficie"].toDouble(), e.deviceArea);
+        QCOMPARE(o["risparmio"]["valore"].toDouble(), e.saving);
+        QCOMPARE(o["dispositivo"]["costo"].isNull(), !e.cost);
+        if (e.cost)
+            QCOMPARE(o["dispositivo"]["costo"].toDouble(), *e.cost);
+    }
+
+    const PraticaFileExtra extra { "recupero",
+        { { "fileOriginale", QStringLiteral("/lavori/Città \"1\".brisola") },
+            { "scrittaIl", QStringLiteral("2026-12-19T10:00:00.000Z") } } };
+    const QByteArray withExtra = praticaToJson(job, &extra);
+    const QJsonDocument extraTree = QJsonDocument::fromJson(withExtra, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(withExtra, extraTree.toJson(QJsonDocument::Indented));
+    QJsonObject root = extraTree.object();
+    QCOMPARE(root.take("recupero").toObject(),
+        QJsonObject({ { "fileOriginale", "/lavori/Città \"1\".brisola" },
+            { "scrittaIl", "2026-12-19T10:00:00.000Z" } }));
+    QCOMPARE(root, tree.object());
 }
 
 void TestPraticaFile::damagedFiles_data()

@@ -11,10 +11,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QLocale>
 #include <QStringList>
+#include <QUtf8StringView>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace brisola::pratica {
 
@@ -23,76 +30,237 @@ namespace {
     using pratica::Pratica;
     using pratica::PraticaEntry;
 
-    QJsonValue str(const std::string &text)
-    {
-        return QString::fromStdString(text);
-    }
+    // The job file's bytes, written straight from the job exactly as
+    // QJsonDocument::toJson(Indented) writes the same tree (four blanks a
+    // level, the same escapes and numbers, each object's keys in ascending
+    // order, as Qt keeps them), so a job is serialised once and no tree is
+    // built. Keys must be given in that order (checked in debug builds).
+    class JsonWriter {
+    public:
+        explicit JsonWriter(qsizetype sizeHint) { m_out.reserve(sizeHint); }
 
-    QJsonObject entryToJson(const PraticaEntry &e)
-    {
-        QJsonArray factors;
-        for (const std::string &f : e.factors)
-            factors.append(str(f));
+        // One more member at the top level, written in its place among the others.
+        void setExtra(const PraticaFileExtra *extra) { m_extra = extra; }
 
-        QJsonObject device;
-        device["tipo"] = str(pratica::deviceTypeText(e.deviceType));
-        device["superficie"] = e.deviceArea;
-        device["materiale"] = str(e.material);
-        device["regolazione"] = str(pratica::regulationText(e.regulation));
-        device["costo"] = e.cost ? QJsonValue(*e.cost) : QJsonValue(QJsonValue::Null);
-        device["gtotVetroC"] = str(e.gtotGlassC);
-        device["produttore"] = str(e.maker);
-        device["modello"] = str(e.model);
-        device["norma"] = str(e.productStandard);
-        device["dop"] = str(e.dop);
-        device["componentiUE"] = e.euComponents;
-        device["comandoRadiazioneSolare"] = e.solarControl;
+        void beginObject() { open('{'); }
+        void endObject() { close('}'); }
+        void beginArray() { open('['); }
+        void endArray() { close(']'); }
 
-        QJsonObject saving;
-        saving["testo"] = str(e.savingText);
-        saving["valore"] = e.saving;
-        saving["apportoEstivo"] = str(e.summerGainText);
-
-        QJsonValue scheda(QJsonValue::Null);
-        if (e.scheda) {
-            QJsonObject s;
-            s["g"] = e.scheda->g;
-            s["ug"] = e.scheda->Ug;
-            s["teb"] = e.scheda->teb;
-            s["roeb"] = e.scheda->roeb;
-            s["posizione"] = str(e.scheda->position);
-            scheda = s;
+        JsonWriter &key(const char *name)
+        {
+            if (m_extra && m_levels.size() == 1 && std::strcmp(m_extra->key, name) < 0) {
+                const PraticaFileExtra *extra = std::exchange(m_extra, nullptr);
+                key(extra->key).beginObject();
+                for (const auto &[k, v] : extra->texts)
+                    key(k).text(v.toStdString());
+                endObject();
+            }
+            Level &level = m_levels.back();
+            Q_ASSERT(!level.lastKey || std::strcmp(level.lastKey, name) < 0);
+            level.lastKey = name;
+            next();
+            m_out += '"';
+            m_out += name;
+            m_out += "\": ";
+            return *this;
+        }
+        JsonWriter &element()
+        {
+            next();
+            return *this;
         }
 
-        QJsonArray provenance;
-        for (const std::string &note : e.provenance)
-            provenance.append(str(note));
+        void text(const std::string &value)
+        {
+            const auto bytes = static_cast<qsizetype>(value.size());
+            const bool ascii = std::all_of(
+                value.begin(), value.end(), [](char c) { return static_cast<uchar>(c) < 0x80; });
+            if (ascii || QUtf8StringView(value.data(), bytes).isValidUtf8())
+                escaped(value.data(), value.data() + value.size());
+            else // as Qt would: invalid sequences become U+FFFD
+                text(QString::fromUtf8(value.data(), bytes).toStdString());
+        }
+        void number(double value)
+        {
+            if (std::isfinite(value))
+                m_out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+            else
+                m_out += "null";
+        }
+        void integer(qint64 value) { m_out += QByteArray::number(value); }
+        void flag(bool value) { m_out += value ? "true" : "false"; }
+        void null() { m_out += "null"; }
+        template <typename T> void optional(const std::optional<T> &value)
+        {
+            if (!value)
+                null();
+            else if constexpr (std::is_integral_v<T>)
+                integer(*value);
+            else
+                number(*value);
+        }
 
-        QJsonObject o;
-        o["descrizione"] = str(e.description);
-        o["provincia"] = str(e.province);
-        o["tipoVetro"] = str(e.glassType);
-        o["esposizione"] = str(e.exposure);
-        o["inclinata"] = e.tiltTicked;
-        o["inclinazione"] = str(e.tilt);
-        o["eer"] = str(e.eer);
-        o["superficieVetro"] = str(e.area);
-        o["gtot"] = str(e.gtot);
-        o["origineGtot"] = str(e.gtotOrigin);
-        o["aggettiOstruzioni"] = e.elementsPresent;
-        o["aggettoOrizzontale"] = e.overhang;
-        o["aggettoVerticale"] = e.fin;
-        o["ostruzione"] = e.obstruction;
-        o["angoloAggettoOrizzontale"] = str(e.overhangAngle);
-        o["angoloAggettoVerticale"] = str(e.finAngle);
-        o["latoAggettoVerticale"] = str(e.finSide);
-        o["angoloOstruzione"] = str(e.obstructionAngle);
-        o["fob"] = factors;
-        o["dispositivo"] = device;
-        o["risparmio"] = saving;
-        o["schedaTecnica"] = scheda;
-        o["provenienza"] = provenance;
-        return o;
+        QByteArray finish()
+        {
+            m_out += '\n';
+            return std::move(m_out);
+        }
+
+    private:
+        struct Level {
+            bool empty = true;
+            const char *lastKey = nullptr;
+        };
+
+        void open(char bracket)
+        {
+            m_out += bracket;
+            m_out += '\n';
+            m_levels.push_back({});
+        }
+        void close(char bracket)
+        {
+            const bool empty = m_levels.back().empty;
+            m_levels.pop_back();
+            if (!empty)
+                m_out += '\n';
+            indent();
+            m_out += bracket;
+        }
+        void next()
+        {
+            Level &level = m_levels.back();
+            if (!level.empty)
+                m_out += ",\n";
+            level.empty = false;
+            indent();
+        }
+        void indent() { m_out.append(4 * static_cast<qsizetype>(m_levels.size()), ' '); }
+        void escaped(const char *from, const char *to)
+        {
+            m_out += '"';
+            for (const char *c = from; c != to; ++c) {
+                const auto u = static_cast<uchar>(*c);
+                if (u >= 0x20 && u != '"' && u != '\\') {
+                    m_out += *c;
+                    continue;
+                }
+                m_out += '\\';
+                switch (u) {
+                case '"':
+                    m_out += '"';
+                    break;
+                case '\\':
+                    m_out += '\\';
+                    break;
+                case '\b':
+                    m_out += 'b';
+                    break;
+                case '\f':
+                    m_out += 'f';
+                    break;
+                case '\n':
+                    m_out += 'n';
+                    break;
+                case '\r':
+                    m_out += 'r';
+                    break;
+                case '\t':
+                    m_out += 't';
+                    break;
+                default:
+                    m_out += "u00";
+                    m_out += "0123456789abcdef"[u >> 4];
+                    m_out += "0123456789abcdef"[u & 0xf];
+                }
+            }
+            m_out += '"';
+        }
+
+        QByteArray m_out;
+        std::vector<Level> m_levels;
+        const PraticaFileExtra *m_extra = nullptr;
+    };
+
+    void writeTexts(JsonWriter &w, const char *key, const auto &texts)
+    {
+        w.key(key).beginArray();
+        for (const std::string &t : texts)
+            w.element().text(t);
+        w.endArray();
+    }
+
+    // One entry; the members in ascending order of their keys.
+    void writeEntry(JsonWriter &w, const PraticaEntry &e)
+    {
+        w.beginObject();
+        w.key("aggettiOstruzioni").flag(e.elementsPresent);
+        w.key("aggettoOrizzontale").flag(e.overhang);
+        w.key("aggettoVerticale").flag(e.fin);
+        w.key("angoloAggettoOrizzontale").text(e.overhangAngle);
+        w.key("angoloAggettoVerticale").text(e.finAngle);
+        w.key("angoloOstruzione").text(e.obstructionAngle);
+        w.key("descrizione").text(e.description);
+        w.key("dispositivo").beginObject();
+        w.key("comandoRadiazioneSolare").flag(e.solarControl);
+        w.key("componentiUE").flag(e.euComponents);
+        w.key("costo").optional(e.cost);
+        w.key("dop").text(e.dop);
+        w.key("gtotVetroC").text(e.gtotGlassC);
+        w.key("materiale").text(e.material);
+        w.key("modello").text(e.model);
+        w.key("norma").text(e.productStandard);
+        w.key("produttore").text(e.maker);
+        w.key("regolazione").text(pratica::regulationText(e.regulation));
+        w.key("superficie").number(e.deviceArea);
+        w.key("tipo").text(pratica::deviceTypeText(e.deviceType));
+        w.endObject();
+        w.key("eer").text(e.eer);
+        w.key("esposizione").text(e.exposure);
+        writeTexts(w, "fob", e.factors);
+        w.key("gtot").text(e.gtot);
+        w.key("inclinata").flag(e.tiltTicked);
+        w.key("inclinazione").text(e.tilt);
+        w.key("latoAggettoVerticale").text(e.finSide);
+        w.key("origineGtot").text(e.gtotOrigin);
+        w.key("ostruzione").flag(e.obstruction);
+        writeTexts(w, "provenienza", e.provenance);
+        w.key("provincia").text(e.province);
+        w.key("risparmio").beginObject();
+        w.key("apportoEstivo").text(e.summerGainText);
+        w.key("testo").text(e.savingText);
+        w.key("valore").number(e.saving);
+        w.endObject();
+        w.key("schedaTecnica");
+        if (e.scheda) {
+            w.beginObject();
+            w.key("g").number(e.scheda->g);
+            w.key("posizione").text(e.scheda->position);
+            w.key("roeb").number(e.scheda->roeb);
+            w.key("teb").number(e.scheda->teb);
+            w.key("ug").number(e.scheda->Ug);
+            w.endObject();
+        } else {
+            w.null();
+        }
+        w.key("superficieVetro").text(e.area);
+        w.key("tipoVetro").text(e.glassType);
+        w.endObject();
+    }
+
+    // The text as UTF-8; most are ASCII, narrowed in one pass without the
+    // intermediate byte array of QString::toStdString.
+    std::string utf8(const QString &text)
+    {
+        std::string out(static_cast<std::size_t>(text.size()), '\0');
+        const QChar *from = text.constData();
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (from[i].unicode() >= 0x80)
+                return text.toStdString();
+            out[i] = static_cast<char>(from[i].unicode());
+        }
+        return out;
     }
 
     // A fault found while reading; caught once at the top, so a job is read whole
@@ -112,14 +280,14 @@ namespace {
         {
         }
 
+        // One lookup per field, by the key as it is written (no QString made).
         QJsonValue value(const char *key) const
         {
-            const QString name = QString::fromUtf8(key);
-            if (!m_object.contains(name))
-                throw Fault {
-                    QStringLiteral("manca il campo \"%1\"%2.").arg(m_prefix + name, m_where)
-                };
-            return m_object.value(name);
+            const auto it = m_object.constFind(QLatin1StringView(key));
+            if (it == m_object.constEnd())
+                throw Fault { QStringLiteral("manca il campo \"%1\"%2.")
+                                  .arg(m_prefix + QString::fromUtf8(key), m_where) };
+            return it.value();
         }
 
         std::string text(const char *key) const
@@ -127,7 +295,7 @@ namespace {
             const QJsonValue v = value(key);
             if (!v.isString())
                 throw wrongType(key, "un testo");
-            return v.toString().toStdString();
+            return utf8(v.toString());
         }
 
         bool flag(const char *key) const
@@ -227,11 +395,13 @@ namespace {
 
         std::vector<std::string> texts(const char *key) const
         {
+            const QJsonArray items = array(key);
             std::vector<std::string> out;
-            for (const QJsonValue &item : array(key)) {
+            out.reserve(static_cast<std::size_t>(items.size()));
+            for (const QJsonValue &item : items) {
                 if (!item.isString())
                     throw wrongType(key, "un elenco di testi");
-                out.push_back(item.toString().toStdString());
+                out.push_back(utf8(item.toString()));
             }
             return out;
         }
@@ -391,47 +561,39 @@ namespace {
 
 } // namespace
 
-QJsonObject praticaToJsonObject(const Pratica &pratica)
+QByteArray praticaToJson(const Pratica &pratica, const PraticaFileExtra *extra)
 {
-    QJsonArray entries;
+    JsonWriter w(1024 + 3000 * static_cast<qsizetype>(pratica.entries.size()));
+    w.setExtra(extra);
+    w.beginObject();
+    w.key("abitazionePrincipale").flag(pratica.abitazionePrincipale);
+    w.key("annoSpesa").optional(pratica.annoSpesa);
+    w.key("art11c2").flag(pratica.art11c2);
+    w.key("categoriaCatastale").text(pratica.categoriaCatastale);
+    w.key("codiceFiscale").text(pratica.codiceFiscale);
+    w.key("committente").text(pratica.committente);
+    w.key("comune").text(pratica.comune);
+    w.key("cpid").text(pratica.cpid);
+    w.key("data").text(pratica.date);
+    w.key("dataInvio").text(pratica.dataInvio);
+    w.key("fineLavori").text(pratica.fineLavori);
+    w.key("formato").text(praticaFormatName);
+    w.key("indirizzo").text(pratica.indirizzo);
+    w.key("inizioLavori").text(pratica.inizioLavori);
+    w.key("note").text(pratica.note);
+    w.key("raffrescamento").flag(pratica.raffrescamento);
+    w.key("serramentiConformi").flag(pratica.serramentiConformi);
+    w.key("soggetto").text(pratica.soggetto);
+    w.key("speseTecniche").optional(pratica.speseTecniche);
+    w.key("titolo").text(pratica.titolo);
+    w.key("unita").optional(pratica.unita);
+    w.key("versione").integer(praticaFormatVersion);
+    w.key("voci").beginArray();
     for (const PraticaEntry &entry : pratica.entries)
-        entries.append(entryToJson(entry));
-    QJsonObject root;
-    root["formato"] = QLatin1String(praticaFormatName);
-    root["versione"] = praticaFormatVersion;
-    root["committente"] = str(pratica.committente);
-    root["indirizzo"] = str(pratica.indirizzo);
-    root["note"] = str(pratica.note);
-    root["data"] = str(pratica.date);
-    root["codiceFiscale"] = str(pratica.codiceFiscale);
-    root["titolo"] = str(pratica.titolo);
-    root["abitazionePrincipale"] = pratica.abitazionePrincipale;
-    root["comune"] = str(pratica.comune);
-    root["categoriaCatastale"] = str(pratica.categoriaCatastale);
-    root["inizioLavori"] = str(pratica.inizioLavori);
-    root["fineLavori"] = str(pratica.fineLavori);
-    root["annoSpesa"] = pratica.annoSpesa ? QJsonValue(*pratica.annoSpesa) : QJsonValue::Null;
-    root["raffrescamento"] = pratica.raffrescamento;
-    root["soggetto"] = str(pratica.soggetto);
-    root["art11c2"] = pratica.art11c2;
-    root["serramentiConformi"] = pratica.serramentiConformi;
-    root["speseTecniche"]
-        = pratica.speseTecniche ? QJsonValue(*pratica.speseTecniche) : QJsonValue::Null;
-    root["unita"] = pratica.unita ? QJsonValue(*pratica.unita) : QJsonValue::Null;
-    root["cpid"] = str(pratica.cpid);
-    root["dataInvio"] = str(pratica.dataInvio);
-    root["voci"] = entries;
-    return root;
-}
-
-QByteArray praticaJsonBytes(const QJsonObject &tree)
-{
-    return QJsonDocument(tree).toJson(QJsonDocument::Indented);
-}
-
-QByteArray praticaToJson(const Pratica &pratica)
-{
-    return praticaJsonBytes(praticaToJsonObject(pratica));
+        writeEntry(w.element(), entry);
+    w.endArray();
+    w.endObject();
+    return w.finish();
 }
 
 std::variant<Pratica, PraticaFileError> praticaFromJson(const QByteArray &json)

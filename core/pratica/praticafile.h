@@ -4,11 +4,12 @@
 #include "pratica/praticarules.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace brisola::pratica {
 
@@ -26,11 +27,17 @@ struct PraticaFileError {
     QString message;
 };
 
-// The job as the JSON tree of its file, and that tree as the file's bytes: a
-// recovery copy adds its own object to the one tree before the one toJson.
-QJsonObject praticaToJsonObject(const pratica::Pratica &pratica);
-QByteArray praticaJsonBytes(const QJsonObject &tree);
-QByteArray praticaToJson(const pratica::Pratica &pratica);
+// One more object at the top of the file, beside the job's members (the
+// recovery copy's "recupero"): texts under their keys, in ascending order.
+// The job file reader ignores it.
+struct PraticaFileExtra {
+    const char *key;
+    std::vector<std::pair<const char *, QString>> texts;
+};
+
+// The job file's bytes, written in one pass, as QJsonDocument::toJson
+// (Indented) would write the job's tree, with `extra` among the members.
+QByteArray praticaToJson(const pratica::Pratica &pratica, const PraticaFileExtra *extra = nullptr);
 
 // Reads a whole job or nothing: any fault gives the error and no partial job,
 // and so does a value the windows would refuse (praticaRuleProblem).

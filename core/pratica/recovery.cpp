@@ -30,13 +30,11 @@ namespace {
 
     QByteArray copyBytes(const pratica::Pratica &pratica, const QString &originalFile)
     {
-        // One tree, serialised once: the job file's, with the extra object added.
-        QJsonObject root = praticaToJsonObject(pratica);
-        QJsonObject extra;
-        extra["fileOriginale"] = originalFile;
-        extra["scrittaIl"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-        root[extraKey] = extra;
-        return praticaJsonBytes(root);
+        // Serialised once: the job file with the extra object among its members.
+        const PraticaFileExtra extra { extraKey,
+            { { "fileOriginale", originalFile },
+                { "scrittaIl", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) } } };
+        return praticaToJson(pratica, &extra);
     }
 
     // The extra object is advisory: a copy without it (or with it damaged) is

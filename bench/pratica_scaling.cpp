@@ -1,0 +1,284 @@
+// The job's operations at 10, 200, 1,000 and 5,000 entries, each beside its
+// floor measured in the same run and interleaved with it (so load on the
+// machine moves both alike): the autosave's share of the window's thread, one
+// entry added to the job window's table, the job file written and read. Times
+// are the processor time of the thread that does the work (the window's
+// thread), the median of the repetitions; the growth exponent is
+// log(t₂/t₁)/log(n₂/n₁) from the size before.
+#include "files/textfile.h"
+#include "pratica/praticafile.h"
+#include "pratica/recovery.h"
+#include "praticawindow/autosave.h"
+#include "praticawindow/praticawindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using brisola::pratica::Pratica;
+using brisola::pratica::PraticaEntry;
+
+double threadMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+PraticaEntry entry(int i)
+{
+    PraticaEntry e;
+    e.description = "Finestra " + std::to_string(i + 1) + ", soggiorno al piano terra";
+    e.province = "PG";
+    e.glassType = "Vetro doppio chiaro";
+    e.exposure = i % 2 ? "SUD" : "OVEST";
+    e.tilt = "90.00";
+    e.eer = "3.00";
+    e.area = "2.40";
+    e.gtot = i % 3 ? "0.12" : "0.40";
+    e.deviceArea = 2.8;
+    e.material = "Tessuto acrilico";
+    e.cost = 900.0;
+    e.saving = 10.25 + i;
+    e.savingText = std::to_string(10 + i) + ".25";
+    if (i % 4 == 0)
+        e.provenance
+            = { "Irradiazione stimata per la provincia: valore non tratto dalla UNI 10349" };
+    if (i % 5 == 0)
+        e.scheda = brisola::pratica::SchedaTecnica { 0.6, 1.3, 0.1, 0.5, "interna" };
+    return e;
+}
+
+Pratica job(int entries)
+{
+    Pratica p;
+    p.committente = "Rossi Mario";
+    p.indirizzo = "Via Roma 1, Perugia";
+    p.date = "2024-06-30";
+    for (int i = 0; i < entries; ++i)
+        p.entries.push_back(entry(i));
+    return p;
+}
+
+struct Row {
+    double op;
+    double floor;
+};
+
+// Runs the operation and its floor alternately, `reps` times each; `prepare`
+// (not timed) runs before each.
+Row measure(int reps, const std::function<void()> &prepareOp, const std::function<double()> &op,
+    const std::function<void()> &prepareFloor, const std::function<double()> &floor)
+{
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int r = 0; r < reps; ++r) {
+        prepareOp();
+        a.push_back(op());
+        prepareFloor();
+        b.push_back(floor());
+    }
+    return { median(a), median(b) };
+}
+
+double timed(const std::function<void()> &work)
+{
+    const double t0 = threadMs();
+    work();
+    return threadMs() - t0;
+}
+
+const QStringList headers { "Descrizione", "Provincia", "Esposizione", "Superficie vetrata [m²]",
+    "gtot", "Classe UNI EN 14501", "Risparmio [kWh/anno]" };
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // For a profiler: `save` or `open` alone, 100 times on 1,000 entries.
+    if (argc == 2) {
+        const Pratica p = job(1000);
+        const QByteArray bytes = brisola::pratica::praticaToJson(p);
+        for (int i = 0; i < 100; ++i) {
+            if (qstrcmp(argv[1], "save") == 0)
+                (void)brisola::pratica::praticaToJson(p);
+            else
+                (void)brisola::pratica::praticaFromJson(bytes);
+        }
+        return 0;
+    }
+    const std::vector<int> sizes { 10, 200, 1000, 5000 };
+    QTemporaryDir dir;
+
+    struct Line {
+        const char *operation;
+        const char *floor;
+        const char *goal;
+        std::map<int, Row> at;
+    };
+    std::vector<Line> lines {
+        { "autosave, the window's thread per copy", "write + fsync of the same bytes",
+            "≤ 5 ms at 1,000", {} },
+        { "autosave, the whole copy on the worker (wall)", "write + fsync of the same bytes", "",
+            {} },
+        { "add one entry to the job window (and paint)", "append one row to a QTableWidget",
+            "≤ 1.5×", {} },
+        { "save: the job to the file's bytes", "QJsonDocument::toJson of the same tree", "≤ 1.5×",
+            {} },
+        { "open: the file's bytes to the job", "QJsonDocument::fromJson of the same bytes",
+            "≤ 1.5×", {} },
+    };
+
+    for (const int n : sizes) {
+        const int reps = n >= 5000 ? 7 : n >= 1000 ? 11 : 21;
+        const Pratica p = job(n);
+        const QByteArray bytes = brisola::pratica::praticaToJson(p);
+        const QString bytesPath = dir.filePath("floor.brisola");
+
+        // The autosave: a change, then the event loop until the copy is done.
+        {
+            brisola::pratica::RecoveryStore store(dir.filePath("recupero"));
+            brisola::app::PraticaWindow window;
+            window.setPratica(p, QString(), true);
+            auto *autosave = new brisola::app::PraticaAutosave(&window, &store);
+            autosave->setDelay(0);
+            QEventLoop loop;
+            QObject::connect(
+                autosave, &brisola::app::PraticaAutosave::copyFinished, &loop, &QEventLoop::quit);
+            std::vector<double> share;
+            std::vector<double> whole;
+            std::vector<double> floor;
+            for (int r = 0; r < reps; ++r) {
+                window.replaceEntry(0, entry(r)); // the change (not counted)
+                QElapsedTimer wall;
+                wall.start();
+                const double t0 = threadMs();
+                loop.exec();
+                share.push_back(threadMs() - t0);
+                whole.push_back(double(wall.nsecsElapsed()) / 1e6);
+                QElapsedTimer w;
+                w.start();
+                brisola::files::writeFileAtomically(bytesPath, bytes);
+                floor.push_back(double(w.nsecsElapsed()) / 1e6);
+            }
+            store.remove();
+            lines[0].at[n] = { median(share), median(floor) };
+            lines[1].at[n] = { median(whole), median(floor) };
+        }
+
+        // One entry added, painted; the job put back to n entries before each.
+        {
+            brisola::app::PraticaWindow window;
+            window.resize(900, 560);
+            window.show();
+            // The floor's table as large as the job window's, so both show as
+            // many rows and grow a scroll bar at the same row.
+            QApplication::processEvents();
+            QTableWidget table(0, 7);
+            table.setHorizontalHeaderLabels(headers);
+            table.resize(
+                window.findChild<QTableWidget *>(QStringLiteral("tableWidget_voci"))->size());
+            table.show();
+            table.setRowCount(n);
+            for (int row = 0; row < n; ++row) {
+                const PraticaEntry e = entry(row);
+                for (int c = 0; c < 7; ++c)
+                    table.setItem(row, c,
+                        new QTableWidgetItem(
+                            QString::fromStdString(c ? e.province : e.description)));
+            }
+            const PraticaEntry extra = entry(n);
+            const QStringList texts { QString::fromStdString(extra.description), "PG", "SUD",
+                "2.40", "0.12", "3", "10.25" };
+            lines[2].at[n] = measure(
+                reps,
+                [&] {
+                    window.setPratica(p, QString(), false);
+                    QApplication::processEvents();
+                },
+                [&] {
+                    return timed([&] {
+                        window.addEntry(extra);
+                        QApplication::processEvents();
+                    });
+                },
+                [&] {
+                    table.setRowCount(n);
+                    QApplication::processEvents();
+                },
+                [&] {
+                    return timed([&] {
+                        const int row = table.rowCount();
+                        table.insertRow(row);
+                        for (int c = 0; c < 7; ++c)
+                            table.setItem(row, c, new QTableWidgetItem(texts.at(c)));
+                        QApplication::processEvents();
+                    });
+                });
+        }
+
+        // The job file, without the disk (the same writer and reader take the
+        // same bytes either way).
+        {
+            const QJsonObject tree = QJsonDocument::fromJson(bytes).object();
+            auto nothing = [] {};
+            lines[3].at[n] = measure(
+                reps, nothing,
+                [&] { return timed([&] { (void)brisola::pratica::praticaToJson(p); }); }, nothing,
+                [&] {
+                    return timed(
+                        [&] { (void)QJsonDocument(tree).toJson(QJsonDocument::Indented); });
+                });
+            lines[4].at[n] = measure(
+                reps, nothing,
+                [&] { return timed([&] { (void)brisola::pratica::praticaFromJson(bytes); }); },
+                nothing, [&] { return timed([&] { (void)QJsonDocument::fromJson(bytes); }); });
+        }
+    }
+
+    std::printf("| Operation / floor | Entries | Operation [ms] | Floor [ms] | Ratio | Growth "
+                "(operation / floor) | Goal |\n|---|---|---|---|---|---|---|\n");
+    for (const Line &line : lines) {
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const int n = sizes[i];
+            const Row &row = line.at.at(n);
+            char growth[64] = "";
+            if (i > 0) {
+                const Row &before = line.at.at(sizes[i - 1]);
+                const double span = std::log(double(n) / sizes[i - 1]);
+                std::snprintf(growth, sizeof growth, "n^%.2f / n^%.2f",
+                    std::log(row.op / before.op) / span, std::log(row.floor / before.floor) / span);
+            }
+            const std::string what
+                = i ? std::string() : std::string(line.operation) + " / " + line.floor;
+            std::printf("| %s | %d | %.3f | %.3f | %.2f | %s | %s |\n", what.c_str(), n, row.op,
+                row.floor, row.op / row.floor, growth, i ? "" : line.goal);
+        }
+    }
+    return 0;
+}
