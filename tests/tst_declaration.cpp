@@ -388,6 +388,13 @@ void TestDeclaration::noFolderOfTheMachine()
     const QRegularExpression folder("(^|\\s)/[^\\s/]+/", QRegularExpression::MultilineOption);
     QVERIFY2(!text.contains(folder), qPrintable(text));
     QVERIFY(!text.contains(m_dir.path()));
+    // Nor the sheet for ENEA's portal.
+    const QString sheet = m_dir.filePath("percorsi_scheda.pdf");
+    QCOMPARE(writeEneaSheetPdf(sheet, smallPratica(), i), std::nullopt);
+    const QString sheetText = readPdfText(sheet);
+    QVERIFY(sheetText.contains("Scheda per il portale ENEA"));
+    QVERIFY2(!sheetText.contains(folder), qPrintable(sheetText));
+    QVERIFY(!sheetText.contains(m_dir.path()));
 }
 
 // Stopped while it is painted, the export writes nothing: a new file is not

@@ -873,9 +873,10 @@ void TestPraticaWindow::companyData()
 {
     // The settings live under this test's own XDG_CONFIG_HOME (initTestCase).
     const QStringList values { "Tende Verdi S.n.c.", "Via Po 3, Torino", "09876543210",
-        "011 123456", "info@tendeverdi.it" };
-    const char *const names[] = { "lineEdit_ragioneSociale", "lineEdit_indirizzoAzienda",
-        "lineEdit_partitaIva", "lineEdit_telefono", "lineEdit_email" };
+        "011 123456", "info@tendeverdi.it", "Anna Verdi", "titolare" };
+    const char *const names[]
+        = { "lineEdit_ragioneSociale", "lineEdit_indirizzoAzienda", "lineEdit_partitaIva",
+              "lineEdit_telefono", "lineEdit_email", "lineEdit_firmatario", "lineEdit_ruolo" };
     QStringList shown;
     m_watcher->setDialogHandler([&](QDialog *dialog) {
         shown.clear();
@@ -911,6 +912,11 @@ void TestPraticaWindow::companyData()
     for (const QString &expected : { values.at(0), values.at(1), "P. IVA " + values.at(2),
              "Tel. " + values.at(3), "E-mail " + values.at(4) })
         QVERIFY2(text.contains(expected), qPrintable(expected));
+    // The signer and the role make the statement.
+    QVERIFY2(text.contains("Il sottoscritto Anna Verdi, in qualità di titolare di Tende Verdi "
+                           "S.n.c. (P. IVA 09876543210), dichiara che per"),
+        qPrintable(text));
+    QVERIFY(text.contains("Anna Verdi (titolare) Il dichiarante (timbro e firma)"));
 
     // Cancelled, the dialog keeps what was there.
     m_watcher->setDialogHandler([](QDialog *dialog) {
