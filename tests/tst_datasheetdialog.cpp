@@ -613,9 +613,12 @@ void TestDatasheetDialog::otherMeansClearDatasheet()
 
     // Typed over.
     QVERIFY(handBackDatasheet());
+    QCOMPARE(w.currentPraticaEntry().gtotOrigin, std::string("scheda tecnica"));
+    QVERIFY(!w.currentPraticaEntry().gtotGlassC.empty());
     gtot->setFocus();
     QTest::keyClick(gtot, Qt::Key_Backspace);
     QVERIFY(!w.lastDatasheet());
+    QCOMPARE(w.currentPraticaEntry().gtotOrigin, std::string("dichiarato"));
 
     // Cleared by a rule of the form (a new glass type empties gtot).
     QVERIFY(handBackDatasheet());
@@ -636,6 +639,9 @@ void TestDatasheetDialog::otherMeansClearDatasheet()
     child<QPushButton>(&w, "pushButton_schermvert")->click();
     QCOMPARE(gtot->text(), QString("0.39"));
     QVERIFY(!w.lastDatasheet());
+    // The entry says how gtot was obtained: by the classes of a screen dialog.
+    QCOMPARE(w.currentPraticaEntry().gtotOrigin, std::string("classi"));
+    QVERIFY(w.currentPraticaEntry().gtotGlassC.empty());
 
     // "PULISCI" of the main window.
     QVERIFY(handBackDatasheet());
