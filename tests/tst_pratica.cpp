@@ -14,6 +14,8 @@ private slots:
     void gtotClassBounds();
     void entryClassFromText_data();
     void entryClassFromText();
+    void ecobonusLimit_data();
+    void ecobonusLimit();
     void total_data();
     void total();
     void enumTexts();
@@ -73,6 +75,37 @@ void TestPratica::entryClassFromText()
     PraticaEntry entry;
     entry.gtot = gtot.toStdString();
     QCOMPARE(gtotClass(entry).value_or(-1), expected);
+}
+
+// The Ecobonus limit, gtot ≤ 0,35, is judged on glass C when that gtot is
+// known: 0,35 itself is admitted, and the window's own gtot decides only
+// without it.
+void TestPratica::ecobonusLimit_data()
+{
+    QTest::addColumn<QString>("gtot");
+    QTest::addColumn<QString>("gtotGlassC");
+    QTest::addColumn<bool>("above");
+    QTest::newRow("on the limit") << "0.35"
+                                  << "" << false;
+    QTest::newRow("just above") << "0.36"
+                                << "" << true;
+    QTest::newRow("glass C admits") << "0.40"
+                                    << "0.35" << false;
+    QTest::newRow("glass C refuses") << "0.20"
+                                     << "0.36" << true;
+    QTest::newRow("no number") << "abc"
+                               << "" << false;
+}
+
+void TestPratica::ecobonusLimit()
+{
+    QFETCH(QString, gtot);
+    QFETCH(QString, gtotGlassC);
+    PraticaEntry e;
+    e.gtot = gtot.toStdString();
+    e.gtotGlassC = gtotGlassC.toStdString();
+    QFETCH(bool, above);
+    QCOMPARE(aboveEcobonusLimit(e), above);
 }
 
 void TestPratica::total_data()

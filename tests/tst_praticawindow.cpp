@@ -1139,7 +1139,8 @@ brisola::pratica::Pratica TestPraticaWindow::threeEntries()
         e.description = descriptions[i];
         e.provenance.clear();
         e.area = "2.00";
-        e.gtot = i == 3 ? "0.45" : "0.25"; // D below the incentives' class
+        e.gtot = i == 3 ? "0.45" : "0.25"; // D above the Ecobonus limit
+        e.gtotGlassC = e.gtot;
         e.savingText = QString::number(1000 * (i + 1)).toStdString() + ".50";
         e.saving = 1000.0 * (i + 1) + 0.5;
         p.entries.push_back(e);

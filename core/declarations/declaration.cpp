@@ -20,16 +20,6 @@ namespace {
         return QString::fromStdString(calc::formatFixed(value, 3)).replace(u'.', u',');
     }
 
-    // gtot above the Ecobonus limit of 0,35 (on glass C when known): marked
-    // in the list.
-    bool aboveEcobonusLimit(const pratica::PraticaEntry &e)
-    {
-        std::optional<double> gtot = calc::parseDecimal(e.gtotGlassC);
-        if (!gtot)
-            gtot = calc::parseDecimal(e.gtot);
-        return gtot && *gtot > 0.35 + 1e-9;
-    }
-
     QString windowData(const pratica::PraticaEntry &e)
     {
         QStringList parts;
@@ -155,7 +145,7 @@ namespace {
         PaperBlock block;
         block.heading = 0;
         const EntryClass cls = entryClass(e);
-        const bool above = aboveEcobonusLimit(e);
+        const bool above = pratica::aboveEcobonusLimit(e);
         anyAbove = anyAbove || above;
         const PaperStyle text = plain(8.0);
         block.rows.push_back(tableRow({ std::begin(kColumns), std::end(kColumns) },

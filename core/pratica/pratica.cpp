@@ -25,6 +25,15 @@ std::optional<int> gtotClass(const PraticaEntry &entry)
     return calc::gtotClass(*gtot);
 }
 
+bool aboveEcobonusLimit(const PraticaEntry &entry)
+{
+    std::optional<double> gtot = calc::parseDecimal(entry.gtotGlassC);
+    if (!gtot)
+        gtot = calc::parseDecimal(entry.gtot);
+    // The texts carry two decimals: "0.35" is on the limit, and admitted.
+    return gtot && *gtot > 0.35 + 1e-9;
+}
+
 std::string deviceTypeText(DeviceType type)
 {
     switch (type) {

@@ -130,6 +130,11 @@ std::string totalSavingText(const Pratica &pratica);
 // The class of an entry's gtot text, or nothing when the text is not a number.
 std::optional<int> gtotClass(const PraticaEntry &entry);
 
+// gtot above the Ecobonus limit for solar shading, 0,35, on the reference
+// glass C when that gtot is known, else on the entry's gtot; false when
+// neither is a number.
+bool aboveEcobonusLimit(const PraticaEntry &entry);
+
 std::string deviceTypeText(DeviceType type); // "esterna", "interna", "integrata"
 std::string regulationText(Regulation regulation); // "manuale", "motorizzata", "automatica"
 std::optional<DeviceType> deviceTypeFromText(const std::string &text);

@@ -60,8 +60,8 @@ using toolkit::showMessage;
 namespace {
 
     const QString classNote = QStringLiteral(
-        "Classe inferiore a 2: gli incentivi per le schermature solari richiedono di solito la "
-        "classe 2 o migliore (gtot inferiore a 0.35).");
+        "gtot superiore a 0,35: l'Ecobonus per le schermature solari richiede gtot ≤ 0,35 sul "
+        "vetro C di riferimento della UNI EN 14501 (g 0,59, Ug 1,2 W/m²K).");
 
     QPushButton *button(QWidget *parent, const char *name, const QString &text)
     {
@@ -1149,11 +1149,11 @@ void PraticaWindow::fillRow(int row)
         notes << QString::fromStdString(note);
     const QString provenance = notes.join(u'\n');
     const std::optional<int> cls = pratica::gtotClass(e);
-    const bool below = cls && calc::belowIncentiveClass(*cls);
+    const bool aboveLimit = pratica::aboveEcobonusLimit(e);
     const QStringList texts { QString::fromStdString(e.description),
         QString::fromStdString(e.province), QString::fromStdString(e.exposure), italian(e.area),
         italian(e.gtot),
-        cls ? QString::number(*cls) + (below ? QStringLiteral(" *") : QString()) : QString(),
+        cls ? QString::number(*cls) + (aboveLimit ? QStringLiteral(" *") : QString()) : QString(),
         italian(e.savingText) };
     const auto [belowFill, belowText] = belowClassColours(palette());
     for (int column = 0; column < texts.size(); ++column) {
@@ -1166,10 +1166,10 @@ void PraticaWindow::fillRow(int row)
         item->setTextAlignment(
             column >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
         if (column == 5)
-            item->setToolTip(below ? classNote : QString());
+            item->setToolTip(aboveLimit ? classNote : QString());
         else
             item->setToolTip(provenance);
-        const bool marked = column == 5 && below;
+        const bool marked = column == 5 && aboveLimit;
         item->setBackground(marked ? QBrush(belowFill) : QBrush());
         item->setForeground(marked ? QBrush(belowText) : QBrush());
     }
