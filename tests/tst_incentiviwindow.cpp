@@ -238,6 +238,20 @@ void TestIncentiviWindow::resultsInItalian()
     QCOMPARE(job<QLabel>("label_risparmioDaDichiarare")->text(),
         QString("Risparmio da dichiarare: 0,00 kWh/anno (nessun impianto di raffrescamento)"));
     QVERIFY(job<QLabel>("label_regole")->text().contains("2025-12-16"));
+
+    // A long job's reasons name every entry: the label shows their start, the
+    // tooltip all of them, so a change does not lay out thousands of names.
+    pratica::Pratica many = admittedJob();
+    for (int i = 0; i < 200; ++i) {
+        pratica::PraticaEntry e = many.entries[1];
+        e.description = "Finestra " + std::to_string(i + 10);
+        many.entries.push_back(e);
+    }
+    m_job->setPratica(many, QString(), false);
+    const auto *detrazione = job<QLabel>("label_detrazione");
+    QVERIFY2(detrazione->text().size() < 700, qPrintable(detrazione->text()));
+    QVERIFY(detrazione->text().endsWith("… (tutti i motivi nel suggerimento))"));
+    QVERIFY(detrazione->toolTip().contains("\"Finestra 209\""));
     QVERIFY(m_watcher->boxes().isEmpty());
 }
 

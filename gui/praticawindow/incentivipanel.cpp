@@ -230,7 +230,10 @@ IncentiviPanel::IncentiviPanel(QWidget *parent)
         QStringLiteral("Conto Termico"), QStringLiteral("Incentivo Conto Termico [€]") });
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized when a job is put in place (showFields), not re-measured over
+    // every row at each change; the user sizes a column by double-clicking
+    // its edge.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_table->verticalHeader()->setVisible(false);
     m_table->setAccessibleName(QStringLiteral("Incentivi per finestra"));
@@ -384,7 +387,26 @@ void IncentiviPanel::showFields(const pratica::Pratica &p)
         m_spese->setText(amountText(p.speseTecniche));
     m_showing = false;
     refresh(p);
+    for (int column = 1; column < m_table->columnCount(); ++column)
+        m_table->resizeColumnToContents(column);
 }
+
+namespace {
+
+    // The reasons as a label shows them: a job's reasons can name every
+    // entry, and laying out thousands of names at each change would make
+    // every change cost as much as the job is long; the whole list is in the
+    // tooltip.
+    QString labelReasons(const std::vector<std::string> &motivi)
+    {
+        constexpr int kShown = 400;
+        const QString all = joined(motivi, QStringLiteral("; "));
+        if (all.size() <= kShown)
+            return all;
+        return all.left(kShown) + QStringLiteral("… (tutti i motivi nel suggerimento)");
+    }
+
+} // namespace
 
 void IncentiviPanel::refresh(const pratica::Pratica &p)
 {
@@ -458,8 +480,7 @@ void IncentiviPanel::refresh(const pratica::Pratica &p)
     if (!ecoParts.isEmpty())
         ecoText += QStringLiteral(" – ") + ecoParts.join(QStringLiteral(", "));
     if (eco.verdict.esito != incentivi::Esito::Ammessa && !eco.verdict.motivi.empty())
-        ecoText += QStringLiteral(" (") + joined(eco.verdict.motivi, QStringLiteral("; "))
-            + QStringLiteral(")");
+        ecoText += QStringLiteral(" (") + labelReasons(eco.verdict.motivi) + QStringLiteral(")");
     m_detrazione->setText(ecoText);
     m_detrazione->setToolTip(joined(eco.verdict.motivi, QStringLiteral("\n")));
 
@@ -475,8 +496,7 @@ void IncentiviPanel::refresh(const pratica::Pratica &p)
                           .arg(euro(*ct.rataAnnua));
     }
     if (ct.verdict.esito != incentivi::Esito::Ammessa && !ct.verdict.motivi.empty())
-        ctText += QStringLiteral(" (") + joined(ct.verdict.motivi, QStringLiteral("; "))
-            + QStringLiteral(")");
+        ctText += QStringLiteral(" (") + labelReasons(ct.verdict.motivi) + QStringLiteral(")");
     m_contoTermico->setText(ctText);
     m_contoTermico->setToolTip(joined(ct.verdict.motivi, QStringLiteral("\n")));
 
