@@ -192,14 +192,14 @@ namespace {
     // What each rule is and where its value goes; `byYear` rules may have
     // several rows for different years, the others exactly one row, for every
     // year.
-    struct Spec {
+    struct RuleShape {
         const char *scheme;
         const char *what;
         bool byYear;
         std::function<void(Rules &, const Row &)> apply;
     };
 
-    std::vector<Spec> specs()
+    std::vector<RuleShape> ruleShapes()
     {
         auto &&eco = [](Rules &r) -> EcobonusRules & { return r.ecobonus; };
         auto &&ct = [](Rules &r) -> ContoTermicoRules & { return r.contoTermico; };
@@ -319,16 +319,17 @@ namespace {
 
     Rules build(const std::vector<Row> &rows)
     {
-        const std::vector<Spec> all = specs();
+        const std::vector<RuleShape> all = ruleShapes();
         std::vector<std::vector<const Row *>> found(all.size());
         for (const Row &row : rows) {
-            const auto spec = std::find_if(all.begin(), all.end(),
-                [&row](const Spec &s) { return row.scheme == s.scheme && row.what == s.what; });
-            if (spec == all.end())
+            const auto shape = std::find_if(all.begin(), all.end(), [&row](const RuleShape &s) {
+                return row.scheme == s.scheme && row.what == s.what;
+            });
+            if (shape == all.end())
                 throw Fault { at(row.line) + "regola sconosciuta " + ruleName(row) + "." };
-            auto &same = found[static_cast<std::size_t>(spec - all.begin())];
+            auto &same = found[static_cast<std::size_t>(shape - all.begin())];
             for (const Row *other : same) {
-                if (!spec->byYear)
+                if (!shape->byYear)
                     throw Fault { at(row.line) + "la regola " + ruleName(row)
                         + " compare già alla riga " + std::to_string(other->line) + "." };
                 if (overlap(*other, row))
@@ -336,7 +337,7 @@ namespace {
                         + " si sovrappongono a quelli della riga " + std::to_string(other->line)
                         + "." };
             }
-            if (!spec->byYear && (row.from || row.to))
+            if (!shape->byYear && (row.from || row.to))
                 throw Fault { at(row.line) + "la regola " + ruleName(row)
                     + " non cambia con l'anno: «valido_dal» e «valido_al» vanno lasciati vuoti." };
             same.push_back(&row);
