@@ -48,6 +48,21 @@ pratica::PraticaEntry entry(const std::string &description, double cost, double 
     return e;
 }
 
+// What the "Incentivi" part shows: every cell with its tooltip, and the
+// results, one line each.
+QStringList shownIncentives(const PraticaWindow &window)
+{
+    QStringList shown;
+    const auto *table = window.findChild<QTableWidget *>("tableWidget_incentivi");
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            shown << table->item(row, column)->text() + " | " + table->item(row, column)->toolTip();
+    for (const char *name : { "label_detrazione", "label_contoTermico", "label_scadenzaEnea",
+             "label_risparmioDaDichiarare" })
+        shown << window.findChild<QLabel *>(name)->text();
+    return shown;
+}
+
 // A shop owner's main residence... on a shop: both schemes admit it.
 pratica::Pratica admittedJob()
 {
@@ -79,6 +94,7 @@ private slots:
     void badCategoryIsTold();
     void deviceDialogData();
     void glassCFromTheDatasheet();
+    void oneEntryJudgedAsTheWholeJob();
 
 private:
     template <typename T> T *job(const char *name) { return m_job->findChild<T *>(name); }
@@ -344,6 +360,32 @@ void TestIncentiviWindow::glassCFromTheDatasheet()
         brisola::calc::DatasheetValues { 0.76, 2.9, 0.225, 0.577, "Interna" });
     QCOMPARE(m_window->currentPraticaEntry().gtotGlassC, onC.toStdString());
     QCOMPARE(m_window->currentPraticaEntry().gtotOrigin, std::string("scheda tecnica"));
+}
+
+// Adding, replacing and removing an entry judge only that entry again: what
+// the part shows is what judging the whole job shows, at every step.
+void TestIncentiviWindow::oneEntryJudgedAsTheWholeJob()
+{
+    m_job->setPratica(admittedJob(), QString(), false);
+    const auto sameAsWhole = [this] {
+        PraticaWindow whole;
+        whole.setPratica(m_job->pratica(), QString(), false);
+        return shownIncentives(*m_job) == shownIncentives(whole);
+    };
+    pratica::PraticaEntry internal = entry("Bagno", 500.0, 1.5);
+    internal.deviceType = pratica::DeviceType::Interna; // not for Conto Termico
+    m_job->addEntry(internal);
+    QVERIFY(sameAsWhole());
+    QCOMPARE(cell(2, 3), QString("non ammessa"));
+    pratica::PraticaEntry above = entry("Vetrina", 2469.12, 10.0);
+    above.gtotGlassC = "0.36"; // now above the Ecobonus limit
+    m_job->replaceEntry(0, above);
+    QVERIFY(sameAsWhole());
+    QCOMPARE(cell(0, 2), QString("non ammessa"));
+    m_job->undoStack()->undo(); // the replacement
+    m_job->undoStack()->undo(); // the addition: the entry removed
+    QVERIFY(sameAsWhole());
+    QCOMPARE(job<QTableWidget>("tableWidget_incentivi")->rowCount(), 2);
 }
 
 BRISOLA_GUI_TEST_MAIN(TestIncentiviWindow)

@@ -425,23 +425,24 @@ std::optional<std::string> addDays(const std::string &isoDate, int days)
     return std::string(buffer);
 }
 
-Result evaluate(const Pratica &p, const Rules &rules)
+EntryResult evaluateEntry(const Pratica &p, const PraticaEntry &e, const Rules &rules)
 {
-    Result out;
-    out.edizioneRegole = rules.edition;
-    for (const PraticaEntry &e : p.entries) {
-        EntryResult v;
-        v.descrizione = e.description;
-        if (const std::optional<double> g = glassC(e)) {
-            v.classe = calc::gtotClass(*g);
-            v.classeSuVetroC = true;
-        } else {
-            v.classe = pratica::gtotClass(e);
-        }
-        v.ecobonus = ecobonusOf(e, rules.ecobonus);
-        v.contoTermico = contoTermicoOf(p, e, rules.contoTermico);
-        out.voci.push_back(std::move(v));
+    EntryResult v;
+    v.descrizione = e.description;
+    if (const std::optional<double> g = glassC(e)) {
+        v.classe = calc::gtotClass(*g);
+        v.classeSuVetroC = true;
+    } else {
+        v.classe = pratica::gtotClass(e);
     }
+    v.ecobonus = ecobonusOf(e, rules.ecobonus);
+    v.contoTermico = contoTermicoOf(p, e, rules.contoTermico);
+    return v;
+}
+
+void summarise(const Pratica &p, Result &out, const Rules &rules)
+{
+    out.edizioneRegole = rules.edition;
     out.ecobonus = ecobonusOfJob(p, out.voci, rules.ecobonus);
     out.contoTermico = contoTermicoOfJob(p, out.voci, rules.contoTermico);
 
@@ -450,6 +451,7 @@ Result evaluate(const Pratica &p, const Rules &rules)
         if (out.voci[i].ecobonus.esito != Esito::NonAmmessa)
             saving += p.entries[i].saving;
     }
+    out.noteRisparmio.clear();
     if (!p.raffrescamento) {
         out.risparmioDaDichiarare = 0.0;
         out.noteRisparmio.push_back("nessun impianto di raffrescamento");
@@ -461,10 +463,21 @@ Result evaluate(const Pratica &p, const Rules &rules)
                 "inferiore a 1 kWh/anno");
     }
 
+    out.scadenzaEnea.reset();
+    out.notaScadenza.clear();
     if (p.fineLavori.empty())
         out.notaScadenza = "fine dei lavori non indicata";
     else if (!(out.scadenzaEnea = addDays(p.fineLavori, rules.ecobonus.eneaDays)))
         out.notaScadenza = "fine dei lavori \"" + p.fineLavori + "\" non è una data";
+}
+
+Result evaluate(const Pratica &p, const Rules &rules)
+{
+    Result out;
+    out.voci.reserve(p.entries.size());
+    for (const PraticaEntry &e : p.entries)
+        out.voci.push_back(evaluateEntry(p, e, rules));
+    summarise(p, out, rules);
     return out;
 }
 

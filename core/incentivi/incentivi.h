@@ -69,6 +69,14 @@ struct Result {
 // What the rules say of the job.
 Result evaluate(const pratica::Pratica &pratica, const Rules &rules);
 
+// The two halves of evaluate(), for a window that judges again only the entry
+// that changed: the verdicts of one entry of the job (they rest on the entry
+// and on the job's data, never on the other entries), and the job's results
+// from the verdicts in out.voci, one per entry in order.
+EntryResult evaluateEntry(
+    const pratica::Pratica &pratica, const pratica::PraticaEntry &entry, const Rules &rules);
+void summarise(const pratica::Pratica &pratica, Result &out, const Rules &rules);
+
 // A cadastral category as the job holds it, checked: "A/2" (blanks and case
 // forgiven); nothing for an empty text; `error` says what is wrong with any
 // other form or an unknown category.

@@ -418,6 +418,8 @@ void IncentiviPanel::refresh(const pratica::Pratica &p)
 
     const auto loaded = incentivi::loadDefaultRules();
     if (const auto *error = std::get_if<incentivi::RulesError>(&loaded)) {
+        m_rules.reset();
+        m_result = {};
         m_table->setRowCount(0);
         m_regole->setText(QString::fromStdString(error->message));
         for (QLabel *label : { m_detrazione, m_contoTermico, m_scadenza, m_risparmio }) {
@@ -426,46 +428,100 @@ void IncentiviPanel::refresh(const pratica::Pratica &p)
         }
         return;
     }
-    const incentivi::Result r = incentivi::evaluate(p, std::get<incentivi::Rules>(loaded));
+    m_rules = std::get<incentivi::Rules>(loaded);
+    m_result = incentivi::evaluate(p, *m_rules);
     m_regole->setText(QStringLiteral("Regole degli incentivi: edizione %1")
-                          .arg(QString::fromStdString(r.edizioneRegole)));
+                          .arg(QString::fromStdString(m_result.edizioneRegole)));
 
     m_table->setUpdatesEnabled(false);
-    m_table->setRowCount(static_cast<int>(r.voci.size()));
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        const incentivi::EntryResult &v = r.voci[static_cast<std::size_t>(row)];
-        QString cls;
-        if (v.classe)
-            cls = QString::number(*v.classe)
-                + (v.classeSuVetroC ? QStringLiteral(" (vetro C)")
-                                    : QStringLiteral(" (vetro della finestra)"));
-        const QStringList texts { QString::fromStdString(v.descrizione), cls,
-            esito(v.ecobonus.esito), esito(v.contoTermico.esito),
-            v.incentivo ? euro(*v.incentivo) : QString() };
-        QStringList tip;
-        if (!v.classeSuVetroC && v.classe)
-            tip << QStringLiteral("Classe del gtot sul vetro della finestra: le classi della UNI "
-                                  "EN 14501 sono definite sul vetro C.");
-        if (!v.ecobonus.motivi.empty())
-            tip << QStringLiteral("Ecobonus: ") + joined(v.ecobonus.motivi, QStringLiteral("; "));
-        if (!v.contoTermico.motivi.empty())
-            tip << QStringLiteral("Conto Termico: ")
-                    + joined(v.contoTermico.motivi, QStringLiteral("; "));
-        for (int column = 0; column < texts.size(); ++column) {
-            QTableWidgetItem *item = m_table->item(row, column);
-            if (!item) {
-                item = new QTableWidgetItem;
-                m_table->setItem(row, column, item);
-            }
-            item->setText(texts.at(column));
-            item->setToolTip(tip.join(u'\n'));
-            item->setTextAlignment(
-                column == 4 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-        }
-    }
+    m_table->setRowCount(static_cast<int>(m_result.voci.size()));
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        fillRow(row);
     m_table->setUpdatesEnabled(true);
+    showResults();
+}
 
-    const incentivi::EcobonusResult &eco = r.ecobonus;
+bool IncentiviPanel::judgeAgain(const pratica::Pratica &p, std::size_t expected)
+{
+    // Without rules (their message is shown) or out of step with the job, the
+    // whole job is judged again.
+    if (!m_rules || m_result.voci.size() != expected) {
+        refresh(p);
+        return false;
+    }
+    return true;
+}
+
+void IncentiviPanel::entryInserted(const pratica::Pratica &p, int index)
+{
+    if (!judgeAgain(p, p.entries.size() - 1))
+        return;
+    const auto i = static_cast<std::size_t>(index);
+    m_result.voci.insert(
+        m_result.voci.begin() + index, incentivi::evaluateEntry(p, p.entries.at(i), *m_rules));
+    incentivi::summarise(p, m_result, *m_rules);
+    m_table->insertRow(index);
+    fillRow(index);
+    showResults();
+}
+
+void IncentiviPanel::entryChanged(const pratica::Pratica &p, int index)
+{
+    if (!judgeAgain(p, p.entries.size()))
+        return;
+    const auto i = static_cast<std::size_t>(index);
+    m_result.voci.at(i) = incentivi::evaluateEntry(p, p.entries.at(i), *m_rules);
+    incentivi::summarise(p, m_result, *m_rules);
+    fillRow(index);
+    showResults();
+}
+
+void IncentiviPanel::entryRemoved(const pratica::Pratica &p, int index)
+{
+    if (!judgeAgain(p, p.entries.size() + 1))
+        return;
+    m_result.voci.erase(m_result.voci.begin() + index);
+    incentivi::summarise(p, m_result, *m_rules);
+    m_table->removeRow(index);
+    showResults();
+}
+
+void IncentiviPanel::fillRow(int row)
+{
+    const incentivi::EntryResult &v = m_result.voci[static_cast<std::size_t>(row)];
+    QString cls;
+    if (v.classe)
+        cls = QString::number(*v.classe)
+            + (v.classeSuVetroC ? QStringLiteral(" (vetro C)")
+                                : QStringLiteral(" (vetro della finestra)"));
+    const QStringList texts { QString::fromStdString(v.descrizione), cls, esito(v.ecobonus.esito),
+        esito(v.contoTermico.esito), v.incentivo ? euro(*v.incentivo) : QString() };
+    QStringList tip;
+    if (!v.classeSuVetroC && v.classe)
+        tip << QStringLiteral("Classe del gtot sul vetro della finestra: le classi della UNI "
+                              "EN 14501 sono definite sul vetro C.");
+    if (!v.ecobonus.motivi.empty())
+        tip << QStringLiteral("Ecobonus: ") + joined(v.ecobonus.motivi, QStringLiteral("; "));
+    if (!v.contoTermico.motivi.empty())
+        tip << QStringLiteral("Conto Termico: ")
+                + joined(v.contoTermico.motivi, QStringLiteral("; "));
+    for (int column = 0; column < texts.size(); ++column) {
+        QTableWidgetItem *item = m_table->item(row, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            m_table->setItem(row, column, item);
+        }
+        item->setText(texts.at(column));
+        item->setToolTip(tip.join(u'\n'));
+        item->setTextAlignment(
+            column == 4 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+void IncentiviPanel::showResults()
+{
+
+    const incentivi::EcobonusResult &eco = m_result.ecobonus;
     QStringList ecoParts;
     if (eco.aliquota)
         ecoParts << QStringLiteral("aliquota %1").arg(percent(*eco.aliquota));
@@ -484,7 +540,7 @@ void IncentiviPanel::refresh(const pratica::Pratica &p)
     m_detrazione->setText(ecoText);
     m_detrazione->setToolTip(joined(eco.verdict.motivi, QStringLiteral("\n")));
 
-    const incentivi::ContoTermicoResult &ct = r.contoTermico;
+    const incentivi::ContoTermicoResult &ct = m_result.contoTermico;
     QString ctText = QStringLiteral("Conto Termico 3.0: %1").arg(esito(ct.verdict.esito));
     if (ct.incentivo && ct.rate) {
         ctText += QStringLiteral(" – incentivo %1").arg(euro(*ct.incentivo));
@@ -500,16 +556,17 @@ void IncentiviPanel::refresh(const pratica::Pratica &p)
     m_contoTermico->setText(ctText);
     m_contoTermico->setToolTip(joined(ct.verdict.motivi, QStringLiteral("\n")));
 
-    m_scadenza->setText(r.scadenzaEnea
-            ? QStringLiteral("Scadenza per l’invio a ENEA: %1").arg(shownDate(*r.scadenzaEnea))
+    m_scadenza->setText(m_result.scadenzaEnea
+            ? QStringLiteral("Scadenza per l’invio a ENEA: %1")
+                  .arg(shownDate(*m_result.scadenzaEnea))
             : QStringLiteral("Scadenza per l’invio a ENEA: %1")
-                  .arg(QString::fromStdString(r.notaScadenza)));
+                  .arg(QString::fromStdString(m_result.notaScadenza)));
 
-    const std::string saving = calc::formatTotal2(r.risparmioDaDichiarare);
+    const std::string saving = calc::formatTotal2(m_result.risparmioDaDichiarare);
     QString savingText = QStringLiteral("Risparmio da dichiarare: %1 kWh/anno")
                              .arg(QString::fromStdString(calc::toItalian(saving).value_or(saving)));
-    if (!r.noteRisparmio.empty())
-        savingText += QStringLiteral(" (") + joined(r.noteRisparmio, QStringLiteral("; "))
+    if (!m_result.noteRisparmio.empty())
+        savingText += QStringLiteral(" (") + joined(m_result.noteRisparmio, QStringLiteral("; "))
             + QStringLiteral(")");
     m_risparmio->setText(savingText);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "incentivi/incentivi.h"
 #include "pratica/pratica.h"
 
 #include <QGroupBox>
@@ -46,7 +47,8 @@ struct IncentiveFields {
 // row per entry with its UNI EN 14501 class and the verdicts of Ecobonus and
 // Conto Termico 3.0 (the reasons in the row's tooltip), and the results of the
 // job: the deduction, the Conto Termico incentive, the ENEA deadline and the
-// saving to declare. The rules are read from their file at every refresh.
+// saving to declare. The rules are read from their file when the job is put
+// in place and when its data change.
 class IncentiviPanel : public QGroupBox {
     Q_OBJECT
 
@@ -60,8 +62,15 @@ public:
 
     // Shows the job's data in the fields (not an edit) and refreshes the results.
     void showFields(const pratica::Pratica &pratica);
-    // The results of the job as it is.
+    // The results of the job as it is: the rules read, every entry judged.
     void refresh(const pratica::Pratica &pratica);
+    // The job after one entry was added at, changed at or removed from index:
+    // only that entry is judged again, on the rules of the last refresh (an
+    // entry's verdicts rest on it and on the job's data, never on the other
+    // entries), then the job's results.
+    void entryInserted(const pratica::Pratica &pratica, int index);
+    void entryChanged(const pratica::Pratica &pratica, int index);
+    void entryRemoved(const pratica::Pratica &pratica, int index);
 
     // The first widget and the last, for the window's tab order.
     QWidget *firstField() const;
@@ -69,6 +78,12 @@ public:
 
 private:
     void edited(int fieldId, const QString &what);
+    bool judgeAgain(const pratica::Pratica &pratica, std::size_t expected);
+    void fillRow(int row);
+    void showResults();
+
+    std::optional<incentivi::Rules> m_rules; // of the last refresh
+    incentivi::Result m_result; // one verdict per entry of the job shown
     IncentiveFields fromFields() const;
 
     bool m_showing = false;

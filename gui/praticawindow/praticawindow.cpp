@@ -534,6 +534,7 @@ void PraticaWindow::insertEntryAt(int index, const pratica::PraticaEntry &entry)
     m_table->insertRow(index);
     fillRow(index);
     refreshTotal();
+    m_incentivi->entryInserted(m_pratica, index);
     m_table->selectRow(index);
 }
 
@@ -542,6 +543,7 @@ void PraticaWindow::setEntryAt(int index, const pratica::PraticaEntry &entry)
     m_pratica.entries[static_cast<std::size_t>(index)] = entry;
     fillRow(index);
     refreshTotal();
+    m_incentivi->entryChanged(m_pratica, index);
     m_table->selectRow(index);
 }
 
@@ -550,6 +552,7 @@ void PraticaWindow::eraseEntryAt(int index)
     m_pratica.entries.erase(m_pratica.entries.begin() + index);
     m_table->removeRow(index);
     refreshTotal();
+    m_incentivi->entryRemoved(m_pratica, index);
 }
 
 void PraticaWindow::pushFieldEdit(int fieldId, const QString &what,
@@ -1182,8 +1185,6 @@ void PraticaWindow::refreshTotal()
 {
     m_totale->setText(
         QStringLiteral("Totale: %1 kWh/anno").arg(italian(pratica::totalSavingText(m_pratica))));
-    // What the incentives say rests on every entry and on the job's data.
-    m_incentivi->refresh(m_pratica);
 }
 
 void PraticaWindow::fitColumns()
