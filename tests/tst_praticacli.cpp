@@ -165,11 +165,35 @@ private:
     // The entries as the main form computes them: loaded into the form, then
     // "CALCOLA".
     pratica::Pratica formJob();
+    // The job, open from jobPath in the job window, exported to target with
+    // the window's button and its save dialog (one box: the paper written).
+    void exportFromWindow(const pratica::Pratica &job, const QString &jobPath, const char *button,
+        const QString &target);
 
     QTemporaryDir m_home;
     std::unique_ptr<WorkDir> m_dir;
     std::unique_ptr<ModalWatcher> m_watcher;
 };
+
+void TestPraticaCli::exportFromWindow(
+    const pratica::Pratica &job, const QString &jobPath, const char *button, const QString &target)
+{
+    Widget window;
+    brisola::app::PraticaWindow *praticaWindow = window.praticaWindow();
+    praticaWindow->setPratica(job, jobPath, false);
+    m_watcher->setDialogHandler([&target](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        // With the name field focused, the dialog would take what it holds.
+        if (auto *name = files->findChild<QLineEdit *>("fileNameEdit"))
+            name->clearFocus();
+        files->selectFile(target);
+        dialog->accept();
+    });
+    m_watcher->expectBoxes(1);
+    praticaWindow->findChild<QPushButton *>(button)->click();
+    QCOMPARE(m_watcher->boxes().size(), 1);
+}
 
 void TestPraticaCli::initTestCase()
 {
@@ -318,23 +342,7 @@ void TestPraticaCli::pdfIsTheJobWindows()
     QVERIFY(!pratica::savePraticaFile(path, job));
 
     const QString fromWindow = m_dir->filePath("finestra.pdf");
-    {
-        Widget window;
-        brisola::app::PraticaWindow *praticaWindow = window.praticaWindow();
-        praticaWindow->setPratica(job, path, false);
-        m_watcher->setDialogHandler([&fromWindow](QDialog *dialog) {
-            auto *files = qobject_cast<QFileDialog *>(dialog);
-            QVERIFY(files);
-            // With the name field focused, the dialog would take what it holds.
-            if (auto *name = files->findChild<QLineEdit *>("fileNameEdit"))
-                name->clearFocus();
-            files->selectFile(fromWindow);
-            dialog->accept();
-        });
-        m_watcher->expectBoxes(1);
-        praticaWindow->findChild<QPushButton *>("pushButton_esportaPDF")->click();
-        QCOMPARE(m_watcher->boxes().size(), 1);
-    }
+    exportFromWindow(job, path, "pushButton_esportaPDF", fromWindow);
     const QString fromCli = m_dir->filePath("cli.pdf");
     const CliRun run = runCli({ "pdf", path, "-o", fromCli });
     QCOMPARE(run.status, 0);
@@ -601,22 +609,7 @@ void TestPraticaCli::schedaIsTheJobWindows()
     const QString path = m_dir->filePath("scheda.brisola");
     QVERIFY(!pratica::savePraticaFile(path, job));
     const QString fromWindow = m_dir->filePath("finestra_scheda.pdf");
-    {
-        Widget window;
-        brisola::app::PraticaWindow *praticaWindow = window.praticaWindow();
-        praticaWindow->setPratica(job, path, false);
-        m_watcher->setDialogHandler([&fromWindow](QDialog *dialog) {
-            auto *files = qobject_cast<QFileDialog *>(dialog);
-            QVERIFY(files);
-            if (auto *name = files->findChild<QLineEdit *>("fileNameEdit"))
-                name->clearFocus();
-            files->selectFile(fromWindow);
-            dialog->accept();
-        });
-        m_watcher->expectBoxes(1);
-        praticaWindow->findChild<QPushButton *>("pushButton_schedaEnea")->click();
-        QCOMPARE(m_watcher->boxes().size(), 1);
-    }
+    exportFromWindow(job, path, "pushButton_schedaEnea", fromWindow);
     const QString fromCli = m_dir->filePath("cli_scheda.pdf");
     const CliRun run = runCli({ "scheda", path, "-o", fromCli });
     QCOMPARE(run.status, 0);

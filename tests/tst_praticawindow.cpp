@@ -49,6 +49,8 @@
 #include <QUrl>
 
 using brisola::app::PraticaWindow;
+using brisola::test::darkPalette;
+using brisola::test::lightPalette;
 using brisola::test::ModalWatcher;
 using brisola::test::WorkDir;
 
@@ -1396,32 +1398,6 @@ void TestPraticaWindow::tabOrderAndNames()
 }
 
 namespace {
-
-QPalette darkPalette()
-{
-    QPalette p;
-    const QColor window(53, 53, 53);
-    const QColor base(42, 42, 42);
-    const QColor text(240, 240, 240);
-    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
-        p.setColor(group, QPalette::Window, window);
-        p.setColor(group, QPalette::WindowText, text);
-        p.setColor(group, QPalette::Base, base);
-        p.setColor(group, QPalette::AlternateBase, window);
-        p.setColor(group, QPalette::Text, text);
-        p.setColor(group, QPalette::Button, window);
-        p.setColor(group, QPalette::ButtonText, text);
-        p.setColor(group, QPalette::Highlight, QColor(42, 130, 218));
-        p.setColor(group, QPalette::HighlightedText, Qt::black);
-    }
-    return p;
-}
-
-QPalette lightPalette()
-{
-    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    return fusion->standardPalette();
-}
 
 // The cell's painted background (its most frequent colour) and the painted
 // pixel that stands out most from it: the contrast of what is drawn.

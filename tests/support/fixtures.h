@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -60,5 +61,11 @@ namespace brisola::test {
 // start-up and for the latitude: provinces MI (real latitude), RM (integer),
 // TO (text), XX (no latitude row) and the placeholder.
 QString mainListsSql();
+
+// A dark desktop palette as Fusion shows it: near-white text on dark grey, the
+// disabled text a mid grey; and Fusion's own light palette. For the tests that
+// measure what the windows paint on either.
+QPalette darkPalette();
+QPalette lightPalette();
 
 } // namespace brisola::test
