@@ -304,6 +304,12 @@ namespace {
                 return table;
             }
             const QString from = QStringLiteral(" FROM ") + bracketed(shape.name);
+            // A table with the rowid and every column reads at once; any other is
+            // probed, so that what it lacks is named.
+            table.columns = shape.columns;
+            if (readRows(table, from).ok())
+                return table;
+            table = {};
             if (!m_db.query(QStringLiteral("SELECT rowid") + from + QStringLiteral(" LIMIT 0"))
                      .ok()) {
                 add(shape.name, -1, {},
@@ -321,28 +327,37 @@ namespace {
                 else
                     add(shape.name, -1, column, QStringLiteral("colonna mancante"));
             }
-            QStringList selected;
-            for (const auto &column : table.columns)
-                selected << bracketed(column);
-            // With no usable column, select the rowid alone so the rows are still counted.
-            const QString sql = QStringLiteral("SELECT ")
-                + (selected.isEmpty() ? QStringLiteral("rowid")
-                                      : selected.join(QStringLiteral(", ")))
-                + from + QStringLiteral(" ORDER BY rowid");
-            const auto read = m_db.each(sql, {}, [&table](const reference::RowView &row) {
-                table.width = row.size();
-                for (int c = 0; c < row.size(); ++c)
-                    table.cells.push_back(row.cell(c));
-                return true;
-            });
+            const auto read = readRows(table, from);
             if (!read.ok()) {
                 add(shape.name, -1, {},
                     QStringLiteral("lettura non riuscita: ") + read.failure().detail);
                 return LoadedTable {};
             }
-            table.rows = read.value();
-            table.usable = true;
             return table;
+        }
+
+        // Reads the table's columns (the rowid alone when it has none, so that the
+        // rows are still counted) in rowid order; on success the table is usable.
+        reference::Read<qsizetype> readRows(LoadedTable &table, const QString &from)
+        {
+            QStringList selected;
+            for (const auto &column : table.columns)
+                selected << bracketed(column);
+            const QString sql = QStringLiteral("SELECT ")
+                + (selected.isEmpty() ? QStringLiteral("rowid")
+                                      : selected.join(QStringLiteral(", ")))
+                + from + QStringLiteral(" ORDER BY rowid");
+            auto read = m_db.each(sql, {}, [&table](const reference::RowView &row) {
+                table.width = row.size();
+                for (int c = 0; c < row.size(); ++c)
+                    table.cells.push_back(row.cell(c));
+                return true;
+            });
+            if (read.ok()) {
+                table.rows = read.value();
+                table.usable = true;
+            }
+            return read;
         }
 
         const LoadedTable &table(const QString &name) { return m_tables[name]; }
