@@ -113,6 +113,7 @@ void TestCheckdb::brokenCopyIsReported_data()
     QTest::newRow("table dropped") << QByteArray("DROP TABLE TABOSTRLUG") << "TABOSTRLUG" << -1 << "";
     QTest::newRow("view instead of table") << QByteArray("ALTER TABLE TABFsh RENAME TO old; CREATE VIEW TABFsh AS SELECT * FROM old") << "TABFsh" << -1 << "";
     QTest::newRow("column dropped") << QByteArray("ALTER TABLE TABFsh DROP COLUMN EST") << "TABFsh" << -1 << "EST";
+    QTest::newRow("table without rowid") << QByteArray("CREATE TABLE p2 (PROV TEXT PRIMARY KEY) WITHOUT ROWID; INSERT INTO p2 SELECT PROV FROM Provincie; DROP TABLE Provincie; ALTER TABLE p2 RENAME TO Provincie") << "Provincie" << -1 << "";
     QTest::newRow("column with blanks renamed") << QByteArray("ALTER TABLE Tipo_vetro RENAME COLUMN [Tipo di vetro] TO Tipo_di_vetro") << "Tipo_vetro" << -1 << "Tipo di vetro";
     // clang-format on
 
