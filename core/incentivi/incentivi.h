@@ -18,6 +18,7 @@ std::string esitoText(Esito esito); // "ammessa", "non ammessa", "da verificare"
 struct Verdict {
     Esito esito = Esito::DaVerificare;
     std::vector<std::string> motivi;
+    friend bool operator==(const Verdict &, const Verdict &) = default;
 };
 
 struct EntryResult {
@@ -31,6 +32,7 @@ struct EntryResult {
     // The Conto Termico incentive of the entry before the job's cap and
     // increase, unrounded [€]; only for an admitted entry.
     std::optional<double> incentivo;
+    friend bool operator==(const EntryResult &, const EntryResult &) = default;
 };
 
 // Amounts are unrounded, except the yearly shares, which are the rounded total
@@ -43,6 +45,7 @@ struct EcobonusResult {
     std::optional<double> detrazione; // nothing also without a rate
     std::optional<double> rataAnnua;
     int rate = 0; // the number of yearly shares
+    friend bool operator==(const EcobonusResult &, const EcobonusResult &) = default;
 };
 
 struct ContoTermicoResult {
@@ -50,6 +53,7 @@ struct ContoTermicoResult {
     std::optional<double> incentivo; // nothing when no entry is admitted
     std::optional<int> rate; // 1 (at once) or the yearly shares; nothing without an incentive
     std::optional<double> rataAnnua; // the rounded incentive over the shares, rounded
+    friend bool operator==(const ContoTermicoResult &, const ContoTermicoResult &) = default;
 };
 
 struct Result {
@@ -64,6 +68,8 @@ struct Result {
     // End of works + the days of the rules, ISO; nothing without the end of works.
     std::optional<std::string> scadenzaEnea;
     std::string notaScadenza; // what is missing when there is no deadline
+    // Equal to the last bit: every amount, verdict and reason.
+    friend bool operator==(const Result &, const Result &) = default;
 };
 
 // What the rules say of the job.
