@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -265,6 +266,12 @@ int main(int argc, char **argv)
             // The floor's table as large as the job window's, so both show as
             // many rows and grow a scroll bar at the same row.
             QApplication::processEvents();
+            // The add is measured as the program does it, with the
+            // "Incentivi" part judging the entry on the rules it has read.
+            const auto *rules = window.findChild<QLabel *>(QStringLiteral("label_regole"));
+            if (!rules || !rules->text().startsWith(QStringLiteral("Regole degli incentivi")))
+                std::printf("warning: the rules of the incentives were not read; the add below "
+                            "is measured without the \"Incentivi\" part\n");
             QTableWidget table(0, 7);
             fillFloor(table, window, n);
             const PraticaEntry extra = entry(n);

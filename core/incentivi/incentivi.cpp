@@ -367,8 +367,11 @@ std::optional<double> ExactSum::value() const
 Evaluation::Evaluation(const Pratica &p, Rules rules)
     : m_rules(std::move(rules))
 {
-    m_result.voci.reserve(p.entries.size());
-    m_terms.reserve(p.entries.size());
+    // Room for the entries added next, so that the first ones do not move
+    // every verdict of the job.
+    const std::size_t room = p.entries.size() + p.entries.size() / 8 + 16;
+    m_result.voci.reserve(room);
+    m_terms.reserve(room);
     for (std::size_t i = 0; i < p.entries.size(); ++i) {
         m_result.voci.push_back(evaluateEntry(p, p.entries[i], m_rules));
         m_terms.emplace_back();
@@ -492,9 +495,13 @@ void Evaluation::finish(const Pratica &p)
             reasons.push_back("nessuna voce ammessa");
             return Esito::NonAmmessa;
         }
-        if (s.toCheck > 0)
-            reasons.push_back((s.toCheck == 1 ? "voce da verificare: " : "voci da verificare: ")
-                + s.names.substr(0, s.names.size() - 2));
+        if (s.toCheck > 0) {
+            // A job's list can name thousands of entries: copied once.
+            std::string reason = s.toCheck == 1 ? "voce da verificare: " : "voci da verificare: ";
+            reason.reserve(reason.size() + s.names.size());
+            reason.append(s.names, 0, s.names.size() - 2);
+            reasons.push_back(std::move(reason));
+        }
         if (s.admitted == 0)
             reasons.push_back("nessuna voce ammessa");
         return s.admitted > 0 && s.toCheck == 0 ? Esito::Ammessa : Esito::DaVerificare;
