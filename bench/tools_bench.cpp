@@ -1,8 +1,9 @@
 // brisola-checkdb and brisola-importa on reference files with 1, 10, 30 and 100
 // times the provinces of the development database, each beside its SQLite floor
 // measured in the same run:
-//  - the checker (the checks and the provenance summary, as the tool runs them)
-//    against reading every row of every table of the file once through the C API;
+//  - the checker (the checks, the provenance summary and the output made whole,
+//    as the tool runs them short of the one write) against reading every row of
+//    every table of the file once through the C API;
 //  - the importer (an irradiation table of every province) against the same
 //    database work done by hand: the rows it reads from the base, the CSV's
 //    bytes, the copy of the base beside the output, one prepared UPDATE per table
@@ -14,9 +15,7 @@
 //
 // bench_tools [data.sqlite] (default: BRISOLA_BENCH_DB, else ./data.sqlite); REPS=n
 // repetitions (5), SIZES="30 100" some of the multiples only.
-#include "reference/sqlitedb.h"
 #include "tools/checkdb/checkdb.h"
-#include "tools/checkdb/provenancesummary.h"
 #include "tools/importa/importa.h"
 
 #include <QByteArray>
@@ -318,14 +317,11 @@ int main(int argc, char **argv)
         f.provinces = Db(base, SQLITE_OPEN_READONLY).scalar("SELECT count(*) FROM Provincie") - 1;
 
         f.check = median(repetitions, [&] {
-            const auto result = brisola::checkdb::checkReferenceDatabase(base);
-            if (!result.opened || !result.problems.empty())
+            const auto run = brisola::checkdb::checkFile(base);
+            if (run.status != 0)
                 die("the scaled file does not pass the checker:",
-                    result.problems.empty()
-                        ? result.openError
-                        : brisola::checkdb::formatProblem(result.problems.front()));
-            const brisola::reference::Database db(base);
-            if (brisola::checkdb::provenanceSummary(db).size() < 2)
+                    QString::fromUtf8(run.err + run.out.left(300)));
+            if (run.out.count('\n') < 3)
                 die("no provenance summary");
         });
         f.checkFloor = median(repetitions, [&] { readEverything(base); });

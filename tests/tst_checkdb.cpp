@@ -1,6 +1,8 @@
 #include "files/terminaltext.h"
+#include "reference/sqlitedb.h"
 #include "support/fixtures.h"
 #include "tools/checkdb/checkdb.h"
+#include "tools/checkdb/provenancesummary.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -36,6 +38,10 @@ private slots:
     void commandLineExitStatus();
     void viewsAndTriggersAreListed();
     void controlCharactersAreShownEscaped();
+    void wholeOutput_data();
+    void wholeOutput();
+    void sharedReadsGiveTheSameSummary_data();
+    void sharedReadsGiveTheSameSummary();
     void visibleControls_data();
     void visibleControls();
 
@@ -107,6 +113,7 @@ void TestCheckdb::brokenCopyIsReported_data()
     QTest::newRow("table dropped") << QByteArray("DROP TABLE TABOSTRLUG") << "TABOSTRLUG" << -1 << "";
     QTest::newRow("view instead of table") << QByteArray("ALTER TABLE TABFsh RENAME TO old; CREATE VIEW TABFsh AS SELECT * FROM old") << "TABFsh" << -1 << "";
     QTest::newRow("column dropped") << QByteArray("ALTER TABLE TABFsh DROP COLUMN EST") << "TABFsh" << -1 << "EST";
+    QTest::newRow("table without rowid") << QByteArray("CREATE TABLE p2 (PROV TEXT PRIMARY KEY) WITHOUT ROWID; INSERT INTO p2 SELECT PROV FROM Provincie; DROP TABLE Provincie; ALTER TABLE p2 RENAME TO Provincie") << "Provincie" << -1 << "";
     QTest::newRow("column with blanks renamed") << QByteArray("ALTER TABLE Tipo_vetro RENAME COLUMN [Tipo di vetro] TO Tipo_di_vetro") << "Tipo_vetro" << -1 << "Tipo di vetro";
     // clang-format on
 
@@ -399,6 +406,121 @@ void TestCheckdb::controlCharactersAreShownEscaped()
     QVERIFY2(out.contains(R"('\x1b]0;titolo\x07\x0dSUD')"), out.constData());
     for (const char control : { '\x1b', '\x07', '\r' })
         QVERIFY2(!out.contains(control), out.toPercentEncoding(" \n'").constData());
+}
+
+void TestCheckdb::wholeOutput_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("expected");
+
+    // Files without the table Provenienza, whose summary is one line: the whole
+    // standard output, byte for byte (PATH is the file's path).
+    const QByteArray without = "DROP TABLE Provenienza;";
+    const QString unknown = QStringLiteral("Provenienza dei valori: il file non ha la tabella "
+                                           "Provenienza, lo stato dei valori è sconosciuto.\n");
+    QTest::newRow("no problem") << without << 0
+                                << "Nessun problema: 'PATH' è utilizzabile da tutti i calcoli.\n"
+            + unknown;
+    QTest::newRow("one problem") << without + "UPDATE TABFsh SET SUDI = '0,5' WHERE rowid = 3" << 1
+                                 << "TABFsh, riga 2, colonna SUDI: valore non numerico: '0,5'\n"
+                                    "1 problema trovato (righe numerate da 0 nell'ordine di "
+                                    "rowid).\n"
+            + unknown;
+    QTest::newRow("two problems")
+        << without
+            + "UPDATE TABFsh SET SUDI = '0,5' WHERE rowid = 3;"
+              "UPDATE RadsolarePORIZZ SET GIU = 0 WHERE rowid = 1"
+        << 1
+        << "RadsolarePORIZZ, riga 0, colonna GIU: deve essere positivo (0)\n"
+           "TABFsh, riga 2, colonna SUDI: valore non numerico: '0,5'\n"
+           "2 problemi trovati (righe numerate da 0 nell'ordine di rowid).\n"
+            + unknown;
+    QTest::newRow("control characters")
+        << without + "UPDATE TABFsh SET SUDI = char(27) || '[2J' || char(10) WHERE rowid = 3" << 1
+        << "TABFsh, riga 2, colonna SUDI: valore non numerico: '\\x1b[2J\\x0a'\n"
+           "1 problema trovato (righe numerate da 0 nell'ordine di rowid).\n"
+            + unknown;
+}
+
+// What the tool writes is whole and in order: the verdict or the problems with
+// their count, then the summary; nothing on standard error.
+void TestCheckdb::wholeOutput()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(int, status);
+    QFETCH(QString, expected);
+    const QString path = copyWith(QStringLiteral("whole-") + QTest::currentDataTag(), sql);
+    QVERIFY(!path.isEmpty());
+    QProcess process;
+    process.start(QStringLiteral(BRISOLA_CHECKDB_EXE), { path });
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), status);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+        QString(expected).replace(QStringLiteral("PATH"), path));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+}
+
+void TestCheckdb::sharedReadsGiveTheSameSummary_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    // clang-format off
+    QTest::newRow("default file")           << QByteArray();
+    QTest::newRow("codes as numbers")       << QByteArray("UPDATE Provincie SET PROV = 45 WHERE rowid = 5; UPDATE TABLATITUDINE SET Sigla = '45' WHERE rowid = 5; UPDATE Provincie SET PROV = '46' WHERE rowid = 6; UPDATE TABLATITUDINE SET Sigla = 46 WHERE rowid = 6");
+    QTest::newRow("code with place markers") << QByteArray("UPDATE Provincie SET PROV = 'A%2B%1' WHERE rowid = 4; UPDATE TABLATITUDINE SET Sigla = 'A%2B%1' WHERE rowid = 4");
+    QTest::newRow("code as blob")           << QByteArray("UPDATE Provincie SET PROV = CAST('MI' AS BLOB) WHERE rowid = 8");
+    QTest::newRow("code not UTF-8")         << QByteArray("UPDATE Provincie SET PROV = CAST(x'4dff' AS TEXT) WHERE rowid = 10; UPDATE TABLATITUDINE SET Sigla = CAST(x'4dff' AS TEXT) WHERE rowid = 10");
+    QTest::newRow("latitude twice")         << QByteArray("INSERT INTO TABLATITUDINE VALUES ('PA', 1, 1)");
+    QTest::newRow("no placeholder")         << QByteArray("DELETE FROM Provincie WHERE PROV = 'Seleziona'");
+    QTest::newRow("latitude column missing") << QByteArray("ALTER TABLE TABLATITUDINE DROP COLUMN Latarrotondata");
+    QTest::newRow("code column renamed")    << QByteArray("ALTER TABLE TABLATITUDINE RENAME COLUMN Sigla TO S");
+    QTest::newRow("province list a view")   << QByteArray("ALTER TABLE Provincie RENAME TO P2; CREATE VIEW Provincie AS SELECT * FROM P2");
+    QTest::newRow("province list dropped")  << QByteArray("DROP TABLE Provincie");
+    QTest::newRow("provenance a view")      << QByteArray("ALTER TABLE Provenienza RENAME TO P2; CREATE VIEW Provenienza AS SELECT * FROM P2");
+    QTest::newRow("overlapping ranges")     << QByteArray("INSERT INTO Provenienza SELECT Tabella, Colonna, RigaDa + 1, RigaA + 3, 'interpolato', 'ZZ', 'd' FROM Provenienza");
+    // clang-format on
+}
+
+// The tool summarises from the rows its checks read; the summary alone reads its
+// own. Both give the same lines, whatever the file holds, and the tool prints them
+// after its verdict.
+void TestCheckdb::sharedReadsGiveTheSameSummary()
+{
+    QFETCH(QByteArray, sql);
+    const QString path = copyWith(QStringLiteral("shared-") + QTest::currentDataTag(), sql);
+    QVERIFY(!path.isEmpty());
+    const auto checked = checkReferenceDatabase(path);
+    QVERIFY(checked.opened);
+    QString expected;
+    if (checked.problems.empty())
+        expected = QStringLiteral("Nessun problema: '%1' è utilizzabile da tutti i calcoli.\n")
+                       .arg(path);
+    for (const auto &problem : checked.problems)
+        expected
+            += brisola::files::visibleControls(brisola::checkdb::formatProblem(problem)) + u'\n';
+    if (!checked.problems.empty())
+        expected
+            += QStringLiteral("%1 %2 (righe numerate da 0 nell'ordine di rowid).\n")
+                   .arg(checked.problems.size())
+                   .arg(checked.problems.size() == 1 ? "problema trovato" : "problemi trovati");
+    const brisola::reference::Database db(path);
+    const QStringList summary = brisola::checkdb::provenanceSummary(db);
+    QVERIFY(!summary.isEmpty());
+    for (const QString &line : summary)
+        expected += brisola::files::visibleControls(line) + u'\n';
+
+    QProcess process;
+    process.start(QStringLiteral(BRISOLA_CHECKDB_EXE), { path });
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), checked.problems.empty() ? 0 : 1);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    if (out != expected) {
+        const QStringList got = out.split(u'\n');
+        const QStringList want = expected.split(u'\n');
+        for (qsizetype i = 0; i < std::min(got.size(), want.size()); ++i)
+            QCOMPARE(got.at(i), want.at(i));
+        QCOMPARE(got.size(), want.size());
+    }
 }
 
 // The one helper both tools print file texts through: printable text (accents,

@@ -16,9 +16,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
 using namespace brisola::calc;
 using namespace brisola::pratica;
@@ -165,6 +169,112 @@ QString errorOf(const std::variant<Pratica, PraticaFileError> &result)
     return QString();
 }
 
+QString jsonFault(const QJsonParseError &error)
+{
+    return QStringLiteral("il file non è in formato JSON (errore al carattere %1).")
+        .arg(error.offset);
+}
+
+// The bytes in a buffer of their own size, without the NUL that ends a
+// QByteArray's: a read past the end is then one past the allocation, which
+// AddressSanitizer reports.
+struct Exact {
+    explicit Exact(const QByteArray &bytes)
+        : buffer(bytes.begin(), bytes.end())
+        , view(QByteArray::fromRawData(buffer.data(), qsizetype(buffer.size())))
+    {
+    }
+    std::vector<char> buffer;
+    QByteArray view;
+};
+
+// The reader of the job file is our own; Qt's parser is the judge of the
+// syntax. Where Qt refuses the bytes, the message names the character where
+// Qt stops; where Qt accepts them, they read as the tree Qt made of them,
+// written back by Qt (one member to a key, the last of duplicates, keys in
+// order, Qt's own spelling of texts and numbers).
+void verifyAsQt(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument tree = QJsonDocument::fromJson(bytes, &error);
+    const auto result = praticaFromJson(Exact(bytes).view);
+    if (error.error != QJsonParseError::NoError) {
+        QCOMPARE(errorOf(result), jsonFault(error));
+        return;
+    }
+    const auto normalised = praticaFromJson(tree.toJson());
+    QCOMPARE(errorOf(result), errorOf(normalised));
+    if (std::holds_alternative<Pratica>(result))
+        QVERIFY(std::get<Pratica>(result) == std::get<Pratica>(normalised));
+}
+
+// The sample with `raw` (any bytes) as the value of one field; the field is
+// named as for withField.
+QByteArray withRaw(int index, const QString &field, const QByteArray &raw)
+{
+    QByteArray bytes = withField(index, field, QStringLiteral("@@valore@@"));
+    const QByteArray mark = "\"@@valore@@\"";
+    Q_ASSERT(bytes.count(mark) == 1);
+    return bytes.replace(mark, raw);
+}
+
+// `value` as compact JSON with each object's members in descending order of
+// their keys, the reverse of the order Qt writes.
+QByteArray reversedJson(const QJsonValue &value)
+{
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        QStringList keys = object.keys();
+        std::reverse(keys.begin(), keys.end());
+        QByteArray out = "{";
+        for (const QString &key : keys)
+            out += (out.size() > 1 ? ",\"" : "\"") + key.toUtf8()
+                + "\":" + reversedJson(object[key]);
+        return out + '}';
+    }
+    if (value.isArray()) {
+        QByteArray out = "[";
+        for (const QJsonValue &element : value.toArray())
+            out += (out.size() > 1 ? "," : "") + reversedJson(element);
+        return out + ']';
+    }
+    return QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+}
+
+template <std::size_t N> QByteArray raw(const char (&text)[N])
+{
+    return QByteArray(text, N - 1); // with the NUL bytes inside, without the last
+}
+
+// `json` with `blank` around each of its structural characters (outside its
+// texts), the first one aside.
+QByteArray spaced(const QByteArray &json, const QByteArray &blank)
+{
+    QByteArray out;
+    bool inText = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inText) {
+            out += c;
+            if (c == '\\')
+                out += json[++i];
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+            out += c;
+        } else if (c != '\0' && std::strchr("{}[]:,", c)) {
+            if (i > 0)
+                out += blank;
+            out += c;
+            out += blank;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class TestPraticaFile : public QObject {
@@ -186,6 +296,18 @@ private slots:
     void millionEntries();
     void hostileFiles_data();
     void hostileFiles();
+    void textsAsQt_data();
+    void textsAsQt();
+    void numbersAsQt_data();
+    void numbersAsQt();
+    void syntaxAsQt_data();
+    void syntaxAsQt();
+    void unknownAndDuplicateMembers();
+    void everyPrefixRefused();
+    void wrongTypes_data();
+    void wrongTypes();
+    void faultsInFieldOrder();
+    void richRoundTrip();
 };
 
 void TestPraticaFile::roundTrip()
@@ -689,6 +811,475 @@ void TestPraticaFile::hostileFiles()
         QVERIFY(std::holds_alternative<QByteArray>(bytes));
         QCOMPARE(std::get<QByteArray>(bytes).size(), brisola::files::kReadLimitBytes);
     }
+}
+
+void TestPraticaFile::textsAsQt_data()
+{
+    // Each a JSON text as the value of "note", bytes as they are in the file.
+    QTest::addColumn<QByteArray>("text");
+    // clang-format off
+    QTest::newRow("plain")            << raw(R"("Due piani")");
+    QTest::newRow("empty")            << raw(R"("")");
+    QTest::newRow("escapes")          << raw(R"("a\nb\"c\\d\/e\bf\fg\rh\ti")");
+    QTest::newRow("escape-first")     << raw(R"("\"citato\"")");
+    QTest::newRow("u-bmp")            << raw(R"("\u00e0\u20AC\u0041")");
+    QTest::newRow("u-nul")            << raw(R"("a\u0000b")");
+    QTest::newRow("pair")             << raw(R"("\ud83d\ude00")");
+    QTest::newRow("pair-upper")       << raw(R"("x\uD83D\uDE00y")");
+    QTest::newRow("lone-high")        << raw(R"("\ud83d")");
+    QTest::newRow("lone-high-text")   << raw(R"("\ud83dx")");
+    QTest::newRow("lone-high-escape") << raw(R"("\ud83d\u0041")");
+    QTest::newRow("lone-high-n")      << raw(R"("\ud83d\n")");
+    QTest::newRow("lone-low")         << raw(R"("\ude00")");
+    QTest::newRow("pair-reversed")    << raw(R"("\ude00\ud83d")");
+    QTest::newRow("high-high-low")    << raw(R"("\ud83d\ud83d\ude00")");
+    QTest::newRow("high-bad-next")    << raw(R"("\ud83d\uzzzz")");
+    QTest::newRow("high-short-next")  << raw(R"("\ud83d\ude0")");
+    QTest::newRow("unknown-escape")   << raw(R"("\q\'\a")");
+    QTest::newRow("escape-latin1")    << raw("\"\\\xff\"");
+    QTest::newRow("escape-utf8")      << raw("\"\\\xc3\xa9\"");
+    QTest::newRow("u-short")          << raw(R"("\u12")");
+    QTest::newRow("u-not-hex")        << raw(R"("\u12g4")");
+    QTest::newRow("U-upper")          << raw(R"("\U0041")");
+    QTest::newRow("backslash-end")    << raw(R"("abc\")");
+    QTest::newRow("utf8")             << raw("\"Citt\xc3\xa0 \xe2\x82\xac \xf0\x9f\x98\x80\"");
+    QTest::newRow("utf8-then-escape") << raw("\"\xc3\xa0\\n\xc3\xa0\"");
+    QTest::newRow("noncharacter")     << raw("\"\xef\xbf\xbe\xef\xb7\x90\"");
+    QTest::newRow("last-code-point")  << raw("\"\xf4\x8f\xbf\xbf\"");
+    QTest::newRow("above-10ffff")     << raw("\"\xf4\x90\x80\x80\"");
+    QTest::newRow("continuation")     << raw("\"a\x80\"");
+    QTest::newRow("cut-2")            << raw("\"a\xc3\"");
+    QTest::newRow("cut-3")            << raw("\"a\xe2\x82\"");
+    QTest::newRow("cut-4")            << raw("\"\xf0\x9f\x98\"");
+    QTest::newRow("overlong-2")       << raw("\"\xc0\x80\"");
+    QTest::newRow("overlong-2b")      << raw("\"\xc1\xbf\"");
+    QTest::newRow("overlong-3")       << raw("\"\xe0\x80\x80\"");
+    QTest::newRow("overlong-4")       << raw("\"\xf0\x80\x80\x80\"");
+    QTest::newRow("surrogate-utf8")   << raw("\"\xed\xa0\x80\"");
+    QTest::newRow("five-bytes")       << raw("\"\xf8\x88\x80\x80\x80\"");
+    QTest::newRow("byte-ff")          << raw("\"\xff\"");
+    QTest::newRow("bad-second")       << raw("\"\xe2\x28\xa1\"");
+    QTest::newRow("controls")         << raw("\"a\x01\tb\nc\x1f\"");
+    QTest::newRow("raw-nul")          << raw("\"a\0b\"");
+    QTest::newRow("unterminated")     << raw("\"abc");
+    QTest::newRow("single-quotes")    << raw("'abc'");
+    QTest::newRow("long-then-escape") << QByteArray('"' + QByteArray(5000, 'x') + "\\u00e8\"");
+    // clang-format on
+}
+
+// A text reads as Qt reads it and then writes it in UTF-8, or is refused
+// where Qt refuses it.
+void TestPraticaFile::textsAsQt()
+{
+    QFETCH(QByteArray, text);
+    const QByteArray bytes = withRaw(-1, "note", text);
+    QJsonParseError error;
+    const QJsonDocument tree = QJsonDocument::fromJson(bytes, &error);
+    const auto result = praticaFromJson(Exact(bytes).view);
+    if (error.error != QJsonParseError::NoError) {
+        QCOMPARE(errorOf(result), jsonFault(error));
+        return;
+    }
+    QCOMPARE(errorOf(result), QString());
+    QCOMPARE(QByteArray::fromStdString(std::get<Pratica>(result).note),
+        tree["note"].toString().toUtf8());
+}
+
+void TestPraticaFile::numbersAsQt_data()
+{
+    // Each a number as the value of "speseTecniche", which any double may be.
+    QTest::addColumn<QByteArray>("number");
+    const char *numbers[] = { "0", "-0", "-0.0", "0.0", "-0e5", "12", "-12", "1.5", "-2.25", "0.1",
+        "1e5", "1E+5", "1e-5", "1.25e2", "1e05", "1.", "-1.", ".5", "-.5", "1.e5", "0.", ".", "-.",
+        ".e5", "00", "-01", "01.5", "1e", "1e+", "1.5e-", "-", "--1", "-e5", "e5", "E5", "+1",
+        "0x1", "1.2.3", "1e5e5", "1 2", "NaN", "Infinity", "-inf", "1e400", "-1e400", "1e-400",
+        "-1e-400", "0e-400", "0.0e-999", "2e-324", "3e-324", "4.9e-324", "2.4703282292062328e-324",
+        "2.4703282292062327e-324", "1.7976931348623157e308", "1.7976931348623159e308",
+        "9007199254740993", "9223372036854775807", "9223372036854775808", "-9223372036854775809",
+        "12345678901234567890", "0.30000000000000004" };
+    for (const char *n : numbers)
+        QTest::newRow(n) << QByteArray(n);
+    QTest::newRow("310-digits") << "1" + QByteArray(308, '0');
+    QTest::newRow("311-digits") << "1" + QByteArray(309, '0');
+    QTest::newRow("long-fraction") << "0." + QByteArray(320, '0') + "1";
+    QTest::newRow("long-mantissa") << "0." + QByteArray(800, '3');
+}
+
+// A number reads bit for bit as Qt reads it, or is refused where Qt refuses
+// it.
+void TestPraticaFile::numbersAsQt()
+{
+    QFETCH(QByteArray, number);
+    const QByteArray bytes = withRaw(-1, "speseTecniche", number);
+    QJsonParseError error;
+    const QJsonDocument tree = QJsonDocument::fromJson(bytes, &error);
+    const auto result = praticaFromJson(Exact(bytes).view);
+    if (error.error != QJsonParseError::NoError) {
+        QCOMPARE(errorOf(result), jsonFault(error));
+        return;
+    }
+    QCOMPARE(errorOf(result), QString());
+    const std::optional<double> fees = std::get<Pratica>(result).speseTecniche;
+    QVERIFY(fees.has_value());
+    QCOMPARE(
+        std::bit_cast<quint64>(*fees), std::bit_cast<quint64>(tree["speseTecniche"].toDouble()));
+}
+
+void TestPraticaFile::syntaxAsQt_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray indented = praticaToJson(samplePratica());
+    const QByteArray compact = QJsonDocument(sampleObject()).toJson(QJsonDocument::Compact);
+    const auto replaced = [](QByteArray b, const QByteArray &from, const QByteArray &to) {
+        Q_ASSERT(b.contains(from));
+        return b.replace(b.indexOf(from), from.size(), to);
+    };
+    const auto inserted
+        = [](QByteArray b, qsizetype at, const QByteArray &what) { return b.insert(at, what); };
+    const qsizetype lastBrace = compact.lastIndexOf('}');
+    const qsizetype firstEntry = compact.indexOf("{\"aggettiOstruzioni\"") + 1;
+    const qsizetype endOfFirstEntry = compact.indexOf("},{\"aggettiOstruzioni\"");
+
+    // clang-format off
+    QTest::newRow("indented")          << indented;
+    QTest::newRow("compact")           << compact;
+    QTest::newRow("blanks-everywhere") << spaced(compact, " \t\r\n");
+    QTest::newRow("form-feed")         << spaced(compact, "\f");
+    QTest::newRow("vertical-tab")      << spaced(compact, "\v");
+    QTest::newRow("nbsp")              << spaced(compact, "\xc2\xa0");
+    QTest::newRow("bom")               << "\xef\xbb\xbf" + compact;
+    QTest::newRow("bom-twice")         << "\xef\xbb\xbf\xef\xbb\xbf" + compact;
+    QTest::newRow("bom-alone")         << QByteArray("\xef\xbb\xbf");
+    QTest::newRow("bom-after-blank")   << " \xef\xbb\xbf" + compact;
+    QTest::newRow("trailing-blanks")   << indented + " \t\r\n\n";
+    QTest::newRow("trailing-x")        << indented + "x";
+    QTest::newRow("trailing-object")   << compact + "{}";
+    QTest::newRow("trailing-nul")      << compact + QByteArray(1, '\0');
+    QTest::newRow("trailing-comma")    << compact + ",";
+    QTest::newRow("empty")             << QByteArray();
+    QTest::newRow("blank")             << QByteArray(" \n\t");
+    QTest::newRow("top-array")         << QByteArray("[]");
+    QTest::newRow("top-array-bad")     << QByteArray("[1,]");
+    QTest::newRow("top-array-nested")  << QByteArray("[{\"formato\": \"brisola-pratica\"}]");
+    QTest::newRow("top-text")          << QByteArray("\"brisola-pratica\"");
+    QTest::newRow("top-number")        << QByteArray("2");
+    QTest::newRow("top-null")          << QByteArray("null");
+    QTest::newRow("top-true")          << QByteArray("true");
+    QTest::newRow("empty-object")      << QByteArray("{}");
+    QTest::newRow("two-objects")       << QByteArray("{}{}");
+    QTest::newRow("comma-only")        << QByteArray("{,}");
+    QTest::newRow("no-comma")          << replaced(compact, ",\"annoSpesa\"", "\"annoSpesa\"");
+    QTest::newRow("no-colon")          << replaced(compact, "\"annoSpesa\":", "\"annoSpesa\"");
+    QTest::newRow("two-colons")        << replaced(compact, "\"annoSpesa\":", "\"annoSpesa\"::");
+    QTest::newRow("two-commas")        << replaced(compact, ",\"annoSpesa\"", ",,\"annoSpesa\"");
+    QTest::newRow("comma-before-end")  << inserted(compact, lastBrace, ",");
+    QTest::newRow("comma-in-array")    << replaced(compact, "\"provenienza\":[", "\"provenienza\":[,");
+    QTest::newRow("array-end-comma")   << replaced(compact, "\"fob\":[\"0.50\"", "\"fob\":[\"0.50\",]");
+    QTest::newRow("bare-key")          << replaced(compact, "\"annoSpesa\":", "annoSpesa:");
+    QTest::newRow("number-key")        << replaced(compact, "\"annoSpesa\":", "5:");
+    QTest::newRow("null-word")         << replaced(compact, "null", "nul");
+    QTest::newRow("null-longer")       << replaced(compact, "null", "nulll");
+    QTest::newRow("true-word")         << replaced(compact, "true", "tru");
+    QTest::newRow("true-upper")        << replaced(compact, "true", "True");
+    QTest::newRow("false-word")        << replaced(compact, "false", "fals");
+    QTest::newRow("unclosed-array")    << replaced(compact, "]", "");
+    QTest::newRow("unclosed-object")   << compact.left(lastBrace);
+    QTest::newRow("bracket-swapped")   << replaced(compact, "]", "}");
+    QTest::newRow("key-escaped")       << replaced(compact, "\"descrizione\"", "\"descri\\u007aione\"");
+    QTest::newRow("key-escaped-quote") << inserted(compact, 1, "\"a\\\"b\":1,");
+    QTest::newRow("key-utf8")          << inserted(compact, 1, "\"citt\xc3\xa0\":1,");
+    QTest::newRow("key-bad-utf8")      << inserted(compact, 1, "\"citt\xe0\":1,");
+    QTest::newRow("key-empty")         << inserted(compact, 1, "\"\":1,");
+    QTest::newRow("key-unterminated")  << compact.left(compact.indexOf("annoSpesa") + 4);
+    QTest::newRow("dup-first")         << inserted(compact, 1, "\"committente\":\"Primo\",");
+    QTest::newRow("dup-last")          << inserted(compact, lastBrace, ",\"committente\":\"Ultimo\"");
+    QTest::newRow("dup-wrong-first")   << inserted(compact, 1, "\"committente\":5,");
+    QTest::newRow("dup-wrong-last")    << inserted(compact, lastBrace, ",\"committente\":5");
+    QTest::newRow("dup-version-1")     << inserted(compact, lastBrace, ",\"versione\":1");
+    QTest::newRow("dup-voci-first")    << inserted(compact, 1, "\"voci\":[5],");
+    QTest::newRow("dup-voci-last")     << inserted(compact, lastBrace, ",\"voci\":[]");
+    QTest::newRow("dup-device-first")  << inserted(compact, firstEntry, "\"dispositivo\":{\"tipo\":\"interna\"},");
+    QTest::newRow("dup-device-last")   << inserted(compact, endOfFirstEntry, ",\"dispositivo\":{\"tipo\":\"interna\"}");
+    QTest::newRow("dup-scheda-null")   << inserted(compact, endOfFirstEntry, ",\"schedaTecnica\":null");
+    QTest::newRow("dup-scheda-object") << inserted(compact, endOfFirstEntry, ",\"schedaTecnica\":{\"g\":0.5,\"ug\":1,\"teb\":0.1,\"roeb\":0.2,\"posizione\":\"x\"}");
+    QTest::newRow("dup-fob-short")     << inserted(compact, endOfFirstEntry, ",\"fob\":[\"1.00\"]");
+    QTest::newRow("dup-provenance")    << inserted(compact, endOfFirstEntry, ",\"provenienza\":[\"altra\"]");
+    QTest::newRow("dup-device-empty")  << inserted(compact, endOfFirstEntry, ",\"dispositivo\":{}");
+    QTest::newRow("dup-in-unknown")    << inserted(compact, 1, "\"altro\":{\"a\":1,\"a\":[2]},");
+    // clang-format on
+
+    // Nesting: Qt reads 1024 levels, the job's object one of them.
+    for (const int levels : { 1022, 1023, 1024 }) {
+        QTest::addRow("arrays-%d", levels) << inserted(
+            compact, 1, "\"profondo\":" + QByteArray(levels, '[') + QByteArray(levels, ']') + ",");
+        QByteArray objects;
+        for (int i = 0; i < levels; ++i)
+            objects += "{\"a\":";
+        objects += "1" + QByteArray(levels, '}');
+        QTest::addRow("objects-%d", levels)
+            << inserted(compact, 1, "\"profondo\":" + objects + ",");
+        QTest::addRow("in-entry-%d", levels) << inserted(compact, firstEntry,
+            "\"profondo\":" + QByteArray(levels - 2, '[') + QByteArray(levels - 2, ']') + ",");
+    }
+    QTest::newRow("top-arrays-1024") << QByteArray(1024, '[') + QByteArray(1024, ']');
+    QTest::newRow("top-arrays-1025") << QByteArray(1025, '[') + QByteArray(1025, ']');
+
+    // Members this version does not know, of every kind, in each object of
+    // the file, before and after the known ones.
+    const QByteArray values[]
+        = { "null", "true", "false", "-0", "1.5e-3", "\"testo \\\"citato\\\" \\u00e0\"", "[]", "{}",
+              "[1,\"a\",null,[true,{\"x\":[]}]]", "{\"a\":{\"b\":[{}]}}",
+              "{\"formato\":1,\"voci\":5,\"descrizione\":null}", "[1,2", "{\"a\"}", "\"\xc3\"" };
+    const std::pair<const char *, QString> places[] = { { "top", "" }, { "entry", "" },
+        { "device", "dispositivo." }, { "saving", "risparmio." }, { "scheda", "schedaTecnica." } };
+    for (std::size_t v = 0; v < std::size(values); ++v) {
+        for (const auto &[place, prefix] : places) {
+            const int index = qstrcmp(place, "top") == 0 ? -1 : 0;
+            for (const char *name : { "aaa", "zzz" }) {
+                QTest::addRow("unknown-%s-%s-%zu", place, name, v)
+                    << withRaw(index, prefix + name, values[v]);
+            }
+        }
+    }
+    const PraticaFileExtra extra { "recupero",
+        { { "fileOriginale", QStringLiteral("/lavori/Città \"1\".brisola") },
+            { "scrittaIl", QStringLiteral("2026-12-19T10:00:00.000Z") } } };
+    QTest::newRow("recovery-copy") << praticaToJson(samplePratica(), &extra);
+}
+
+// Whatever the bytes, the reader accepts what Qt accepts and reads it as
+// Qt's tree of it, and refuses the rest with Qt's position.
+void TestPraticaFile::syntaxAsQt()
+{
+    QFETCH(QByteArray, bytes);
+    verifyAsQt(bytes);
+}
+
+void TestPraticaFile::unknownAndDuplicateMembers()
+{
+    // The outcomes the oracle of syntaxAsQt stands for, spelled out once.
+    const QByteArray compact = QJsonDocument(sampleObject()).toJson(QJsonDocument::Compact);
+    const qsizetype lastBrace = compact.lastIndexOf('}');
+    const auto read = [](const QByteArray &bytes) { return praticaFromJson(bytes); };
+
+    auto r = read(QByteArray(compact).insert(1, "\"committente\":\"Primo\","));
+    QCOMPARE(errorOf(r), QString());
+    QVERIFY(std::get<Pratica>(r) == samplePratica()); // the last of a key counts
+    r = read(QByteArray(compact).insert(lastBrace, ",\"committente\":\"Ultimo\""));
+    QCOMPARE(errorOf(r), QString());
+    QCOMPARE(std::get<Pratica>(r).committente, std::string("Ultimo"));
+    r = read(QByteArray(compact).insert(lastBrace, ",\"committente\":5"));
+    QCOMPARE(errorOf(r), "il campo \"committente\" non è un testo.");
+    r = read(QByteArray(compact).insert(lastBrace, ",\"voci\":[]"));
+    QCOMPARE(errorOf(r), QString());
+    QVERIFY(std::get<Pratica>(r).entries.empty());
+    const qsizetype end = compact.indexOf("},{\"aggettiOstruzioni\"");
+    r = read(QByteArray(compact).insert(end, ",\"dispositivo\":{\"tipo\":\"interna\"}"));
+    QCOMPARE(errorOf(r), "manca il campo \"dispositivo.superficie\" della voce 1.");
+    r = read(QByteArray(compact).insert(end, ",\"schedaTecnica\":null"));
+    QCOMPARE(errorOf(r), QString());
+    QVERIFY(!std::get<Pratica>(r).entries[0].scheda);
+    r = read(QByteArray(compact).insert(1, "\"voci\":5,\"zz\":{\"voci\":5,\"formato\":[]},"));
+    QCOMPARE(errorOf(r), QString());
+    QVERIFY(std::get<Pratica>(r) == samplePratica());
+}
+
+// Every file cut short is refused as JSON, wherever the cut falls (inside a
+// key, a text, an escape, a character of several bytes, a number, a word).
+void TestPraticaFile::everyPrefixRefused()
+{
+    Pratica one = samplePratica();
+    one.entries.resize(1);
+    one.note = "\"à\" \\ \x01 😀";
+    QByteArray indented = praticaToJson(one);
+    QVERIFY(indented.endsWith("}\n"));
+    indented.chop(1);
+    QByteArray compact = QJsonDocument::fromJson(indented).toJson(QJsonDocument::Compact);
+    compact.insert(1, "\"zz\":[-1.5e+3,true,false,null,\"\\ud83d\\ude00\\u00e0\\/\"],");
+    for (const QByteArray &whole : { indented, compact }) {
+        QCOMPARE(errorOf(praticaFromJson(whole)), QString());
+        for (qsizetype n = 0; n < whole.size(); ++n) {
+            const QByteArray cut = whole.left(n);
+            QJsonParseError error;
+            (void)QJsonDocument::fromJson(cut, &error);
+            QVERIFY(error.error != QJsonParseError::NoError);
+            QCOMPARE(errorOf(praticaFromJson(Exact(cut).view)), jsonFault(error));
+        }
+    }
+}
+
+void TestPraticaFile::wrongTypes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    const std::pair<const char *, QJsonValue> values[]
+        = { { "null", QJsonValue::Null }, { "bool", true }, { "number", 12 }, { "text", "testo" },
+              { "list", QJsonArray() }, { "object", QJsonObject() } };
+    struct Field {
+        const char *name;
+        int index; // of the entry, -1 for the job's own
+        const char *what;
+        const char *kind; // of `values`, read without a fault of type
+        bool nullAllowed;
+    };
+    // clang-format off
+    const Field fields[] = {
+        { "committente", -1, "un testo", "text", false },
+        { "note", -1, "un testo", "text", false },
+        { "titolo", -1, "un testo", "text", false },
+        { "inizioLavori", -1, "un testo", "text", false },
+        { "raffrescamento", -1, "vero o falso (true/false)", "bool", false },
+        { "annoSpesa", -1, "un numero intero", "number", true },
+        { "unita", -1, "un numero intero", "number", true },
+        { "voci", -1, "un elenco", "list", false },
+        { "descrizione", 0, "un testo", "text", false },
+        { "inclinata", 1, "vero o falso (true/false)", "bool", false },
+        { "fob", 1, "un elenco", "list", false },
+        { "provenienza", 0, "un elenco", "list", false },
+        { "dispositivo", 0, "un oggetto", "object", false },
+        { "risparmio", 1, "un oggetto", "object", false },
+        { "schedaTecnica", 0, "un oggetto", "object", true },
+        { "dispositivo.superficie", 1, "un numero", "number", false },
+        { "dispositivo.costo", 0, "un numero", "number", true },
+        { "dispositivo.componentiUE", 1, "vero o falso (true/false)", "bool", false },
+        { "dispositivo.tipo", 0, "un testo", "text", false },
+        { "risparmio.valore", 0, "un numero", "number", false },
+        { "risparmio.testo", 1, "un testo", "text", false },
+        { "schedaTecnica.g", 0, "un numero", "number", false },
+        { "schedaTecnica.posizione", 0, "un testo", "text", false },
+    };
+    // clang-format on
+    for (const Field &f : fields) {
+        for (const auto &[kind, value] : values) {
+            if (qstrcmp(kind, f.kind) == 0)
+                continue;
+            const QString where
+                = f.index < 0 ? QString() : QStringLiteral(" della voce %1").arg(f.index + 1);
+            QTest::addRow("%s-%s", f.name, kind)
+                << withField(f.index, f.name, value)
+                << (value.isNull() && f.nullAllowed
+                           ? QString()
+                           : QStringLiteral("il campo \"%1\"%2 non è %3.")
+                                 .arg(QString::fromUtf8(f.name), where, QString::fromUtf8(f.what)));
+        }
+    }
+    for (const auto &[kind, value] : values) {
+        if (qstrcmp(kind, "number") != 0) {
+            QTest::addRow("versione-%s", kind) << withField(
+                -1, "versione", value) << "il campo \"versione\" non è un numero intero positivo.";
+            QTest::addRow("speseTecniche-%s", kind)
+                << withField(-1, "speseTecniche", value)
+                << (value.isNull() ? QString()
+                                   : QStringLiteral("il campo \"speseTecniche\" non è %1.")
+                                         .arg(QString::fromUtf8(
+                                             value.isString() ? "un importo" : "un numero")));
+        }
+        if (qstrcmp(kind, "text") != 0)
+            QTest::addRow("formato-%s", kind) << withField(-1, "formato",
+                value) << "il file non è una pratica di Brisola (formato sconosciuto).";
+        if (qstrcmp(kind, "object") != 0)
+            QTest::addRow("voce-%s", kind) << mutated([&](QJsonObject &r) {
+                r["voci"] = QJsonArray { entryAt(r, 0), value };
+            }) << "la voce 2 non è un oggetto.";
+        if (qstrcmp(kind, "text") != 0) {
+            QJsonArray fob { "1.00", "1.00", "1.00", "1.00", "1.00", "1.00", "1.00", "1.00" };
+            fob.insert(3, value);
+            QTest::addRow("fob-item-%s", kind) << withField(
+                1, "fob", fob) << "il campo \"fob\" della voce 2 non è un elenco di testi.";
+            QTest::addRow("provenienza-item-%s", kind)
+                << withField(0, "provenienza", QJsonArray { "a", value })
+                << "il campo \"provenienza\" della voce 1 non è un elenco di testi.";
+        }
+    }
+}
+
+// A member of the wrong kind is named with the kind it should be; of several
+// faults the first in the order of the job's fields is told, wherever the
+// members sit in the file.
+void TestPraticaFile::wrongTypes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(errorOf(praticaFromJson(bytes)), expected);
+}
+
+void TestPraticaFile::faultsInFieldOrder()
+{
+    // The file's own order does not matter: here each object's members in the
+    // reverse of Qt's order, so no key comes where the reader first looks.
+    QJsonObject root = sampleObject();
+    const auto read = [&] { return praticaFromJson(reversedJson(root)); };
+    QCOMPARE(errorOf(read()), QString());
+    QVERIFY(std::get<Pratica>(read()) == samplePratica());
+
+    // Of several faults, the job's members come before its entries, and an
+    // entry's before the next one's, in the order of the job's fields.
+    QJsonObject second = entryAt(root, 1);
+    second["gtot"] = 1;
+    setEntry(root, 1, second);
+    QJsonObject first = entryAt(root, 0);
+    first["tipoVetro"] = 1;
+    first["descrizione"] = true;
+    setEntry(root, 0, first);
+    root["note"] = 1;
+    root["committente"] = 1;
+    QCOMPARE(errorOf(read()), "il campo \"committente\" non è un testo.");
+    root["committente"] = "Rossi Mario";
+    QCOMPARE(errorOf(read()), "il campo \"note\" non è un testo.");
+    root["note"] = "";
+    QCOMPARE(errorOf(read()), "il campo \"descrizione\" della voce 1 non è un testo.");
+    first["descrizione"] = "Soggiorno";
+    setEntry(root, 0, first);
+    QCOMPARE(errorOf(read()), "il campo \"tipoVetro\" della voce 1 non è un testo.");
+    setEntry(root, 0, entryAt(sampleObject(), 0));
+    QCOMPARE(errorOf(read()), "il campo \"gtot\" della voce 2 non è un testo.");
+}
+
+// A job with every kind of value, texts that need every escape and numbers
+// at their edges, reads back equal, with and without the recovery copy's
+// object.
+void TestPraticaFile::richRoundTrip()
+{
+    Pratica p = samplePratica();
+    p.note = std::string("Tutti gli escape: \" \\ / \b \f \n \r \t \x01 \x1f \x7f") + '\0'
+        + " e oltre: à è ì ò ù € « » ’ \u2028 \xef\xbf\xbe 😀 𝄞";
+    p.committente = "D’Annunzio \"Gabriele\" \\ 😀";
+    p.speseTecniche = 0.1 + 0.2;
+    p.annoSpesa = 0;
+    p.unita = 1000000;
+    p.titolo = "familiare convivente";
+    p.soggetto = "impresa";
+    const DeviceType types[] = { DeviceType::Esterna, DeviceType::Interna, DeviceType::Integrata };
+    const Regulation regulations[]
+        = { Regulation::Manuale, Regulation::Motorizzata, Regulation::Automatica };
+    for (int i = 0; i < 9; ++i) {
+        PraticaEntry e = samplePratica().entries[std::size_t(i % 2)];
+        e.description = std::string(i % 3 ? "Finestra \"" : "Porta-finestra \\ ")
+            + std::to_string(i) + " 😀 \t àèìòù";
+        e.deviceType = types[i % 3];
+        e.regulation = regulations[(i / 3) % 3];
+        e.cost = i % 4 == 0 ? std::nullopt : std::optional<double>(i * 1e8 / 8.0 + 0.01);
+        e.deviceArea = i == 0 ? 0.0 : 10000.0 / (i + 2);
+        e.saving = i % 2 ? -999999.999 : 1.0 / 3.0;
+        e.material = std::string(300 - 2, 'm') + "à€";
+        e.maker = "\x01\x02 \"Tende\" \\/";
+        if (i % 3 == 0)
+            e.scheda.reset();
+        else
+            e.scheda = SchedaTecnica { 1e-7, 10.0, 0.0, 1.0, "interna \"ventilata\"" };
+        e.provenance.clear();
+        for (int n = 0; n < (i == 8 ? 50 : i); ++n)
+            e.provenance.push_back("nota " + std::to_string(n) + (n % 2 ? " à\n" : ""));
+        p.entries.push_back(e);
+    }
+    QCOMPARE(errorOf(praticaFromJson(praticaToJson(p))), QString());
+    QVERIFY(std::get<Pratica>(praticaFromJson(praticaToJson(p))) == p);
+    const PraticaFileExtra extra { "recupero",
+        { { "fileOriginale", QStringLiteral("/lavori/Città \"1\".brisola") },
+            { "scrittaIl", QStringLiteral("2026-12-19T10:00:00.000Z") } } };
+    const auto copy = praticaFromJson(praticaToJson(p, &extra));
+    QCOMPARE(errorOf(copy), QString());
+    QVERIFY(std::get<Pratica>(copy) == p);
 }
 
 QTEST_APPLESS_MAIN(TestPraticaFile)

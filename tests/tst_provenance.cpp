@@ -17,6 +17,8 @@ using brisola::reference::CellStatus;
 using brisola::reference::Database;
 using brisola::reference::ProvenanceTable;
 
+Q_DECLARE_METATYPE(CellStatus)
+
 class TestProvenance : public QObject {
     Q_OBJECT
 
@@ -31,6 +33,8 @@ private slots:
     void checkerListsEstimates();
     void checkerAcceptsFileWithoutProvenance();
     void laterRangeWins();
+    void storedCellsReadAsTexts_data();
+    void storedCellsReadAsTexts();
 
 private:
     QStringList provinces();
@@ -423,6 +427,77 @@ void TestProvenance::laterRangeWins()
             QCOMPARE(
                 origin.status, expected.isEmpty() ? CellStatus::Unknown : CellStatus::Estimated);
         }
+}
+
+void TestProvenance::storedCellsReadAsTexts_data()
+{
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<CellStatus>("status");
+    QTest::addColumn<QString>("source");
+
+    // A row of Provenienza for TABFsh SUDI, as its cells are stored; the row looked
+    // at and the origin it must have.
+    // clang-format off
+    QTest::newRow("integers")            << "2, 4, 'stimato', 'S'"                  << 3 << CellStatus::Estimated << "S";
+    QTest::newRow("rows as texts")       << "' 2 ', '4', 'interpolato', 'S'"        << 4 << CellStatus::Interpolated << "S";
+    QTest::newRow("rows as reals")       << "2.0, 4.7, 'stimato', 'S'"              << 4 << CellStatus::Estimated << "S";
+    QTest::newRow("row null: no range")  << "NULL, 4, 'stimato', 'S'"               << 3 << CellStatus::Unknown << "";
+    QTest::newRow("row a word: no range") << "'due', 4, 'stimato', 'S'"             << 3 << CellStatus::Unknown << "";
+    QTest::newRow("status as blob")      << "2, 4, CAST('stimato' AS BLOB), 'S'"    << 2 << CellStatus::Estimated << "S";
+    QTest::newRow("status a number")     << "2, 4, 5, 'S'"                          << 2 << CellStatus::Unknown << "S";
+    QTest::newRow("status unknown word") << "2, 4, 'Stimato', 'S'"                  << 2 << CellStatus::Unknown << "S";
+    QTest::newRow("source null")         << "2, 4, 'stimato', NULL"                 << 2 << CellStatus::Estimated << "";
+    QTest::newRow("source a number")     << "2, 4, 'stimato', 7"                    << 2 << CellStatus::Estimated << "7";
+    QTest::newRow("source a real")       << "2, 4, 'stimato', 7.5"                  << 2 << CellStatus::Estimated << "7.5";
+    QTest::newRow("source a blob")       << "2, 4, 'stimato', CAST('Città' AS BLOB)" << 2 << CellStatus::Estimated << "Città";
+    // clang-format on
+}
+
+// The cells of Provenienza are read in place: whatever their storage class, each
+// reads as its text (or number) would. Rows around the one looked at repeat texts
+// as a real table does, alternating between two sources and two descriptions.
+void TestProvenance::storedCellsReadAsTexts()
+{
+    QFETCH(QString, values);
+    QFETCH(int, row);
+    QFETCH(CellStatus, status);
+    QFETCH(QString, source);
+
+    const QString path = m_dir.filePath(QStringLiteral("celle.sqlite"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(QStringLiteral(BRISOLA_REFERENCE_DB), path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QStringList sql { QStringLiteral("DELETE FROM Provenienza;") };
+    for (int i = 0; i < 12; ++i)
+        sql << QStringLiteral("INSERT INTO Provenienza VALUES ('TABFsh', 'SUDI', %1, %1, "
+                              "'%2', '%3', '%4');")
+                   .arg(20 + i)
+                   .arg(i % 2 ? QStringLiteral("stimato") : QStringLiteral("pubblicato"))
+                   .arg(i % 2 ? QStringLiteral("Città") : QStringLiteral("S2"))
+                   .arg(i % 2 ? QStringLiteral("stima") : QStringLiteral("fonte pubblicata"));
+    sql << QStringLiteral("INSERT INTO Provenienza VALUES ('TABFsh', 'SUDI', %1, 'una riga');")
+               .arg(values);
+    sql << QStringLiteral("INSERT INTO Provenienza VALUES ('TABFsh', 'SUDI', 40, 40, "
+                          "'interpolato', 'Città', 'stima');");
+    QString error;
+    QVERIFY2(brisola::test::execSql(path, sql.join(u'\n'), &error), qPrintable(error));
+
+    const Database db(path);
+    const ProvenanceTable table = ProvenanceTable::read(db);
+    QVERIFY2(table.ok(), qPrintable(table.error()));
+    const auto origin = table.origin(QStringLiteral("TABFsh"), QStringLiteral("SUDI"), row);
+    QCOMPARE(origin.status, status);
+    QCOMPARE(origin.source, source);
+    for (int i = 0; i < 12; ++i) {
+        const auto around = table.origin(QStringLiteral("TABFsh"), QStringLiteral("SUDI"), 20 + i);
+        QCOMPARE(around.source, i % 2 ? QStringLiteral("Città") : QStringLiteral("S2"));
+        QCOMPARE(around.sourceText,
+            i % 2 ? QStringLiteral("stima") : QStringLiteral("fonte pubblicata"));
+    }
+    const auto last = table.origin(QStringLiteral("TABFsh"), QStringLiteral("SUDI"), 40);
+    QCOMPARE(last.status, CellStatus::Interpolated);
+    QCOMPARE(last.source, QStringLiteral("Città"));
 }
 
 QTEST_GUILESS_MAIN(TestProvenance)

@@ -6,7 +6,11 @@ namespace brisola::files {
 
 void writeNote(const QString &line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
+    writeOut(line.toUtf8() + '\n');
+}
+
+void writeOut(const QByteArray &bytes)
+{
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
 }

@@ -2,14 +2,13 @@
 
 #include "files/boundedread.h"
 #include "files/textfile.h"
+#include "pratica/jsoncursor.h"
 #include "pratica/praticarules.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QJsonParseError>
 #include <QLocale>
 #include <QStringList>
@@ -19,6 +18,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -249,261 +251,778 @@ namespace {
         w.endObject();
     }
 
-    // The text as UTF-8; most are ASCII, narrowed in one pass without the
-    // intermediate byte array of QString::toStdString.
-    std::string utf8(const QString &text)
-    {
-        std::string out(static_cast<std::size_t>(text.size()), '\0');
-        const QChar *from = text.constData();
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            if (from[i].unicode() >= 0x80)
-                return text.toStdString();
-            out[i] = static_cast<char>(from[i].unicode());
+    // The keys of one kind of object of the job file, in the order the file is
+    // written (ascending). A key is first compared with the one after the
+    // previous member's, so a file in that order costs one comparison of bytes
+    // per member; other orders and unknown keys fall back to the whole list.
+    template <std::size_t N> class Keys {
+    public:
+        constexpr explicit Keys(std::array<std::string_view, N> names)
+            : m_names(names)
+        {
         }
-        return out;
+
+        // The index of `key`, or N for a member this version does not know.
+        std::size_t find(std::string_view key, std::size_t &next) const
+        {
+            if (next < N && m_names[next] == key)
+                return next++;
+            for (std::size_t i = 0; i < N; ++i) {
+                if (m_names[i] == key) {
+                    next = i + 1;
+                    return i;
+                }
+            }
+            return N;
+        }
+
+        std::string_view operator[](std::size_t i) const { return m_names[i]; }
+
+    private:
+        std::array<std::string_view, N> m_names;
+    };
+
+    namespace top {
+        enum Field : std::size_t {
+            abitazionePrincipale,
+            annoSpesa,
+            art11c2,
+            categoriaCatastale,
+            codiceFiscale,
+            committente,
+            comune,
+            cpid,
+            data,
+            dataInvio,
+            fineLavori,
+            formato,
+            indirizzo,
+            inizioLavori,
+            note,
+            raffrescamento,
+            serramentiConformi,
+            soggetto,
+            speseTecniche,
+            titolo,
+            unita,
+            versione,
+            voci,
+            count
+        };
+        constexpr Keys<count> keys(
+            { "abitazionePrincipale", "annoSpesa", "art11c2", "categoriaCatastale", "codiceFiscale",
+                "committente", "comune", "cpid", "data", "dataInvio", "fineLavori", "formato",
+                "indirizzo", "inizioLavori", "note", "raffrescamento", "serramentiConformi",
+                "soggetto", "speseTecniche", "titolo", "unita", "versione", "voci" });
+    } // namespace top
+
+    namespace entry {
+        enum Field : std::size_t {
+            aggettiOstruzioni,
+            aggettoOrizzontale,
+            aggettoVerticale,
+            angoloAggettoOrizzontale,
+            angoloAggettoVerticale,
+            angoloOstruzione,
+            descrizione,
+            dispositivo,
+            eer,
+            esposizione,
+            fob,
+            gtot,
+            inclinata,
+            inclinazione,
+            latoAggettoVerticale,
+            origineGtot,
+            ostruzione,
+            provenienza,
+            provincia,
+            risparmio,
+            schedaTecnica,
+            superficieVetro,
+            tipoVetro,
+            count
+        };
+        constexpr Keys<count> keys({ "aggettiOstruzioni", "aggettoOrizzontale", "aggettoVerticale",
+            "angoloAggettoOrizzontale", "angoloAggettoVerticale", "angoloOstruzione", "descrizione",
+            "dispositivo", "eer", "esposizione", "fob", "gtot", "inclinata", "inclinazione",
+            "latoAggettoVerticale", "origineGtot", "ostruzione", "provenienza", "provincia",
+            "risparmio", "schedaTecnica", "superficieVetro", "tipoVetro" });
+    } // namespace entry
+
+    namespace device {
+        enum Field : std::size_t {
+            comandoRadiazioneSolare,
+            componentiUE,
+            costo,
+            dop,
+            gtotVetroC,
+            materiale,
+            modello,
+            norma,
+            produttore,
+            regolazione,
+            superficie,
+            tipo,
+            count
+        };
+        constexpr Keys<count> keys(
+            { "comandoRadiazioneSolare", "componentiUE", "costo", "dop", "gtotVetroC", "materiale",
+                "modello", "norma", "produttore", "regolazione", "superficie", "tipo" });
+    } // namespace device
+
+    namespace saving {
+        enum Field : std::size_t { apportoEstivo, testo, valore, count };
+        constexpr Keys<count> keys({ "apportoEstivo", "testo", "valore" });
+    } // namespace saving
+
+    namespace scheda {
+        enum Field : std::size_t { g, posizione, roeb, teb, ug, count };
+        constexpr Keys<count> keys({ "g", "posizione", "roeb", "teb", "ug" });
+    } // namespace scheda
+
+    template <std::size_t N> using Seen = std::array<JsonKind, N>;
+
+    // What one element of "voci" held, beside the values already in its
+    // PraticaEntry: the kind of each member (Missing where there was none).
+    struct EntrySeen {
+        bool object = false;
+        Seen<entry::count> fields {};
+        Seen<device::count> device {};
+        Seen<saving::count> saving {};
+        Seen<scheda::count> scheda {};
+        std::string deviceType;
+        std::string regulation;
+        std::size_t factors = 0;
+        bool factorsTexts = true;
+        bool provenanceTexts = true;
+    };
+
+    // The job file as read in one pass, before its checks: the job's values
+    // where the file holds them with the kind they should have, and what each
+    // member was. Of a key given twice the last is kept, as in Qt.
+    struct FileRead {
+        bool object = false;
+        Pratica pratica;
+        Seen<top::count> fields {};
+        std::string format;
+        double version = 0.0;
+        double annoSpesa = 0.0;
+        double unita = 0.0;
+        std::string speseText;
+        double speseNumber = 0.0;
+        std::size_t entryCount = 0;
+        std::vector<EntrySeen> entries;
+    };
+
+    // A value meant to be of one kind, read into its place when it is; any
+    // other is skipped. Each gives the kind the value was.
+    JsonKind readText(JsonCursor &c, std::string &out)
+    {
+        const JsonKind kind = c.kind();
+        if (kind == JsonKind::Text)
+            c.text(out);
+        else
+            c.skip();
+        return kind;
     }
 
-    // A fault found while reading; caught once at the top, so a job is read whole
-    // or not at all.
+    JsonKind readFlag(JsonCursor &c, bool &out)
+    {
+        const JsonKind kind = c.kind();
+        if (kind == JsonKind::Bool)
+            out = c.flag();
+        else
+            c.skip();
+        return kind;
+    }
+
+    JsonKind readNumber(JsonCursor &c, double &out)
+    {
+        const JsonKind kind = c.kind();
+        if (kind == JsonKind::Number)
+            out = c.number();
+        else
+            c.skip();
+        return kind;
+    }
+
+    // A list of texts; `texts` tells whether every element was one.
+    template <typename Store> JsonKind readTexts(JsonCursor &c, bool &texts, const Store &store)
+    {
+        const JsonKind kind = c.kind();
+        texts = true;
+        if (kind != JsonKind::Array) {
+            c.skip();
+            return kind;
+        }
+        if (c.enterArray()) {
+            std::size_t i = 0;
+            do {
+                if (c.kind() != JsonKind::Text) {
+                    texts = false;
+                    c.skip();
+                } else if (std::string *out = store(i)) {
+                    c.text(*out);
+                } else {
+                    c.skip();
+                }
+                ++i;
+            } while (c.nextElement());
+        }
+        return kind;
+    }
+
+    // Reads the members of an object, giving each key's index in `keys` (N
+    // for an unknown one) to `member`, which consumes the value.
+    template <std::size_t N, typename Member>
+    void readObject(JsonCursor &c, const Keys<N> &keys, const Member &member)
+    {
+        if (!c.enterObject())
+            return;
+        std::size_t next = 0;
+        do {
+            const std::size_t field = keys.find(c.key(), next);
+            if (field == N)
+                c.skip();
+            else
+                member(field);
+        } while (c.nextMember());
+    }
+
+    void readDevice(JsonCursor &c, PraticaEntry &e, EntrySeen &s)
+    {
+        s.device = {};
+        readObject(c, device::keys, [&](std::size_t field) {
+            JsonKind &kind = s.device[field];
+            switch (field) {
+            case device::comandoRadiazioneSolare:
+                kind = readFlag(c, e.solarControl);
+                break;
+            case device::componentiUE:
+                kind = readFlag(c, e.euComponents);
+                break;
+            case device::costo:
+                kind = c.kind();
+                e.cost.reset();
+                if (kind == JsonKind::Number)
+                    e.cost = c.number();
+                else
+                    c.skip();
+                break;
+            case device::dop:
+                kind = readText(c, e.dop);
+                break;
+            case device::gtotVetroC:
+                kind = readText(c, e.gtotGlassC);
+                break;
+            case device::materiale:
+                kind = readText(c, e.material);
+                break;
+            case device::modello:
+                kind = readText(c, e.model);
+                break;
+            case device::norma:
+                kind = readText(c, e.productStandard);
+                break;
+            case device::produttore:
+                kind = readText(c, e.maker);
+                break;
+            case device::regolazione:
+                kind = readText(c, s.regulation);
+                break;
+            case device::superficie:
+                kind = readNumber(c, e.deviceArea);
+                break;
+            case device::tipo:
+                kind = readText(c, s.deviceType);
+                break;
+            }
+        });
+    }
+
+    void readSaving(JsonCursor &c, PraticaEntry &e, EntrySeen &s)
+    {
+        s.saving = {};
+        readObject(c, saving::keys, [&](std::size_t field) {
+            JsonKind &kind = s.saving[field];
+            switch (field) {
+            case saving::apportoEstivo:
+                kind = readText(c, e.summerGainText);
+                break;
+            case saving::testo:
+                kind = readText(c, e.savingText);
+                break;
+            case saving::valore:
+                kind = readNumber(c, e.saving);
+                break;
+            }
+        });
+    }
+
+    void readScheda(JsonCursor &c, pratica::SchedaTecnica &t, EntrySeen &s)
+    {
+        readObject(c, scheda::keys, [&](std::size_t field) {
+            JsonKind &kind = s.scheda[field];
+            switch (field) {
+            case scheda::g:
+                kind = readNumber(c, t.g);
+                break;
+            case scheda::posizione:
+                kind = readText(c, t.position);
+                break;
+            case scheda::roeb:
+                kind = readNumber(c, t.roeb);
+                break;
+            case scheda::teb:
+                kind = readNumber(c, t.teb);
+                break;
+            case scheda::ug:
+                kind = readNumber(c, t.Ug);
+                break;
+            }
+        });
+    }
+
+    // A member that is an object, read by `read` when it is one.
+    template <typename Read> JsonKind readInner(JsonCursor &c, const Read &read)
+    {
+        const JsonKind kind = c.kind();
+        if (kind == JsonKind::Object)
+            read();
+        else
+            c.skip();
+        return kind;
+    }
+
+    void readEntry(JsonCursor &c, PraticaEntry &e, EntrySeen &s)
+    {
+        s.object = true;
+        readObject(c, entry::keys, [&](std::size_t field) {
+            JsonKind &kind = s.fields[field];
+            switch (field) {
+            case entry::aggettiOstruzioni:
+                kind = readFlag(c, e.elementsPresent);
+                break;
+            case entry::aggettoOrizzontale:
+                kind = readFlag(c, e.overhang);
+                break;
+            case entry::aggettoVerticale:
+                kind = readFlag(c, e.fin);
+                break;
+            case entry::angoloAggettoOrizzontale:
+                kind = readText(c, e.overhangAngle);
+                break;
+            case entry::angoloAggettoVerticale:
+                kind = readText(c, e.finAngle);
+                break;
+            case entry::angoloOstruzione:
+                kind = readText(c, e.obstructionAngle);
+                break;
+            case entry::descrizione:
+                kind = readText(c, e.description);
+                break;
+            case entry::dispositivo:
+                kind = readInner(c, [&] { readDevice(c, e, s); });
+                break;
+            case entry::eer:
+                kind = readText(c, e.eer);
+                break;
+            case entry::esposizione:
+                kind = readText(c, e.exposure);
+                break;
+            case entry::fob:
+                s.factors = 0;
+                kind = readTexts(c, s.factorsTexts, [&](std::size_t i) {
+                    s.factors = i + 1;
+                    return i < e.factors.size() ? &e.factors[i] : nullptr;
+                });
+                break;
+            case entry::gtot:
+                kind = readText(c, e.gtot);
+                break;
+            case entry::inclinata:
+                kind = readFlag(c, e.tiltTicked);
+                break;
+            case entry::inclinazione:
+                kind = readText(c, e.tilt);
+                break;
+            case entry::latoAggettoVerticale:
+                kind = readText(c, e.finSide);
+                break;
+            case entry::origineGtot:
+                kind = readText(c, e.gtotOrigin);
+                break;
+            case entry::ostruzione:
+                kind = readFlag(c, e.obstruction);
+                break;
+            case entry::provenienza:
+                e.provenance.clear();
+                kind = readTexts(c, s.provenanceTexts,
+                    [&](std::size_t) { return &e.provenance.emplace_back(); });
+                break;
+            case entry::provincia:
+                kind = readText(c, e.province);
+                break;
+            case entry::risparmio:
+                kind = readInner(c, [&] { readSaving(c, e, s); });
+                break;
+            case entry::schedaTecnica:
+                e.scheda.reset();
+                s.scheda = {};
+                kind = readInner(c, [&] { readScheda(c, e.scheda.emplace(), s); });
+                break;
+            case entry::superficieVetro:
+                kind = readText(c, e.area);
+                break;
+            case entry::tipoVetro:
+                kind = readText(c, e.glassType);
+                break;
+            }
+        });
+    }
+
+    // The elements of "voci": beyond the most a job may have only counted, as
+    // the count alone refuses the file.
+    void readEntries(JsonCursor &c, FileRead &f)
+    {
+        f.entryCount = 0;
+        f.pratica.entries.clear();
+        f.entries.clear();
+        if (!c.enterArray())
+            return;
+        do {
+            if (++f.entryCount > kMaxEntries) {
+                c.skip();
+                continue;
+            }
+            PraticaEntry &e = f.pratica.entries.emplace_back();
+            EntrySeen &s = f.entries.emplace_back();
+            if (c.kind() == JsonKind::Object)
+                readEntry(c, e, s);
+            else
+                c.skip();
+        } while (c.nextElement());
+    }
+
+    void readFile(const QByteArray &json, FileRead &f)
+    {
+        JsonCursor c(json.constData(), json.constData() + json.size());
+        c.begin();
+        if (c.kind() != JsonKind::Object) {
+            c.skip();
+            c.end();
+            return;
+        }
+        f.object = true;
+        Pratica &p = f.pratica;
+        readObject(c, top::keys, [&](std::size_t field) {
+            JsonKind &kind = f.fields[field];
+            switch (field) {
+            case top::abitazionePrincipale:
+                kind = readFlag(c, p.abitazionePrincipale);
+                break;
+            case top::annoSpesa:
+                kind = readNumber(c, f.annoSpesa);
+                break;
+            case top::art11c2:
+                kind = readFlag(c, p.art11c2);
+                break;
+            case top::categoriaCatastale:
+                kind = readText(c, p.categoriaCatastale);
+                break;
+            case top::codiceFiscale:
+                kind = readText(c, p.codiceFiscale);
+                break;
+            case top::committente:
+                kind = readText(c, p.committente);
+                break;
+            case top::comune:
+                kind = readText(c, p.comune);
+                break;
+            case top::cpid:
+                kind = readText(c, p.cpid);
+                break;
+            case top::data:
+                kind = readText(c, p.date);
+                break;
+            case top::dataInvio:
+                kind = readText(c, p.dataInvio);
+                break;
+            case top::fineLavori:
+                kind = readText(c, p.fineLavori);
+                break;
+            case top::formato:
+                kind = readText(c, f.format);
+                break;
+            case top::indirizzo:
+                kind = readText(c, p.indirizzo);
+                break;
+            case top::inizioLavori:
+                kind = readText(c, p.inizioLavori);
+                break;
+            case top::note:
+                kind = readText(c, p.note);
+                break;
+            case top::raffrescamento:
+                kind = readFlag(c, p.raffrescamento);
+                break;
+            case top::serramentiConformi:
+                kind = readFlag(c, p.serramentiConformi);
+                break;
+            case top::soggetto:
+                kind = readText(c, p.soggetto);
+                break;
+            case top::speseTecniche:
+                kind = c.kind();
+                if (kind == JsonKind::Text)
+                    c.text(f.speseText);
+                else
+                    readNumber(c, f.speseNumber);
+                break;
+            case top::titolo:
+                kind = readText(c, p.titolo);
+                break;
+            case top::unita:
+                kind = readNumber(c, f.unita);
+                break;
+            case top::versione:
+                kind = readNumber(c, f.version);
+                break;
+            case top::voci:
+                kind = c.kind();
+                if (kind == JsonKind::Array)
+                    readEntries(c, f);
+                else
+                    c.skip();
+                break;
+            }
+        });
+        c.end();
+    }
+
+    // A fault found by the checks; caught once at the top, so a job is read
+    // whole or not at all.
     struct Fault {
         QString message;
     };
 
-    // Reads the fields of one JSON object, naming the field and where it sits
+    // The checks of one object's members, naming the field and where it sits
     // (" della voce 4") in every fault.
-    class Fields {
+    template <std::size_t N> class Check {
     public:
-        Fields(QJsonObject object, QString prefix, QString where)
-            : m_object(std::move(object))
-            , m_prefix(std::move(prefix))
-            , m_where(std::move(where))
+        Check(const Seen<N> &seen, const Keys<N> &keys, const char *prefix, std::size_t entry)
+            : m_seen(seen)
+            , m_keys(keys)
+            , m_prefix(prefix)
+            , m_entry(entry)
         {
         }
 
-        // One lookup per field, by the key as it is written (no QString made).
-        QJsonValue value(const char *key) const
+        // What the member was; a fault when there was none.
+        JsonKind kind(std::size_t field) const
         {
-            const auto it = m_object.constFind(QLatin1StringView(key));
-            if (it == m_object.constEnd())
-                throw Fault { QStringLiteral("manca il campo \"%1\"%2.")
-                                  .arg(m_prefix + QString::fromUtf8(key), m_where) };
-            return it.value();
+            if (m_seen[field] == JsonKind::Missing)
+                throw Fault {
+                    QStringLiteral("manca il campo \"%1\"%2.").arg(name(field), where())
+                };
+            return m_seen[field];
         }
 
-        std::string text(const char *key) const
+        void is(std::size_t field, JsonKind expected, const char *what) const
         {
-            const QJsonValue v = value(key);
-            if (!v.isString())
-                throw wrongType(key, "un testo");
-            return utf8(v.toString());
+            if (kind(field) != expected)
+                throw wrongType(field, what);
         }
 
-        bool flag(const char *key) const
+        void text(std::size_t field) const { is(field, JsonKind::Text, "un testo"); }
+        void flag(std::size_t field) const
         {
-            const QJsonValue v = value(key);
-            if (!v.isBool())
-                throw wrongType(key, "vero o falso (true/false)");
-            return v.toBool();
+            is(field, JsonKind::Bool, "vero o falso (true/false)");
+        }
+        void number(std::size_t field) const { is(field, JsonKind::Number, "un numero"); }
+        void list(std::size_t field) const { is(field, JsonKind::Array, "un elenco"); }
+        void object(std::size_t field) const { is(field, JsonKind::Object, "un oggetto"); }
+
+        void optionalNumber(std::size_t field) const
+        {
+            if (kind(field) != JsonKind::Null)
+                number(field);
         }
 
-        double number(const char *key) const
+        // A whole number from 0 to 1,000,000, or null for not stated.
+        std::optional<int> optionalInteger(std::size_t field, double value) const
         {
-            const QJsonValue v = value(key);
-            if (!v.isDouble() || !std::isfinite(v.toDouble()))
-                throw wrongType(key, "un numero");
-            return v.toDouble();
-        }
-
-        std::optional<double> optionalNumber(const char *key) const
-        {
-            if (value(key).isNull())
+            const JsonKind k = kind(field);
+            if (k == JsonKind::Null)
                 return std::nullopt;
-            return number(key);
-        }
-
-        QJsonArray array(const char *key) const
-        {
-            const QJsonValue v = value(key);
-            if (!v.isArray())
-                throw wrongType(key, "un elenco");
-            return v.toArray();
-        }
-
-        Fields object(const char *key) const
-        {
-            const QJsonValue v = value(key);
-            if (!v.isObject())
-                throw wrongType(key, "un oggetto");
-            return Fields(v.toObject(), m_prefix + QString::fromUtf8(key) + '.', m_where);
-        }
-
-        std::optional<int> optionalInteger(const char *key) const
-        {
-            const QJsonValue v = value(key);
-            if (v.isNull())
-                return std::nullopt;
-            const double d = v.toDouble(-1.0);
-            if (!v.isDouble() || d < 0.0 || d > 1e6 || d != std::floor(d))
-                throw wrongType(key, "un numero intero");
-            return static_cast<int>(d);
-        }
-
-        // An amount, as a number or as a text with a decimal point or comma;
-        // null or an empty text mean not stated.
-        std::optional<double> optionalAmount(const char *key) const
-        {
-            const QJsonValue v = value(key);
-            if (v.isNull() || (v.isString() && v.toString().trimmed().isEmpty()))
-                return std::nullopt;
-            if (v.isString()) {
-                bool ok = false;
-                const double d = v.toString().trimmed().replace(',', '.').toDouble(&ok);
-                if (!ok || !std::isfinite(d))
-                    throw wrongType(key, "un importo");
-                return d;
-            }
-            return number(key);
+            if (k != JsonKind::Number || value < 0.0 || value > 1e6 || value != std::floor(value))
+                throw wrongType(field, "un numero intero");
+            return static_cast<int>(value);
         }
 
         // An ISO date or an empty text.
-        std::string date(const char *key) const
+        void date(std::size_t field, const std::string &value) const
         {
-            const std::string t = text(key);
-            if (!t.empty() && !QDate::fromString(QString::fromStdString(t), Qt::ISODate).isValid())
-                throw notAllowed(key, t, "una data aaaa-mm-gg o nessuna");
-            return t;
+            text(field);
+            if (!value.empty()
+                && !QDate::fromString(QString::fromStdString(value), Qt::ISODate).isValid())
+                throw notAllowed(field, value, "una data aaaa-mm-gg o nessuna");
         }
 
         // One of the allowed texts or an empty one.
-        template <std::size_t N>
-        std::string choice(const char *key, const std::array<const char *, N> &allowed) const
+        template <std::size_t M>
+        void choice(std::size_t field, const std::string &value,
+            const std::array<const char *, M> &allowed) const
         {
-            const std::string t = text(key);
-            if (t.empty())
-                return t;
+            text(field);
+            if (value.empty())
+                return;
             for (const char *a : allowed) {
-                if (t == a)
-                    return t;
+                if (value == a)
+                    return;
             }
             QStringList names;
             for (const char *a : allowed)
                 names << QStringLiteral("\"%1\"").arg(QString::fromUtf8(a));
-            throw notAllowed(key, t, names.join(", ").toUtf8().constData());
+            throw notAllowed(field, value, names.join(", ").toUtf8().constData());
         }
 
-        bool has(const char *key) const { return m_object.contains(QString::fromUtf8(key)); }
-
-        std::vector<std::string> texts(const char *key) const
-        {
-            const QJsonArray items = array(key);
-            std::vector<std::string> out;
-            out.reserve(static_cast<std::size_t>(items.size()));
-            for (const QJsonValue &item : items) {
-                if (!item.isString())
-                    throw wrongType(key, "un elenco di testi");
-                out.push_back(utf8(item.toString()));
-            }
-            return out;
-        }
-
-        Fault wrongType(const char *key, const char *expected) const
+        Fault wrongType(std::size_t field, const char *expected) const
         {
             return Fault { QStringLiteral("il campo \"%1\"%2 non è %3.")
-                               .arg(m_prefix + QString::fromUtf8(key), m_where,
-                                   QString::fromUtf8(expected)) };
+                               .arg(name(field), where(), QString::fromUtf8(expected)) };
         }
 
-        Fault notAllowed(const char *key, const std::string &value, const char *allowed) const
+        Fault notAllowed(std::size_t field, const std::string &value, const char *allowed) const
         {
             return Fault { QStringLiteral(
                 "il campo \"%1\"%2 ha il valore \"%3\", non ammesso (%4).")
-                               .arg(m_prefix + QString::fromUtf8(key), m_where,
-                                   QString::fromStdString(value), QString::fromUtf8(allowed)) };
+                               .arg(name(field), where(), QString::fromStdString(value),
+                                   QString::fromUtf8(allowed)) };
         }
 
     private:
-        QJsonObject m_object;
-        QString m_prefix;
-        QString m_where;
+        QString name(std::size_t field) const
+        {
+            const std::string_view key = m_keys[field];
+            return QString::fromUtf8(m_prefix)
+                + QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+        }
+        QString where() const
+        {
+            return m_entry ? QStringLiteral(" della voce %1").arg(m_entry) : QString();
+        }
+
+        const Seen<N> &m_seen;
+        const Keys<N> &m_keys;
+        const char *m_prefix;
+        std::size_t m_entry; // from 1; 0 for the job's own members
     };
 
-    PraticaEntry entryFromJson(const Fields &f, int version)
+    // The checks of entry `number` (from 1), in the order of its fields; the
+    // first fault found is the one told.
+    void checkEntry(PraticaEntry &e, const EntrySeen &s, std::size_t number, int version)
     {
-        PraticaEntry e;
-        e.description = f.text("descrizione");
-        e.province = f.text("provincia");
-        e.glassType = f.text("tipoVetro");
-        e.exposure = f.text("esposizione");
-        e.tiltTicked = f.flag("inclinata");
-        e.tilt = f.text("inclinazione");
-        e.eer = f.text("eer");
-        e.area = f.text("superficieVetro");
-        e.gtot = f.text("gtot");
-        e.elementsPresent = f.flag("aggettiOstruzioni");
-        e.overhang = f.flag("aggettoOrizzontale");
-        e.fin = f.flag("aggettoVerticale");
-        e.obstruction = f.flag("ostruzione");
-        e.overhangAngle = f.text("angoloAggettoOrizzontale");
-        e.finAngle = f.text("angoloAggettoVerticale");
-        e.finSide = f.text("latoAggettoVerticale");
-        e.obstructionAngle = f.text("angoloOstruzione");
+        using namespace entry;
+        const Check f(s.fields, keys, "", number);
+        f.text(descrizione);
+        f.text(provincia);
+        f.text(tipoVetro);
+        f.text(esposizione);
+        f.flag(inclinata);
+        f.text(inclinazione);
+        f.text(eer);
+        f.text(superficieVetro);
+        f.text(gtot);
+        f.flag(aggettiOstruzioni);
+        f.flag(aggettoOrizzontale);
+        f.flag(aggettoVerticale);
+        f.flag(ostruzione);
+        f.text(angoloAggettoOrizzontale);
+        f.text(angoloAggettoVerticale);
+        f.text(latoAggettoVerticale);
+        f.text(angoloOstruzione);
 
-        const std::vector<std::string> factors = f.texts("fob");
-        if (factors.size() != e.factors.size())
-            throw f.wrongType("fob", "un elenco di 9 testi");
-        std::copy(factors.begin(), factors.end(), e.factors.begin());
+        f.list(fob);
+        if (!s.factorsTexts)
+            throw f.wrongType(fob, "un elenco di testi");
+        if (s.factors != e.factors.size())
+            throw f.wrongType(fob, "un elenco di 9 testi");
 
-        const Fields device = f.object("dispositivo");
-        const std::string type = device.text("tipo");
-        const std::optional<pratica::DeviceType> deviceType = pratica::deviceTypeFromText(type);
-        if (!deviceType)
-            throw device.notAllowed("tipo", type, "esterna, interna o integrata");
-        e.deviceType = *deviceType;
-        e.deviceArea = device.number("superficie");
-        e.material = device.text("materiale");
-        const std::string regulation = device.text("regolazione");
-        const std::optional<pratica::Regulation> reg = pratica::regulationFromText(regulation);
-        if (!reg)
-            throw device.notAllowed("regolazione", regulation, "manuale, motorizzata o automatica");
-        e.regulation = *reg;
-        e.cost = device.optionalNumber("costo");
+        f.object(dispositivo);
+        const Check d(s.device, device::keys, "dispositivo.", number);
+        d.text(device::tipo);
+        const std::optional<pratica::DeviceType> type = pratica::deviceTypeFromText(s.deviceType);
+        if (!type)
+            throw d.notAllowed(device::tipo, s.deviceType, "esterna, interna o integrata");
+        e.deviceType = *type;
+        d.number(device::superficie);
+        d.text(device::materiale);
+        d.text(device::regolazione);
+        const std::optional<pratica::Regulation> regulation
+            = pratica::regulationFromText(s.regulation);
+        if (!regulation)
+            throw d.notAllowed(
+                device::regolazione, s.regulation, "manuale, motorizzata o automatica");
+        e.regulation = *regulation;
+        d.optionalNumber(device::costo);
 
-        const Fields saving = f.object("risparmio");
-        e.savingText = saving.text("testo");
-        e.saving = saving.number("valore");
+        f.object(risparmio);
+        const Check r(s.saving, saving::keys, "risparmio.", number);
+        r.text(saving::testo);
+        r.number(saving::valore);
 
-        // Version 1 knew none of the device's papers: they stay not stated.
         if (version >= 2) {
-            e.gtotOrigin = f.choice("origineGtot", pratica::gtotOrigins);
-            e.gtotGlassC = device.text("gtotVetroC");
-            e.maker = device.text("produttore");
-            e.model = device.text("modello");
-            e.productStandard = device.choice("norma", pratica::productStandards);
-            e.dop = device.text("dop");
-            e.euComponents = device.flag("componentiUE");
-            e.solarControl = device.flag("comandoRadiazioneSolare");
-            e.summerGainText = saving.text("apportoEstivo");
+            f.choice(origineGtot, e.gtotOrigin, pratica::gtotOrigins);
+            d.text(device::gtotVetroC);
+            d.text(device::produttore);
+            d.text(device::modello);
+            d.choice(device::norma, e.productStandard, pratica::productStandards);
+            d.text(device::dop);
+            d.flag(device::componentiUE);
+            d.flag(device::comandoRadiazioneSolare);
+            r.text(saving::apportoEstivo);
+        } else {
+            // Version 1 knew none of the device's papers: they stay not
+            // stated, whatever members of those names the file holds.
+            const PraticaEntry blank;
+            e.gtotOrigin = blank.gtotOrigin;
+            e.gtotGlassC = blank.gtotGlassC;
+            e.maker = blank.maker;
+            e.model = blank.model;
+            e.productStandard = blank.productStandard;
+            e.dop = blank.dop;
+            e.euComponents = blank.euComponents;
+            e.solarControl = blank.solarControl;
+            e.summerGainText = blank.summerGainText;
         }
 
-        if (!f.value("schedaTecnica").isNull()) {
-            const Fields s = f.object("schedaTecnica");
-            e.scheda = pratica::SchedaTecnica { s.number("g"), s.number("ug"), s.number("teb"),
-                s.number("roeb"), s.text("posizione") };
+        if (f.kind(schedaTecnica) != JsonKind::Null) {
+            f.object(schedaTecnica);
+            const Check t(s.scheda, scheda::keys, "schedaTecnica.", number);
+            t.number(scheda::g);
+            t.number(scheda::ug);
+            t.number(scheda::teb);
+            t.number(scheda::roeb);
+            t.text(scheda::posizione);
         }
-        e.provenance = f.texts("provenienza");
-        return e;
+        f.list(provenienza);
+        if (!s.provenanceTexts)
+            throw f.wrongType(provenienza, "un elenco di testi");
     }
 
-    Pratica praticaFromObject(const QJsonObject &root)
+    // The job from what was read, checked member by member in the order of
+    // the job's fields.
+    Pratica checked(FileRead &f)
     {
-        const Fields top(root, QString(), QString());
-        const QJsonValue format = root.value("formato");
-        if (!format.isString() || format.toString() != QLatin1String(praticaFormatName))
+        using namespace top;
+        const Check t(f.fields, keys, "", 0);
+        if (f.fields[formato] != JsonKind::Text || f.format != praticaFormatName)
             throw Fault { QStringLiteral(
                 "il file non è una pratica di Brisola (formato sconosciuto).") };
-        const QJsonValue version = top.value("versione");
-        const double v = version.toDouble(-1.0);
-        if (!version.isDouble() || v < 1.0 || v != std::floor(v))
+        const double v = f.version;
+        if (t.kind(versione) != JsonKind::Number || v < 1.0 || v != std::floor(v))
             throw Fault { QStringLiteral(
                 "il campo \"versione\" non è un numero intero positivo.") };
         if (v > praticaFormatVersion)
@@ -513,50 +1032,83 @@ namespace {
                 "%2). Aggiornare il programma.")
                               .arg(QString::number(v, 'f', 0))
                               .arg(praticaFormatVersion) };
+        const int version = static_cast<int>(v);
 
-        Pratica p;
-        p.committente = top.text("committente");
-        p.indirizzo = top.text("indirizzo");
-        p.note = top.text("note");
-        p.date = top.text("data");
+        Pratica &p = f.pratica;
+        t.text(committente);
+        t.text(indirizzo);
+        t.text(note);
+        t.text(data);
         if (!QDate::fromString(QString::fromStdString(p.date), Qt::ISODate).isValid())
-            throw top.notAllowed("data", p.date, "una data aaaa-mm-gg");
-        const QJsonArray entries = top.array("voci");
-        if (static_cast<std::size_t>(entries.size()) > kMaxEntries)
+            throw t.notAllowed(data, p.date, "una data aaaa-mm-gg");
+        t.list(voci);
+        if (f.entryCount > kMaxEntries)
             throw Fault { QStringLiteral("la pratica ha %1 voci, più delle %2 ammesse.")
-                              .arg(entries.size())
+                              .arg(f.entryCount)
                               .arg(kMaxEntries) };
-        p.entries.reserve(static_cast<std::size_t>(entries.size()));
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            const QString where = QStringLiteral(" della voce %1").arg(i + 1);
-            if (!entries.at(i).isObject())
+        for (std::size_t i = 0; i < p.entries.size(); ++i) {
+            if (!f.entries[i].object)
                 throw Fault { QStringLiteral("la voce %1 non è un oggetto.").arg(i + 1) };
-            p.entries.push_back(entryFromJson(
-                Fields(entries.at(i).toObject(), QString(), where), static_cast<int>(v)));
+            checkEntry(p.entries[i], f.entries[i], i + 1, version);
         }
 
-        // Version 1 knew none of what the incentives and ENEA's form ask: the
-        // defaults say "not stated".
-        if (v >= 2) {
-            p.codiceFiscale = top.text("codiceFiscale");
-            p.titolo = top.choice("titolo", pratica::titoli);
-            p.abitazionePrincipale = top.flag("abitazionePrincipale");
-            p.comune = top.text("comune");
-            p.categoriaCatastale = top.text("categoriaCatastale");
-            p.inizioLavori = top.date("inizioLavori");
-            p.fineLavori = top.date("fineLavori");
-            p.annoSpesa = top.optionalInteger("annoSpesa");
-            p.raffrescamento = top.flag("raffrescamento");
-            p.soggetto = top.choice("soggetto", pratica::soggetti);
-            p.art11c2 = top.flag("art11c2");
-            p.serramentiConformi = top.flag("serramentiConformi");
-            p.speseTecniche = top.optionalAmount("speseTecniche");
-            if (top.has("unita"))
-                p.unita = top.optionalInteger("unita");
-            p.cpid = top.text("cpid");
-            p.dataInvio = top.date("dataInvio");
+        if (version < 2) {
+            // Version 1 knew none of what the incentives and ENEA's form ask:
+            // the defaults say "not stated".
+            Pratica v1;
+            v1.committente = std::move(p.committente);
+            v1.indirizzo = std::move(p.indirizzo);
+            v1.note = std::move(p.note);
+            v1.date = std::move(p.date);
+            v1.entries = std::move(p.entries);
+            return v1;
         }
-        return p;
+        t.text(codiceFiscale);
+        t.choice(titolo, p.titolo, pratica::titoli);
+        t.flag(abitazionePrincipale);
+        t.text(comune);
+        t.text(categoriaCatastale);
+        t.date(inizioLavori, p.inizioLavori);
+        t.date(fineLavori, p.fineLavori);
+        p.annoSpesa = t.optionalInteger(annoSpesa, f.annoSpesa);
+        t.flag(raffrescamento);
+        t.choice(soggetto, p.soggetto, pratica::soggetti);
+        t.flag(art11c2);
+        t.flag(serramentiConformi);
+        // The fees as a number or as a text with a decimal point or comma;
+        // null or an empty text mean not stated.
+        const JsonKind fees = t.kind(speseTecniche);
+        const QString feesText = QString::fromStdString(f.speseText).trimmed();
+        if (fees == JsonKind::Null || (fees == JsonKind::Text && feesText.isEmpty())) {
+            p.speseTecniche = std::nullopt;
+        } else if (fees == JsonKind::Text) {
+            bool ok = false;
+            const double d = QString(feesText).replace(',', '.').toDouble(&ok);
+            if (!ok || !std::isfinite(d))
+                throw t.wrongType(speseTecniche, "un importo");
+            p.speseTecniche = d;
+        } else {
+            t.number(speseTecniche);
+            p.speseTecniche = f.speseNumber;
+        }
+        // The number of units may be left out.
+        if (f.fields[unita] != JsonKind::Missing)
+            p.unita = t.optionalInteger(unita, f.unita);
+        t.text(cpid);
+        t.date(dataInvio, p.dataInvio);
+        return std::move(p);
+    }
+
+    // Qt's parser says where the bytes stop being JSON, as the message always
+    // has; it runs only on a file already refused.
+    QString syntaxMessage(const QByteArray &json, const JsonSyntaxFault &fault)
+    {
+        QJsonParseError parseError;
+        (void)QJsonDocument::fromJson(json, &parseError);
+        const qsizetype offset
+            = parseError.error != QJsonParseError::NoError ? parseError.offset : fault.offset;
+        return QStringLiteral("il file non è in formato JSON (errore al carattere %1).")
+            .arg(offset);
     }
 
 } // namespace
@@ -604,17 +1156,17 @@ std::variant<Pratica, PraticaFileError> praticaFromJson(const QByteArray &json)
 std::variant<Pratica, PraticaFileError> praticaFromJson(
     const QByteArray &json, const PraticaRules &rules)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return PraticaFileError { QStringLiteral(
-            "il file non è in formato JSON (errore al carattere %1).")
-                                      .arg(parseError.offset) };
-    if (!document.isObject())
+    FileRead read;
+    try {
+        readFile(json, read);
+    } catch (const JsonSyntaxFault &fault) {
+        return PraticaFileError { syntaxMessage(json, fault) };
+    }
+    if (!read.object)
         return PraticaFileError { QStringLiteral(
             "il file non è una pratica di Brisola (formato sconosciuto).") };
     try {
-        Pratica pratica = praticaFromObject(document.object());
+        Pratica pratica = checked(read);
         if (auto problem = praticaRuleProblem(pratica, rules))
             return PraticaFileError { *problem };
         return pratica;

@@ -9,6 +9,7 @@
 #include "reference/shadingreads.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -202,50 +203,100 @@ ProvenanceTable ProvenanceTable::read(const Database &db)
     }
     if (found.value().empty())
         return out;
-    const Read<std::vector<Row>> rows
-        = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                       .arg(names(vocab::kProvenanceColumns).join(QStringLiteral(", ")),
-                           name(vocab::kProvenanceTable)));
+    // The same few names and sources repeat over thousands of rows: one copy of
+    // each, found by the stored bytes without decoding them again.
+    // Rows next to each other mostly repeat one of the last few texts of a column:
+    // those are compared first.
+    struct Recent {
+        QByteArray bytes;
+        QString text;
+    };
+    std::array<std::array<Recent, 4>, 7> recent;
+    QHash<QByteArray, QString> texts;
+    QSet<QString> others;
+    const auto shared = [&](const RowView &row, int column) -> QString {
+        if (row.kind(column) == RowView::Kind::Text) {
+            const QByteArrayView bytes = row.bytes(column);
+            auto &last = recent[static_cast<std::size_t>(column)];
+            for (std::size_t i = 0; i < last.size(); ++i)
+                if (!last[i].text.isNull() && QByteArrayView(last[i].bytes) == bytes) {
+                    std::rotate(last.begin(), last.begin() + i, last.begin() + i + 1);
+                    return last.front().text;
+                }
+            const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+            auto it = texts.constFind(key);
+            if (it == texts.constEnd())
+                it = texts.insert(bytes.toByteArray(), QString::fromUtf8(bytes));
+            std::rotate(last.begin(), last.end() - 1, last.end());
+            last.front() = { it.key(), it.value() };
+            return it.value();
+        }
+        const QString text = cellToText(row.cell(column));
+        const auto it = others.constFind(text);
+        return it != others.constEnd() ? *it : *others.insert(text);
+    };
+    const auto number = [](const RowView &row, int column) -> std::optional<double> {
+        if (row.kind(column) == RowView::Kind::Integer)
+            return static_cast<double>(row.integer(column));
+        return cellToNumber(row.cell(column));
+    };
+    const auto status = [](const RowView &row, int column) {
+        const RowView::Kind kind = row.kind(column);
+        if (kind == RowView::Kind::Text || kind == RowView::Kind::Blob) {
+            const QByteArrayView bytes = row.bytes(column);
+            for (const auto &word : kStatusWords)
+                if (bytes == QByteArrayView(word.word))
+                    return word.status;
+        }
+        return statusFromName(cellToText(row.cell(column))).value_or(CellStatus::Unknown);
+    };
+    Segments *lastSegments = nullptr;
+    const Read<qsizetype> rows
+        = db.each(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                      .arg(names(vocab::kProvenanceColumns).join(QStringLiteral(", ")),
+                          name(vocab::kProvenanceTable)),
+            {}, [&](const RowView &row) {
+                if (row.size() < 7)
+                    return false;
+                const auto first = number(row, 2);
+                const auto last = number(row, 3);
+                if (!first || !last)
+                    return true;
+                ProvenanceRange range;
+                range.table = shared(row, 0);
+                range.column = shared(row, 1);
+                range.first = static_cast<qint64>(*first);
+                range.last = static_cast<qint64>(*last);
+                range.origin.status = status(row, 4);
+                range.origin.source = shared(row, 5);
+                range.origin.sourceText = shared(row, 6);
+                out.m_ranges.push_back(std::move(range));
+                out.index(out.m_ranges.size() - 1, lastSegments);
+                return true;
+            });
     if (!rows.ok()) {
+        out.m_ranges.clear();
+        out.m_index.clear();
         out.m_error = rows.failure().detail;
         return out;
     }
     out.m_present = true;
-    // The same few names and sources repeat over thousands of rows: one copy of each.
-    QSet<QString> strings;
-    const auto shared = [&strings](const Cell &cell) {
-        const QString text = cellToText(cell);
-        const auto it = strings.constFind(text);
-        return it != strings.constEnd() ? *it : *strings.insert(text);
-    };
-    out.m_ranges.reserve(rows.value().size());
-    for (const Row &row : rows.value()) {
-        const auto first = cellToNumber(row[2]);
-        const auto last = cellToNumber(row[3]);
-        if (!first || !last)
-            continue;
-        ProvenanceRange range;
-        range.table = shared(row[0]);
-        range.column = shared(row[1]);
-        range.first = static_cast<qint64>(*first);
-        range.last = static_cast<qint64>(*last);
-        range.origin.status = statusFromName(cellToText(row[4])).value_or(CellStatus::Unknown);
-        range.origin.source = shared(row[5]);
-        range.origin.sourceText = shared(row[6]);
-        out.m_ranges.push_back(std::move(range));
-        out.index(out.m_ranges.size() - 1);
-    }
     return out;
 }
 
 // Paints the range over its column's segments: what it covers is its own from now
 // on, as a later range wins over an earlier one.
-void ProvenanceTable::index(std::size_t range)
+void ProvenanceTable::index(std::size_t range, Segments *&last)
 {
     const ProvenanceRange &r = m_ranges[range];
-    if (r.first > r.last)
+    if (r.first > r.last) {
+        last = nullptr;
         return; // covers nothing
-    Segments &segments = m_index[{ r.table, r.column }];
+    }
+    if (!last || range == 0 || m_ranges[range - 1].table != r.table
+        || m_ranges[range - 1].column != r.column)
+        last = &m_index[{ r.table, r.column }];
+    Segments &segments = *last;
     auto it = segments.lower_bound(r.first);
     // A segment that starts before the range and reaches into it keeps its head,
     // and its tail when it reaches past the range.

@@ -77,7 +77,9 @@ public:
     Column column(const QString &table, const QString &column) const;
 
 private:
-    void index(std::size_t range);
+    // Paints one range over its column's segments; `last` keeps the segments the
+    // range before painted, as ranges of one column mostly follow one another.
+    void index(std::size_t range, Segments *&last);
 
     bool m_present = false;
     QString m_error;

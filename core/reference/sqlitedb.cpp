@@ -143,7 +143,82 @@ Database::~Database()
     sqlite3_close(m_db);
 }
 
+RowView::Kind RowView::kind(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return Kind::Integer;
+    case SQLITE_FLOAT:
+        return Kind::Real;
+    case SQLITE_TEXT:
+        return Kind::Text;
+    case SQLITE_BLOB:
+        return Kind::Blob;
+    default:
+        return Kind::Null;
+    }
+}
+
+qint64 RowView::integer(int column) const
+{
+    return static_cast<qint64>(sqlite3_column_int64(m_statement, column));
+}
+
+double RowView::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+QByteArrayView RowView::bytes(int column) const
+{
+    return bytes(column, kind(column));
+}
+
+QByteArrayView RowView::bytes(int column, Kind kind) const
+{
+    // The pointer first, then the size: asking for the size first could convert
+    // the value again.
+    const auto *data = kind == Kind::Blob
+        ? static_cast<const char *>(sqlite3_column_blob(m_statement, column))
+        : reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
+}
+
+Cell RowView::cell(int column) const
+{
+    switch (const Kind k = kind(column)) {
+    case Kind::Integer:
+        return integer(column);
+    case Kind::Real:
+        return real(column);
+    case Kind::Text:
+        return QString::fromUtf8(bytes(column, k));
+    case Kind::Blob:
+        return Blob { bytes(column, k).toByteArray() };
+    case Kind::Null:
+        break;
+    }
+    return std::monostate {};
+}
+
 Read<std::vector<Row>> Database::query(const QString &sql, const QStringList &params) const
+{
+    std::vector<Row> rows;
+    const auto read = each(sql, params, [&rows](const RowView &view) {
+        Row row;
+        row.reserve(static_cast<std::size_t>(view.size()));
+        for (int c = 0; c < view.size(); ++c)
+            row.push_back(view.cell(c));
+        rows.push_back(std::move(row));
+        return true;
+    });
+    if (!read.ok())
+        return read.failure();
+    return rows;
+}
+
+Read<qsizetype> Database::each(const QString &sql, const QStringList &params,
+    const std::function<bool(const RowView &)> &row) const
 {
     if (!m_db)
         return Failure { FailureKind::OpenFailed, m_openError };
@@ -167,46 +242,19 @@ Read<std::vector<Row>> Database::query(const QString &sql, const QStringList &pa
         sqlite3_bind_text(statement.get(), i + 1, value.constData(), static_cast<int>(value.size()),
             SQLITE_TRANSIENT);
     }
-    const int columns = sqlite3_column_count(statement.get());
-    std::vector<Row> rows;
+    const RowView view(statement.get(), sqlite3_column_count(statement.get()));
+    qsizetype seen = 0;
     for (;;) {
         const int rc = sqlite3_step(statement.get());
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             return Failure { FailureKind::Query, lastError() };
-        Row row;
-        row.reserve(static_cast<std::size_t>(columns));
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(statement.get(), c)) {
-            case SQLITE_INTEGER:
-                row.emplace_back(static_cast<qint64>(sqlite3_column_int64(statement.get(), c)));
-                break;
-            case SQLITE_FLOAT:
-                row.emplace_back(sqlite3_column_double(statement.get(), c));
-                break;
-            case SQLITE_TEXT: {
-                const auto *chars
-                    = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), c));
-                const int size = sqlite3_column_bytes(statement.get(), c);
-                row.emplace_back(QString::fromUtf8(chars, size));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const auto *bytes
-                    = static_cast<const char *>(sqlite3_column_blob(statement.get(), c));
-                const int size = sqlite3_column_bytes(statement.get(), c);
-                row.emplace_back(Blob { QByteArray(bytes, size) });
-                break;
-            }
-            default:
-                row.emplace_back(std::monostate {});
-                break;
-            }
-        }
-        rows.push_back(std::move(row));
+        ++seen;
+        if (!row(view))
+            break;
     }
-    return rows;
+    return seen;
 }
 
 bool isNull(const Cell &cell)

@@ -2,14 +2,17 @@
 
 #include "reference/read.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace brisola::reference {
 
@@ -45,6 +48,33 @@ struct ReadGuard {
 // "il file di riferimento non risponde": a statement ran out of time.
 QString noResponseText();
 
+// The current row of a statement being run, read in place: its cells are valid
+// until the next row. A reader that only compares or converts a cell reads it
+// without making a Cell of it.
+class RowView {
+public:
+    enum class Kind { Null, Integer, Real, Text, Blob };
+
+    int size() const { return m_columns; }
+    Kind kind(int column) const;
+    qint64 integer(int column) const; // meaningful for Kind::Integer
+    double real(int column) const; // meaningful for Kind::Real
+    QByteArrayView bytes(int column) const; // the UTF-8 of a text, the bytes of a blob
+    // The cell as Database::query stores it.
+    Cell cell(int column) const;
+
+private:
+    friend class Database;
+    QByteArrayView bytes(int column, Kind kind) const;
+    RowView(sqlite3_stmt *statement, int columns)
+        : m_statement(statement)
+        , m_columns(columns)
+    {
+    }
+    sqlite3_stmt *m_statement;
+    int m_columns;
+};
+
 // An SQLite connection opened read-only; closed when the object goes away, on
 // every path. The program never writes the reference file, and reading it leaves
 // no file behind. Errors that a user can act on (not a file, not readable, not a
@@ -73,6 +103,12 @@ public:
     // OpenFailed (the open's text) on a connection that did not open, Query
     // (the engine's text) otherwise.
     Read<std::vector<Row>> query(const QString &sql, const QStringList &params = {}) const;
+
+    // The same statement run row by row: `row` sees each row in order, read in
+    // place, and returns false to stop early. Gives the number of rows seen, or
+    // the same failures as query().
+    Read<qsizetype> each(const QString &sql, const QStringList &params,
+        const std::function<bool(const RowView &)> &row) const;
 
 private:
     QString lastError() const;

@@ -1,5 +1,8 @@
 #include "tools/checkdb/checkdb.h"
 
+#include "files/terminaltext.h"
+#include "tools/checkdb/provenancesummary.h"
+
 #include "method/saving.h"
 #include "reference/glassreads.h"
 #include "reference/names.h"
@@ -13,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace brisola::checkdb {
@@ -148,36 +152,64 @@ namespace {
         return stored && *stored == text;
     }
 
-    bool sameCell(const Cell &a, const Cell &b)
-    {
-        if (a.index() != b.index())
-            return false;
-        if (const auto *i = std::get_if<qint64>(&a))
-            return *i == std::get<qint64>(b);
-        if (const auto *r = std::get_if<double>(&a))
-            return *r == std::get<double>(b);
-        if (const auto *t = std::get_if<QString>(&a))
-            return *t == std::get<QString>(b);
-        if (const auto *blob = std::get_if<reference::Blob>(&a))
-            return blob->bytes == std::get<reference::Blob>(b).bytes;
-        return true; // both NULL
-    }
-
+    // A table as read once, its cells row after row; the checks and the provenance
+    // summary share it.
     struct LoadedTable {
         bool usable = false;
         QStringList columns; // the columns of the schema that the table has
-        std::vector<reference::Row> rows;
+        qsizetype width = 0; // cells per row as read (the rowid alone when no column)
+        qsizetype rows = 0;
+        std::vector<Cell> cells;
 
-        qsizetype rowCount() const { return static_cast<qsizetype>(rows.size()); }
+        qsizetype rowCount() const { return rows; }
         bool has(const QString &column) const { return usable && columns.contains(column); }
-        const Cell *cell(qsizetype row, const QString &column) const
+        qsizetype columnIndex(const QString &column) const { return columns.indexOf(column); }
+        const Cell *at(qsizetype row, qsizetype index) const
         {
-            const qsizetype index = columns.indexOf(column);
             if (index < 0 || row < 0 || row >= rowCount())
                 return nullptr;
-            return &rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(index)];
+            return &cells[static_cast<std::size_t>(row * width + index)];
+        }
+        const Cell *cell(qsizetype row, const QString &column) const
+        {
+            return at(row, columnIndex(column));
         }
     };
+
+    // A cell of a row being read against one read before: the same storage class
+    // and the same value, as sameCell() compares them.
+    bool sameCell(const reference::RowView &row, int column, const Cell &stored)
+    {
+        using Kind = reference::RowView::Kind;
+        switch (row.kind(column)) {
+        case Kind::Integer: {
+            const auto *i = std::get_if<qint64>(&stored);
+            return i && *i == row.integer(column);
+        }
+        case Kind::Real: {
+            const auto *r = std::get_if<double>(&stored);
+            return r && *r == row.real(column);
+        }
+        case Kind::Text: {
+            const auto *t = std::get_if<QString>(&stored);
+            if (!t)
+                return false;
+            const QByteArrayView bytes = row.bytes(column);
+            // ASCII reads as itself; anything else is decoded as a read decodes it.
+            if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                return *t == QLatin1String(bytes.data(), bytes.size());
+            return *t == QString::fromUtf8(bytes);
+        }
+        case Kind::Blob: {
+            const auto *blob = std::get_if<reference::Blob>(&stored);
+            return blob && QByteArrayView(blob->bytes) == row.bytes(column);
+        }
+        case Kind::Null:
+            break;
+        }
+        return reference::isNull(stored);
+    }
 
     class Checker {
     public:
@@ -213,6 +245,21 @@ namespace {
             checkPositionalReads();
             checkViewsAndTriggers();
             return std::move(m_problems);
+        }
+
+        // The texts of a column of a table as read, in rowid order; nothing when the
+        // table could not be read or lacks the column.
+        std::optional<QStringList> texts(const QString &name, const QString &column)
+        {
+            const LoadedTable &t = table(name);
+            if (!t.has(column))
+                return std::nullopt;
+            const qsizetype index = t.columnIndex(column);
+            QStringList out;
+            out.reserve(t.rowCount());
+            for (qsizetype r = 0; r < t.rowCount(); ++r)
+                out << reference::cellToText(*t.at(r, index));
+            return out;
         }
 
     private:
@@ -257,6 +304,12 @@ namespace {
                 return table;
             }
             const QString from = QStringLiteral(" FROM ") + bracketed(shape.name);
+            // A table with the rowid and every column reads at once; any other is
+            // probed, so that what it lacks is named.
+            table.columns = shape.columns;
+            if (readRows(table, from).ok())
+                return table;
+            table = {};
             if (!m_db.query(QStringLiteral("SELECT rowid") + from + QStringLiteral(" LIMIT 0"))
                      .ok()) {
                 add(shape.name, -1, {},
@@ -274,23 +327,37 @@ namespace {
                 else
                     add(shape.name, -1, column, QStringLiteral("colonna mancante"));
             }
+            const auto read = readRows(table, from);
+            if (!read.ok()) {
+                add(shape.name, -1, {},
+                    QStringLiteral("lettura non riuscita: ") + read.failure().detail);
+                return LoadedTable {};
+            }
+            return table;
+        }
+
+        // Reads the table's columns (the rowid alone when it has none, so that the
+        // rows are still counted) in rowid order; on success the table is usable.
+        reference::Read<qsizetype> readRows(LoadedTable &table, const QString &from)
+        {
             QStringList selected;
             for (const auto &column : table.columns)
                 selected << bracketed(column);
-            // With no usable column, select the rowid alone so the rows are still counted.
             const QString sql = QStringLiteral("SELECT ")
                 + (selected.isEmpty() ? QStringLiteral("rowid")
                                       : selected.join(QStringLiteral(", ")))
                 + from + QStringLiteral(" ORDER BY rowid");
-            auto result = m_db.query(sql);
-            if (!result.ok()) {
-                add(shape.name, -1, {},
-                    QStringLiteral("lettura non riuscita: ") + result.failure().detail);
-                return table;
+            auto read = m_db.each(sql, {}, [&table](const reference::RowView &row) {
+                table.width = row.size();
+                for (int c = 0; c < row.size(); ++c)
+                    table.cells.push_back(row.cell(c));
+                return true;
+            });
+            if (read.ok()) {
+                table.rows = read.value();
+                table.usable = true;
             }
-            table.rows = std::move(result.value());
-            table.usable = true;
-            return table;
+            return read;
         }
 
         const LoadedTable &table(const QString &name) { return m_tables[name]; }
@@ -315,7 +382,16 @@ namespace {
         // has been reported already.
         void number(const QString &name, qsizetype row, const QString &column, Range range)
         {
-            const Cell *cell = table(name).cell(row, column);
+            const LoadedTable &t = table(name);
+            numberAt(t, name, row, column, t.columnIndex(column), range);
+        }
+
+        // number() with the table and the column's index found by the caller, once
+        // for a table with a row per province.
+        void numberAt(const LoadedTable &t, const QString &name, qsizetype row,
+            const QString &column, qsizetype index, Range range)
+        {
+            const Cell *cell = t.at(row, index);
             if (!cell)
                 return;
             const auto value = reference::cellToNumber(*cell);
@@ -411,8 +487,9 @@ namespace {
                 reference::name(vocab::kProvinceTable), reference::name(vocab::kProvinceColumn));
             const LoadedTable &t = table(reference::name(vocab::kProvinceTable));
             const qsizetype count = placeholder ? t.rowCount() - 1 : t.rowCount();
+            const qsizetype column = t.columnIndex(reference::name(vocab::kProvinceColumn));
             for (qsizetype r = 0; r < count; ++r) {
-                const Cell *cell = t.cell(r, reference::name(vocab::kProvinceColumn));
+                const Cell *cell = t.at(r, column);
                 const QString code = cell ? reference::cellToText(*cell) : QString();
                 // The saving looks the latitude up for any entry but the placeholder, while
                 // the shading factor lookup refuses an empty province outright.
@@ -442,9 +519,9 @@ namespace {
             // The program looks the latitude up with "WHERE Sigla = ?" and takes the first
             // row: the first row of each text code, found once.
             QHash<QString, qsizetype> firstRows;
-            const QString codeColumn = reference::name(vocab::kProvinceCodeColumn);
+            const qsizetype codeColumn = t.columnIndex(reference::name(vocab::kProvinceCodeColumn));
             for (qsizetype r = 0; r < t.rowCount(); ++r)
-                if (const auto *code = std::get_if<QString>(t.cell(r, codeColumn));
+                if (const auto *code = std::get_if<QString>(t.at(r, codeColumn));
                     code && !firstRows.contains(*code))
                     firstRows.insert(*code, r);
             auto firstRowFor
@@ -462,7 +539,7 @@ namespace {
                             .arg(code)
                             .arg(i));
                 else
-                    checkLatitudeRow(row);
+                    checkLatitudeRow(t, row);
             }
             // The placeholder's row may leave the latitude empty (NULL) so that choosing
             // "Seleziona" clears the field; anything stored there must still be a number.
@@ -476,16 +553,19 @@ namespace {
 
         // Latarrotondata is computed with; Latitudine is only shown, and may be a text
         // such as 45°04', but one that reads as a number must still be a latitude.
-        void checkLatitudeRow(qsizetype row)
+        void checkLatitudeRow(const LoadedTable &t, qsizetype row)
         {
-            // Once per row of a table with a row per province: the names made once.
+            // Once per row of a table with a row per province: the names and the
+            // columns found once.
             static const QString latitudes = reference::name(vocab::kLatitudeTable);
             static const QString rounded = reference::name(vocab::kRoundedLatitudeColumn);
             static const QString shownColumn = reference::name(vocab::kShownLatitudeColumn);
-            number(latitudes, row, rounded, Range::Latitude);
-            const Cell *shown = table(latitudes).cell(row, shownColumn);
+            const qsizetype roundedIndex = t.columnIndex(rounded);
+            const qsizetype shownIndex = t.columnIndex(shownColumn);
+            numberAt(t, latitudes, row, rounded, roundedIndex, Range::Latitude);
+            const Cell *shown = t.at(row, shownIndex);
             if (shown && reference::cellToNumber(*shown))
-                number(latitudes, row, shownColumn, Range::Latitude);
+                numberAt(t, latitudes, row, shownColumn, shownIndex, Range::Latitude);
         }
 
         void checkPerProvince(const QString &name, qsizetype provinces, Range range)
@@ -493,10 +573,15 @@ namespace {
             if (!table(name).usable)
                 return;
             requireRows(name, provinces, QStringLiteral("una per ogni provincia di Provincie"));
-            const qsizetype rows = std::min(provinces, table(name).rowCount());
+            const LoadedTable &t = table(name);
+            const qsizetype rows = std::min(provinces, t.rowCount());
+            std::vector<qsizetype> columns;
+            for (const auto &month : kMonths)
+                columns.push_back(t.columnIndex(month));
             for (qsizetype r = 0; r < rows; ++r)
-                for (const auto &month : kMonths)
-                    number(name, r, month, range);
+                for (qsizetype m = 0; m < kMonths.size(); ++m)
+                    numberAt(
+                        t, name, r, kMonths.at(m), columns[static_cast<std::size_t>(m)], range);
         }
 
         // Monthly tables: row 0 is January; June, July and August (rows 5 to 7) are read.
@@ -609,25 +694,31 @@ namespace {
                     return t.columns.contains(c);
                 }))
                 return; // already reported
-            const auto read = m_db.query(sql);
-            if (!read.ok() || read.value().size() != t.rows.size())
-                return;
-            for (std::size_t r = 0; r < read.value().size(); ++r) {
-                for (qsizetype c = 0; c < columns.size(); ++c) {
-                    const Cell *stored = t.cell(static_cast<qsizetype>(r), columns.at(c));
-                    const auto &row = read.value()[r];
-                    if (static_cast<std::size_t>(c) >= row.size()
-                        || !sameCell(row[static_cast<std::size_t>(c)], *stored)) {
-                        add(name, -1, {},
-                            QStringLiteral("\"%1\" restituisce le righe in un ordine diverso "
-                                           "da quello del rowid (per un indice): il programma "
-                                           "le prende per posizione e leggerebbe righe "
-                                           "sbagliate")
-                                .arg(sql));
-                        return;
-                    }
+            // Compared row by row as the statement runs; a different number of rows
+            // is not this problem.
+            std::vector<qsizetype> stored;
+            for (const QString &column : columns)
+                stored.push_back(t.columnIndex(column));
+            qsizetype r = 0;
+            bool differs = false;
+            const auto read = m_db.each(sql, {}, [&](const reference::RowView &row) {
+                if (!differs && r < t.rowCount()) {
+                    for (qsizetype c = 0; c < columns.size() && !differs; ++c)
+                        differs = c >= row.size()
+                            || !sameCell(row, static_cast<int>(c),
+                                *t.at(r, stored[static_cast<std::size_t>(c)]));
                 }
-            }
+                ++r;
+                return true;
+            });
+            if (!read.ok() || read.value() != t.rowCount() || !differs)
+                return;
+            add(name, -1, {},
+                QStringLiteral("\"%1\" restituisce le righe in un ordine diverso "
+                               "da quello del rowid (per un indice): il programma "
+                               "le prende per posizione e leggerebbe righe "
+                               "sbagliate")
+                    .arg(sql));
         }
 
         // Nothing of the program reads a view or fires a trigger: every one in the file
@@ -676,7 +767,7 @@ QString formatProblem(const Problem &problem)
     return line + QStringLiteral(": ") + problem.message;
 }
 
-CheckResult checkReferenceDatabase(const QString &path)
+CheckResult checkReferenceDatabase(const QString &path, Summary summary)
 {
     CheckResult result;
     const reference::Database db(path);
@@ -691,8 +782,53 @@ CheckResult checkReferenceDatabase(const QString &path)
         return result;
     }
     result.opened = true;
-    result.problems = Checker(db).run();
+    Checker checker(db);
+    result.problems = checker.run();
+    if (summary == Summary::With)
+        result.provenance = provenanceSummary(db,
+            checker.texts(
+                reference::name(vocab::kProvinceTable), reference::name(vocab::kProvinceColumn)),
+            checker.texts(reference::name(vocab::kLatitudeTable),
+                reference::name(vocab::kProvinceCodeColumn)));
     return result;
+}
+
+ToolOutput checkFile(const QString &path)
+{
+    ToolOutput out;
+    const auto result = checkReferenceDatabase(path, Summary::With);
+    if (!result.opened) {
+        out.err = (QStringLiteral("Impossibile aprire '") + files::visibleControls(path)
+            + QStringLiteral("' come database SQLite: ") + files::visibleControls(result.openError)
+            + u'\n')
+                      .toUtf8();
+        out.status = 2;
+        return out;
+    }
+    // Every line gathered, then encoded and written once.
+    QString text;
+    const auto line = [&text](const QString &fromFile) {
+        text += files::visibleControls(fromFile);
+        text += u'\n';
+    };
+    if (result.problems.empty()) {
+        text += QStringLiteral("Nessun problema: '") + files::visibleControls(path)
+            + QStringLiteral("' è utilizzabile da tutti i calcoli.\n");
+        out.status = 0;
+    } else {
+        for (const auto &problem : result.problems)
+            line(formatProblem(problem));
+        text += QString::number(result.problems.size())
+            + (result.problems.size() == 1 ? QStringLiteral(" problema trovato")
+                                           : QStringLiteral(" problemi trovati"))
+            + QStringLiteral(" (righe numerate da 0 nell'ordine di rowid).\n");
+        out.status = 1;
+    }
+    // What the values rest on, after the verdict; it does not change the exit status.
+    for (const auto &summaryLine : result.provenance)
+        line(summaryLine);
+    out.out = text.toUtf8();
+    return out;
 }
 
 } // namespace brisola::checkdb

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -26,12 +28,28 @@ struct CheckResult {
     bool opened = false;
     QString openError;
     std::vector<Problem> problems;
+    // What the values rest on (see provenanceSummary), when asked for.
+    QStringList provenance;
 };
+
+enum class Summary { Without, With };
 
 // Checks a reference file against everything the program relies on: tables and
 // columns, pick-list texts, row counts that link tables, and the cells that are read
 // as numbers (numeric, factors within 0..1, positive irradiation). Opens the file
-// read-only and never changes it.
-CheckResult checkReferenceDatabase(const QString &path);
+// read-only and never changes it. With the summary, the lines of provenanceSummary()
+// as well, from the same reads: every table is read once.
+CheckResult checkReferenceDatabase(const QString &path, Summary summary = Summary::Without);
+
+// What brisola-checkdb prints for one file, made whole before it is written: its
+// standard output and standard error, UTF-8, with the control characters of texts
+// from the file or the command line made visible, and its exit status (0 usable by
+// every calculation, 1 problems found, 2 not an SQLite database).
+struct ToolOutput {
+    int status = 2;
+    QByteArray out;
+    QByteArray err;
+};
+ToolOutput checkFile(const QString &path);
 
 } // namespace brisola::checkdb

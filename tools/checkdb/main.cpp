@@ -1,6 +1,6 @@
 #include "tools/checkdb/checkdb.h"
-#include "tools/checkdb/provenancesummary.h"
 
+#include "files/stdoutnote.h"
 #include "files/terminaltext.h"
 
 #include <cstring>
@@ -55,30 +55,8 @@ int main(int argc, char **argv)
         std::cerr << kUsage;
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    const auto result = brisola::checkdb::checkReferenceDatabase(path);
-    if (!result.opened) {
-        std::cerr << "Impossibile aprire '" << shown(path)
-                  << "' come database SQLite: " << shown(result.openError) << "\n";
-        return 2;
-    }
-    // What the values rest on, after the verdict; it does not change the exit status.
-    const auto printProvenance = [&path] {
-        const brisola::reference::Database db(path);
-        for (const auto &line : brisola::checkdb::provenanceSummary(db))
-            std::cout << shown(line) << "\n";
-    };
-    if (result.problems.empty()) {
-        std::cout << "Nessun problema: '" << shown(path)
-                  << "' è utilizzabile da tutti i calcoli.\n";
-        printProvenance();
-        return 0;
-    }
-    for (const auto &problem : result.problems)
-        std::cout << shown(brisola::checkdb::formatProblem(problem)) << "\n";
-    std::cout << result.problems.size()
-              << (result.problems.size() == 1 ? " problema trovato" : " problemi trovati")
-              << " (righe numerate da 0 nell'ordine di rowid).\n";
-    printProvenance();
-    return 1;
+    const auto run = brisola::checkdb::checkFile(QString::fromLocal8Bit(argv[1]));
+    std::cerr << run.err.toStdString();
+    brisola::files::writeOut(run.out);
+    return run.status;
 }

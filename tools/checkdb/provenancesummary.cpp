@@ -24,20 +24,35 @@ namespace {
         return text;
     }
 
-    // originText of each range's origin, made once per range.
+    // The texts of the origins met, each made once: origins with the same status and
+    // source have the same text (no status word holds " ["), so they share one
+    // number. A published origin has none (-1): it is left out of the summary.
     class OriginTexts {
     public:
-        const QString &text(const reference::CellOrigin *origin)
+        int id(const reference::CellOrigin *origin)
         {
-            auto it = m_texts.constFind(origin);
-            if (it == m_texts.constEnd())
-                it = m_texts.insert(
-                    origin, originText(origin ? *origin : reference::CellOrigin {}));
-            return *it;
+            if (origin && origin->status == CellStatus::Published)
+                return -1;
+            const auto known = m_ids.constFind(origin);
+            if (known != m_ids.constEnd())
+                return *known;
+            const reference::CellOrigin none;
+            const reference::CellOrigin &o = origin ? *origin : none;
+            auto found = m_byOrigin.find({ o.status, o.source });
+            if (found == m_byOrigin.end()) {
+                found = m_byOrigin.emplace(std::pair { o.status, o.source }, int(m_texts.size()))
+                            .first;
+                m_texts.push_back(originText(o));
+            }
+            m_ids.insert(origin, found->second);
+            return found->second;
         }
+        const QString &text(int id) const { return m_texts[static_cast<std::size_t>(id)]; }
 
     private:
-        QHash<const reference::CellOrigin *, QString> m_texts;
+        QHash<const reference::CellOrigin *, int> m_ids;
+        std::map<std::pair<CellStatus, QString>, int> m_byOrigin;
+        std::vector<QString> m_texts;
     };
 
     struct ColumnCell {
@@ -48,38 +63,34 @@ namespace {
 
     // "GIU, LUG stimato [STIMA-KT]; AGO interpolato [S2-INTERP]" for the cells that
     // are not published, in the order met; empty when all are. Neighbouring
-    // provinces often rest on the same ranges: the text of each combination of
-    // origins is made once.
-    using Described = std::map<std::vector<const reference::CellOrigin *>, QString>;
+    // provinces often rest on the same origins: the text of each combination is
+    // made once.
+    using Described = std::map<std::vector<int>, QString>;
 
-    QString describeCells(
-        const std::vector<ColumnCell> &cells, OriginTexts &texts, Described &described)
+    QString describeCells(const std::vector<ColumnCell> &cells, OriginTexts &texts,
+        Described &described, std::vector<int> &scratch)
     {
-        std::vector<const reference::CellOrigin *> origins;
-        origins.reserve(cells.size());
+        scratch.clear();
         for (const auto &cell : cells)
-            origins.push_back(cell.column.origin(cell.row));
-        const auto known = described.find(origins);
+            scratch.push_back(texts.id(cell.column.origin(cell.row)));
+        const auto known = described.find(scratch);
         if (known != described.end())
             return known->second;
-        std::vector<std::pair<QString, QStringList>> groups;
+        std::vector<std::pair<int, QStringList>> groups;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const auto &cell = cells[i];
-            const reference::CellOrigin *origin = origins[i];
-            if (origin && origin->status == CellStatus::Published)
+            const int id = scratch[i];
+            if (id < 0)
                 continue;
-            const QString &text = texts.text(origin);
             auto it = std::find_if(
-                groups.begin(), groups.end(), [&](const auto &g) { return g.first == text; });
+                groups.begin(), groups.end(), [&](const auto &g) { return g.first == id; });
             if (it == groups.end())
-                it = groups.insert(groups.end(), { text, {} });
-            it->second << cell.name;
+                it = groups.insert(groups.end(), { id, {} });
+            it->second << cells[i].name;
         }
         QStringList parts;
-        for (const auto &[text, columns] : groups)
-            parts << columns.join(QStringLiteral(", ")) + u' ' + text;
-        return described.emplace(std::move(origins), parts.join(QStringLiteral("; ")))
-            .first->second;
+        for (const auto &[id, columns] : groups)
+            parts << columns.join(QStringLiteral(", ")) + u' ' + texts.text(id);
+        return described.emplace(scratch, parts.join(QStringLiteral("; "))).first->second;
     }
 
     // "riga 2", "righe 2–4" for consecutive rows, "righe 2, 4" otherwise.
@@ -109,6 +120,13 @@ namespace {
 
 QStringList provenanceSummary(const reference::Database &db)
 {
+    return provenanceSummary(db, std::nullopt, std::nullopt);
+}
+
+QStringList provenanceSummary(const reference::Database &db,
+    const std::optional<QStringList> &provinceList,
+    const std::optional<QStringList> &latitudeCodeList)
+{
     const auto provenance = reference::ProvenanceTable::read(db);
     if (!provenance.ok())
         return { QStringLiteral("Provenienza dei valori: tabella Provenienza illeggibile (%1).")
@@ -122,15 +140,20 @@ QStringList provenanceSummary(const reference::Database &db)
     const QStringList months = reference::names(calc::kMonthColumns);
 
     const QString latitudeTable = reference::name(vocab::kLatitudeTable);
-    QStringList provinces = columnTexts(
-        db, reference::pickListQuery(reference::kProvinceList) + QStringLiteral(" ORDER BY rowid"));
+    QStringList provinces = provinceList
+        ? *provinceList
+        : columnTexts(db,
+            reference::pickListQuery(reference::kProvinceList) + QStringLiteral(" ORDER BY rowid"));
     if (!provinces.isEmpty() && provinces.last() == reference::name(vocab::kPlaceholder))
         provinces.removeLast();
-    const QStringList latitudeCodes = columnTexts(db,
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-            .arg(reference::name(vocab::kProvinceCodeColumn), latitudeTable));
+    const QStringList latitudeCodes = latitudeCodeList
+        ? *latitudeCodeList
+        : columnTexts(db,
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                .arg(reference::name(vocab::kProvinceCodeColumn), latitudeTable));
     // The first latitude row of each code, as the program looks it up.
     QHash<QString, qsizetype> latitudeRows;
+    latitudeRows.reserve(latitudeCodes.size());
     for (qsizetype r = 0; r < latitudeCodes.size(); ++r)
         if (!latitudeRows.contains(latitudeCodes.at(r)))
             latitudeRows.insert(latitudeCodes.at(r), r);
@@ -149,28 +172,50 @@ QStringList provenanceSummary(const reference::Database &db)
     const QString roundedLatitude = reference::name(vocab::kRoundedLatitudeColumn);
     std::vector<ColumnCell> latitudeCell
         = { { roundedLatitude, provenance.column(latitudeTable, roundedLatitude), 0 } };
+    // "RadsolarePORIZZ GIU, LUG, AGO stimato [STIMA-KT]; …", the parts joined as met.
+    QString provinceParts;
+    const auto addPart = [&provinceParts](const QString &table, const QString &text) {
+        if (text.isEmpty())
+            return;
+        if (!provinceParts.isEmpty())
+            provinceParts += QStringLiteral("; ");
+        provinceParts += table;
+        provinceParts += u' ';
+        provinceParts += text;
+    };
+    std::vector<int> scratch;
     for (qsizetype p = 0; p < provinces.size(); ++p) {
-        QStringList parts;
+        provinceParts.resize(0);
         for (qsizetype t = 0; t < perProvince.size(); ++t) {
             auto &cells = provinceCells[static_cast<std::size_t>(t)];
             for (auto &cell : cells)
                 cell.row = p;
-            const QString text = describeCells(cells, texts, described);
-            if (!text.isEmpty())
-                parts << perProvince.at(t) + u' ' + text;
+            addPart(perProvince.at(t), describeCells(cells, texts, described, scratch));
         }
-        const qsizetype latitudeRow = latitudeRows.value(provinces.at(p), -1);
+        const QString &code = provinces.at(p);
+        const qsizetype latitudeRow = latitudeRows.value(code, -1);
         if (latitudeRow >= 0) {
             latitudeCell.front().row = latitudeRow;
-            const QString text = describeCells(latitudeCell, texts, described);
-            if (!text.isEmpty())
-                parts << latitudeTable + u' ' + text;
+            addPart(latitudeTable, describeCells(latitudeCell, texts, described, scratch));
         }
-        if (!parts.isEmpty())
-            lines << QStringLiteral("Provincia %1 (riga %2): %3")
-                         .arg(provinces.at(p))
-                         .arg(p)
-                         .arg(parts.join(QStringLiteral("; ")));
+        if (provinceParts.isEmpty())
+            continue;
+        // A code with a % would be read by arg() as a place marker: such a line is
+        // made by arg() as always; any other is put together directly.
+        if (code.contains(u'%')) {
+            lines
+                << QStringLiteral("Provincia %1 (riga %2): %3").arg(code).arg(p).arg(provinceParts);
+        } else {
+            QString line;
+            line.reserve(code.size() + provinceParts.size() + 32);
+            line += QStringLiteral("Provincia ");
+            line += code;
+            line += QStringLiteral(" (riga ");
+            line += QString::number(p);
+            line += QStringLiteral("): ");
+            line += provinceParts;
+            lines << line;
+        }
     }
 
     // Shading tables: one line per table and latitude band, counting its cells by status.

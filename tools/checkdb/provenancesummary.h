@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace brisola::checkdb {
 
 // What in a reference file is not published, as Italian lines: one per province
@@ -12,5 +14,12 @@ namespace brisola::checkdb {
 // reads. A file without the table Provenienza gives one line saying that the
 // status is unknown. Lists nothing it cannot read; the checker reports that.
 QStringList provenanceSummary(const reference::Database &db);
+
+// The same with the texts a caller has read already: the province list and the
+// latitude table's codes, whole and in rowid order. A list not given is read from
+// the file.
+QStringList provenanceSummary(const reference::Database &db,
+    const std::optional<QStringList> &provinceList,
+    const std::optional<QStringList> &latitudeCodeList);
 
 } // namespace brisola::checkdb
