@@ -16,12 +16,14 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -113,6 +115,44 @@ double timed(const std::function<void()> &work)
 const QStringList headers { "Descrizione", "Provincia", "Esposizione", "Superficie vetrata [m²]",
     "gtot", "Classe UNI EN 14501", "Risparmio [kWh/anno]" };
 
+// One add and its paint, or the floor's append, as separate functions a
+// profiler can collect alone (callgrind --toggle-collect=benchOneAdd*).
+[[gnu::noinline]] void benchOneAdd(brisola::app::PraticaWindow &window, const PraticaEntry &extra)
+{
+    window.addEntry(extra);
+    QApplication::processEvents();
+}
+
+[[gnu::noinline]] void benchOneAppend(QTableWidget &table, const QStringList &texts)
+{
+    const int row = table.rowCount();
+    table.insertRow(row);
+    for (int c = 0; c < 7; ++c)
+        table.setItem(row, c, new QTableWidgetItem(texts.at(c)));
+    QApplication::processEvents();
+}
+
+// The floor's table: as large as the job window's, so both show as many rows
+// and grow a scroll bar at the same row; n rows.
+void fillFloor(QTableWidget &table, const brisola::app::PraticaWindow &window, int n)
+{
+    table.setHorizontalHeaderLabels(headers);
+    table.resize(window.findChild<QTableWidget *>(QStringLiteral("tableWidget_voci"))->size());
+    table.show();
+    table.setRowCount(n);
+    for (int row = 0; row < n; ++row) {
+        const PraticaEntry e = entry(row);
+        for (int c = 0; c < 7; ++c)
+            table.setItem(row, c,
+                new QTableWidgetItem(QString::fromStdString(c ? e.province : e.description)));
+    }
+}
+
+QStringList extraTexts(const PraticaEntry &extra)
+{
+    return { QString::fromStdString(extra.description), "PG", "SUD", "2.40", "0.12", "3", "10.25" };
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,6 +160,33 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // For a profiler: `add N` (or `append N`, the floor), 10 adds to a shown
+    // job window of N entries, the job put back to N entries before each.
+    if (argc == 3) {
+        const int n = std::max(1, std::atoi(argv[2]));
+        const Pratica p = job(n);
+        const PraticaEntry extra = entry(n);
+        brisola::app::PraticaWindow window;
+        window.resize(900, 560);
+        window.show();
+        QApplication::processEvents();
+        QTableWidget table(0, 7);
+        const bool add = qstrcmp(argv[1], "add") == 0;
+        if (!add)
+            fillFloor(table, window, n);
+        for (int r = 0; r < 10; ++r) {
+            if (add) {
+                window.setPratica(p, QString(), false);
+                QApplication::processEvents();
+                benchOneAdd(window, extra);
+            } else {
+                table.setRowCount(n);
+                QApplication::processEvents();
+                benchOneAppend(table, extraTexts(extra));
+            }
+        }
+        return 0;
+    }
     // For a profiler: `save` or `open` alone, 100 times on 1,000 entries.
     if (argc == 2) {
         const Pratica p = job(1000);
@@ -199,47 +266,28 @@ int main(int argc, char **argv)
             // The floor's table as large as the job window's, so both show as
             // many rows and grow a scroll bar at the same row.
             QApplication::processEvents();
+            // The add is measured as the program does it, with the
+            // "Incentivi" part judging the entry on the rules it has read.
+            const auto *rules = window.findChild<QLabel *>(QStringLiteral("label_regole"));
+            if (!rules || !rules->text().startsWith(QStringLiteral("Regole degli incentivi")))
+                std::printf("warning: the rules of the incentives were not read; the add below "
+                            "is measured without the \"Incentivi\" part\n");
             QTableWidget table(0, 7);
-            table.setHorizontalHeaderLabels(headers);
-            table.resize(
-                window.findChild<QTableWidget *>(QStringLiteral("tableWidget_voci"))->size());
-            table.show();
-            table.setRowCount(n);
-            for (int row = 0; row < n; ++row) {
-                const PraticaEntry e = entry(row);
-                for (int c = 0; c < 7; ++c)
-                    table.setItem(row, c,
-                        new QTableWidgetItem(
-                            QString::fromStdString(c ? e.province : e.description)));
-            }
+            fillFloor(table, window, n);
             const PraticaEntry extra = entry(n);
-            const QStringList texts { QString::fromStdString(extra.description), "PG", "SUD",
-                "2.40", "0.12", "3", "10.25" };
+            const QStringList texts = extraTexts(extra);
             lines[2].at[n] = measure(
                 reps,
                 [&] {
                     window.setPratica(p, QString(), false);
                     QApplication::processEvents();
                 },
-                [&] {
-                    return timed([&] {
-                        window.addEntry(extra);
-                        QApplication::processEvents();
-                    });
-                },
+                [&] { return timed([&] { benchOneAdd(window, extra); }); },
                 [&] {
                     table.setRowCount(n);
                     QApplication::processEvents();
                 },
-                [&] {
-                    return timed([&] {
-                        const int row = table.rowCount();
-                        table.insertRow(row);
-                        for (int c = 0; c < 7; ++c)
-                            table.setItem(row, c, new QTableWidgetItem(texts.at(c)));
-                        QApplication::processEvents();
-                    });
-                });
+                [&] { return timed([&] { benchOneAppend(table, texts); }); });
         }
 
         // The job file, without the disk (the same writer and reader take the

@@ -1,7 +1,8 @@
 // The incentives: the rules file as shipped and every kind of fault in one,
 // the boundaries of each rule of Ecobonus and Conto Termico 3.0, how the
 // entries' verdicts make the job's, the caps, the payment, the saving to
-// declare, the ENEA deadline and the JSON of the command line.
+// declare, the ENEA deadline and the JSON of the command line; the results
+// kept up to date entry by entry against the whole job judged again.
 #include "incentivi/incentivi.h"
 #include "incentivi/rulesfile.h"
 #include "method/gtotclass.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
+#include <random>
 
 using namespace brisola::incentivi;
 using brisola::pratica::DeviceType;
@@ -23,6 +26,7 @@ using brisola::pratica::Pratica;
 using brisola::pratica::PraticaEntry;
 
 Q_DECLARE_METATYPE(Esito)
+Q_DECLARE_METATYPE(Pratica)
 
 namespace {
 
@@ -123,6 +127,9 @@ private slots:
     void eneaDeadline_data();
     void eneaDeadline();
     void json();
+    void exactSum();
+    void keptUpToDate_data();
+    void keptUpToDate();
 };
 
 void TestIncentivi::shippedRules()
@@ -699,6 +706,181 @@ void TestIncentivi::json()
     QCOMPARE(none["ecobonus"].toObject()["aliquota"].toDouble(), 0.3);
     QVERIFY(none["contoTermico"].toObject()["incentivo"].isNull());
     QVERIFY(none["contoTermico"].toObject()["rate"].isNull());
+}
+
+void TestIncentivi::exactSum()
+{
+    // Tenths, which no double holds exactly: in any order the same total, the
+    // exact sum of the terms rounded once; each term taken away gives back
+    // the sum as it was, to the last bit.
+    const std::vector<double> terms { 0.1, 0.2, 0.3, 1e9, -0.7, 2469.12, 1e-7, 10.25 };
+    ExactSum forward;
+    std::vector<std::optional<double>> partial;
+    for (double t : terms) {
+        partial.push_back(forward.value());
+        forward.add(t);
+    }
+    ExactSum backward;
+    for (auto it = terms.rbegin(); it != terms.rend(); ++it)
+        backward.add(*it);
+    QVERIFY(forward.value() && backward.value());
+    QVERIFY(*forward.value() == *backward.value());
+    for (std::size_t i = terms.size(); i-- > 0;) {
+        forward.remove(terms[i]);
+        QVERIFY2(forward.value() == partial[i], qPrintable(QString::number(i)));
+    }
+    QVERIFY(forward.value() == std::optional<double>(0.0));
+    // 0.1 + 0.2 + 0.3 in order is 0.6000000000000001; the exact sum of the
+    // three doubles, rounded once, is 0.6.
+    ExactSum tenths;
+    for (double t : { 0.1, 0.2, 0.3 })
+        tenths.add(t);
+    QVERIFY(*tenths.value() == 0.6);
+    QVERIFY(0.1 + 0.2 + 0.3 != 0.6);
+
+    // A term out of range leaves the sum to the caller until it is taken away.
+    ExactSum outside;
+    outside.add(5.0);
+    outside.add(1e13);
+    QVERIFY(!outside.value());
+    outside.add(std::numeric_limits<double>::quiet_NaN());
+    outside.remove(std::numeric_limits<double>::quiet_NaN());
+    outside.remove(1e13);
+    QVERIFY(outside.value() == std::optional<double>(5.0));
+}
+
+namespace {
+
+// Entries of every kind the job's results count differently.
+PraticaEntry kindOf(int kind, int serial)
+{
+    PraticaEntry e = entry("Voce " + std::to_string(serial));
+    switch (kind % 8) {
+    case 0: // admitted by both, made in the EU
+        e.euComponents = true;
+        e.cost = 1234.57;
+        break;
+    case 1: // not admitted: north
+        e.exposure = "NORD";
+        e.saving = 0.1;
+        break;
+    case 2: // to check by both: no gtot on glass C
+        e.gtotGlassC.clear();
+        e.saving = 0.2;
+        break;
+    case 3: // Ecobonus admits it without a cost; Conto Termico has it to check
+        e.cost.reset();
+        e.saving = 0.3;
+        break;
+    case 4: // internal: only Ecobonus
+        e.deviceType = DeviceType::Interna;
+        e.cost = 0.1;
+        break;
+    case 5: // a large one, over both caps alone
+        e.cost = 400000.0;
+        e.deviceArea = 1500.0;
+        e.saving = 123.456;
+        break;
+    case 6: // above the Ecobonus limit on glass C, class 2 for Conto Termico
+        e.gtotGlassC = "0.36";
+        e.saving = 7.77;
+        break;
+    default: // admitted, small amounts that do not add up exactly in doubles
+        e.cost = 0.2;
+        e.deviceArea = 0.3;
+        e.saving = 0.7;
+        break;
+    }
+    return e;
+}
+
+QString described(const Result &r)
+{
+    QString text = QString::fromStdString(resultToJson(r));
+    text += QStringLiteral("\nexact: spesa %1, detrazione %2, incentivo %3, risparmio %4")
+                .arg(r.ecobonus.spesaAmmessa.value_or(-1), 0, 'g', 17)
+                .arg(r.ecobonus.detrazione.value_or(-1), 0, 'g', 17)
+                .arg(r.contoTermico.incentivo.value_or(-1), 0, 'g', 17)
+                .arg(r.risparmioDaDichiarare, 0, 'g', 17);
+    return text;
+}
+
+} // namespace
+
+void TestIncentivi::keptUpToDate_data()
+{
+    QTest::addColumn<Pratica>("start");
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<int>("steps");
+    std::vector<PraticaEntry> some;
+    for (int i = 0; i < 12; ++i)
+        some.push_back(kindOf(i, i));
+    QTest::newRow("admitted job, every kind of entry") << job(some) << 1u << 400;
+    QTest::newRow("from an empty job") << job({}) << 2u << 400;
+    Pratica firm = job(some);
+    firm.soggetto = "impresa"; // Conto Termico only for tertiary buildings
+    firm.categoriaCatastale = "A/2";
+    firm.speseTecniche = 0.3;
+    QTest::newRow("company on a home, with fees") << firm << 3u << 300;
+    Pratica noYear = job(some);
+    noYear.fineLavori.clear(); // no rate: the reasons before the missing costs change
+    noYear.raffrescamento = false;
+    QTest::newRow("no year of expense, no cooling") << noYear << 4u << 300;
+}
+
+// Adding, replacing and removing entries at any place, in any order: at
+// every step the results kept are, to the last bit and reason, those of the
+// whole job judged again.
+void TestIncentivi::keptUpToDate()
+{
+    QFETCH(Pratica, start);
+    QFETCH(unsigned, seed);
+    QFETCH(int, steps);
+    Pratica p = start;
+    Evaluation kept(p, shipped());
+    QVERIFY2(kept.result() == evaluate(p, shipped()), qPrintable(described(kept.result())));
+    std::mt19937 random(seed);
+    const auto below = [&random](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    int serial = 100;
+    int removals = 0;
+    for (int step = 0; step < steps; ++step) {
+        const std::size_t n = p.entries.size();
+        // Grows to a few dozen entries, then wanders around that size.
+        const std::size_t action = n == 0 ? 0 : below(n > 40 ? 5 : 3);
+        const int kind = static_cast<int>(below(8));
+        if (action == 0) {
+            const std::size_t at = below(n + 1);
+            p.entries.insert(
+                p.entries.begin() + static_cast<std::ptrdiff_t>(at), kindOf(kind, serial++));
+            kept.entryInserted(p, at);
+        } else if (action == 1) {
+            const std::size_t at = below(n);
+            p.entries[at] = kindOf(kind, serial++);
+            kept.entryChanged(p, at);
+        } else {
+            const std::size_t at = below(n);
+            p.entries.erase(p.entries.begin() + static_cast<std::ptrdiff_t>(at));
+            kept.entryRemoved(p, at);
+            ++removals;
+        }
+        const Result whole = evaluate(p, shipped());
+        if (!(kept.result() == whole))
+            QFAIL(qPrintable(QStringLiteral("step %1: kept\n%2\nwhole\n%3")
+                                 .arg(step)
+                                 .arg(described(kept.result()), described(whole))));
+    }
+    QVERIFY(removals > 0);
+
+    // Every entry taken away again, the last first: the job without entries.
+    while (!p.entries.empty()) {
+        p.entries.pop_back();
+        kept.entryRemoved(p, p.entries.size());
+    }
+    QVERIFY(kept.result() == evaluate(p, shipped()));
+    QVERIFY(reasons(kept.result().ecobonus.verdict).contains("la pratica non ha voci"));
+    QVERIFY(kept.result().risparmioDaDichiarare == 0.0);
 }
 
 QTEST_APPLESS_MAIN(TestIncentivi)

@@ -49,7 +49,7 @@ pratica::PraticaEntry entry(const std::string &description, double cost, double 
 }
 
 // What the "Incentivi" part shows: every cell with its tooltip, and the
-// results, one line each.
+// results with theirs, one line each.
 QStringList shownIncentives(const PraticaWindow &window)
 {
     QStringList shown;
@@ -58,9 +58,53 @@ QStringList shownIncentives(const PraticaWindow &window)
         for (int column = 0; column < table->columnCount(); ++column)
             shown << table->item(row, column)->text() + " | " + table->item(row, column)->toolTip();
     for (const char *name : { "label_detrazione", "label_contoTermico", "label_scadenzaEnea",
-             "label_risparmioDaDichiarare" })
-        shown << window.findChild<QLabel *>(name)->text();
+             "label_risparmioDaDichiarare", "label_regole" }) {
+        const auto *label = window.findChild<QLabel *>(name);
+        shown << label->text() + " | " + label->toolTip();
+    }
     return shown;
+}
+
+// Entries of the kinds the part counts differently, by a letter: admitted by
+// both (A), made in the EU (E), north (N), no gtot on glass C (U), no cost
+// (C), internal (I), over both caps (B), small amounts that do not add up
+// exactly in doubles (S).
+pratica::PraticaEntry entryOfKind(char kind, int serial)
+{
+    pratica::PraticaEntry e = entry("Voce " + std::to_string(serial) + kind, 1234.57, 4.0);
+    switch (kind) {
+    case 'E':
+        e.euComponents = true;
+        break;
+    case 'N':
+        e.exposure = "NORD";
+        e.saving = 0.1;
+        break;
+    case 'U':
+        e.gtotGlassC.clear();
+        e.saving = 0.2;
+        break;
+    case 'C':
+        e.cost.reset();
+        e.saving = 0.3;
+        break;
+    case 'I':
+        e.deviceType = pratica::DeviceType::Interna;
+        break;
+    case 'B':
+        e.cost = 400000.0;
+        e.deviceArea = 1500.0;
+        e.saving = 123.456;
+        break;
+    case 'S':
+        e.cost = 0.1;
+        e.deviceArea = 0.3;
+        e.saving = 0.7;
+        break;
+    default:
+        break;
+    }
+    return e;
 }
 
 // A shop owner's main residence... on a shop: both schemes admit it.
@@ -95,6 +139,8 @@ private slots:
     void deviceDialogData();
     void glassCFromTheDatasheet();
     void oneEntryJudgedAsTheWholeJob();
+    void keptAsAFreshWindow_data();
+    void keptAsAFreshWindow();
 
 private:
     template <typename T> T *job(const char *name) { return m_job->findChild<T *>(name); }
@@ -386,6 +432,70 @@ void TestIncentiviWindow::oneEntryJudgedAsTheWholeJob()
     m_job->undoStack()->undo(); // the addition: the entry removed
     QVERIFY(sameAsWhole());
     QCOMPARE(job<QTableWidget>("tableWidget_incentivi")->rowCount(), 2);
+}
+
+void TestIncentiviWindow::keptAsAFreshWindow_data()
+{
+    // Steps: "+K" adds an entry of kind K, "=iK" replaces entry i by one of
+    // kind K, "-i,j" removes entries i and j, "u" undoes, "r" redoes.
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("adds, replaces, removes, undo and redo")
+        << "AUN"
+        << QStringList { "+C", "+S", "+S", "=0B", "-1", "+E", "u", "u", "r", "=2I", "-0,2", "u",
+               "r", "u", "+N", "+S", "-0", "u", "u", "u" };
+    QTest::newRow("from an empty job to empty again")
+        << ""
+        << QStringList { "+U", "+S", "+C", "+S", "=1E", "-0,1,2,3", "u", "r", "u", "u", "u", "u",
+               "u", "r", "r" };
+    QTest::newRow("over the caps and back")
+        << "BE"
+        << QStringList { "+B", "=0S", "+C", "-1", "u", "=1N", "u", "u", "r", "-0,1,2", "u" };
+}
+
+// Whatever the user adds, replaces, removes, undoes and redoes, the part
+// shows at every step exactly what a window opened on the same job shows:
+// the same rows, verdicts, amounts, reasons and tooltips.
+void TestIncentiviWindow::keptAsAFreshWindow()
+{
+    QFETCH(QString, entries);
+    QFETCH(QStringList, steps);
+    pratica::Pratica start = admittedJob();
+    start.entries.clear();
+    int serial = 0;
+    for (QChar kind : entries)
+        start.entries.push_back(entryOfKind(kind.toLatin1(), ++serial));
+    m_job->setPratica(start, QString(), false);
+    QUndoStack *undo = m_job->undoStack();
+    for (const QString &step : steps) {
+        const char what = step.at(0).toLatin1();
+        if (what == '+') {
+            m_job->addEntry(entryOfKind(step.at(1).toLatin1(), ++serial));
+        } else if (what == '=') {
+            m_job->replaceEntry(step.mid(1, step.size() - 2).toInt(),
+                entryOfKind(step.back().toLatin1(), ++serial));
+        } else if (what == '-') {
+            QList<int> rows;
+            for (const QString &row : step.mid(1).split(u','))
+                rows << row.toInt();
+            m_job->removeEntries(rows);
+        } else if (what == 'u') {
+            QVERIFY2(undo->canUndo(), qPrintable(step));
+            undo->undo();
+        } else {
+            QVERIFY2(undo->canRedo(), qPrintable(step));
+            undo->redo();
+        }
+        PraticaWindow fresh;
+        fresh.setPratica(m_job->pratica(), QString(), false);
+        const QStringList shown = shownIncentives(*m_job);
+        QCOMPARE(shown.size(), shownIncentives(fresh).size());
+        for (qsizetype line = 0; line < shown.size(); ++line)
+            QCOMPARE(shown.at(line), shownIncentives(fresh).at(line));
+        QCOMPARE(job<QTableWidget>("tableWidget_incentivi")->rowCount(),
+            static_cast<int>(m_job->pratica().entries.size()));
+    }
+    QVERIFY(m_watcher->boxes().isEmpty());
 }
 
 BRISOLA_GUI_TEST_MAIN(TestIncentiviWindow)

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace brisola::incentivi {
 
@@ -206,91 +209,6 @@ namespace {
         return judge.verdict();
     }
 
-    // How the entries' verdicts make the job's: admitted when one is and none is
-    // to check, not admitted when all are not, else to check.
-    Esito combine(const std::vector<EntryResult> &voci, Verdict EntryResult::*scheme,
-        std::vector<std::string> &reasons)
-    {
-        std::vector<std::string> toCheck;
-        bool anyAdmitted = false;
-        bool allExcluded = true;
-        for (const EntryResult &v : voci) {
-            const Esito e = (v.*scheme).esito;
-            anyAdmitted = anyAdmitted || e == Esito::Ammessa;
-            allExcluded = allExcluded && e == Esito::NonAmmessa;
-            if (e == Esito::DaVerificare)
-                toCheck.push_back("\"" + v.descrizione + "\"");
-        }
-        if (voci.empty()) {
-            reasons.push_back("la pratica non ha voci");
-            return Esito::NonAmmessa;
-        }
-        if (allExcluded) {
-            reasons.push_back("nessuna voce ammessa");
-            return Esito::NonAmmessa;
-        }
-        if (!toCheck.empty())
-            reasons.push_back(
-                (toCheck.size() == 1 ? "voce da verificare: " : "voci da verificare: ")
-                + joined(toCheck));
-        if (!anyAdmitted)
-            reasons.push_back("nessuna voce ammessa");
-        return anyAdmitted && toCheck.empty() ? Esito::Ammessa : Esito::DaVerificare;
-    }
-
-    EcobonusResult ecobonusOfJob(
-        const Pratica &p, const std::vector<EntryResult> &voci, const EcobonusRules &r)
-    {
-        EcobonusResult out;
-        out.rate = r.shares;
-        std::vector<std::string> &reasons = out.verdict.motivi;
-        Esito esito = combine(voci, &EntryResult::ecobonus, reasons);
-
-        out.anno = expenseYear(p);
-        const bool mainResidence
-            = p.abitazionePrincipale && contains(r.mainResidenceTitles, p.titolo);
-        if (!out.anno) {
-            reasons.push_back("anno della spesa non indicato (né fine dei lavori): aliquota da "
-                              "verificare");
-        } else if (p.abitazionePrincipale && p.titolo.empty()) {
-            reasons.push_back("titolo non indicato: aliquota da verificare");
-        } else {
-            out.aliquota
-                = rateForYear(mainResidence ? r.rateMainResidence : r.rateOther, *out.anno);
-            if (!out.aliquota)
-                reasons.push_back("l'anno della spesa " + std::to_string(*out.anno)
-                    + " è fuori da ogni riga delle aliquote del file delle regole: aliquota da "
-                      "verificare");
-        }
-        if (!out.aliquota && esito == Esito::Ammessa)
-            esito = Esito::DaVerificare;
-
-        bool anyAdmitted = false;
-        double expense = 0.0;
-        for (std::size_t i = 0; i < voci.size(); ++i) {
-            if (voci[i].ecobonus.esito != Esito::Ammessa)
-                continue;
-            anyAdmitted = true;
-            if (p.entries[i].cost)
-                expense += *p.entries[i].cost;
-            else
-                reasons.push_back("costo mancante per la voce \"" + voci[i].descrizione + "\"");
-        }
-        if (anyAdmitted) {
-            expense += p.speseTecniche.value_or(0.0);
-            out.spesaAmmessa = expense;
-            if (out.aliquota) {
-                const double full = *out.aliquota * expense;
-                out.detrazione = std::min(full, r.maxDeduction);
-                if (full > r.maxDeduction)
-                    reasons.push_back("detrazione limitata a " + euro(r.maxDeduction));
-                out.rataAnnua = calc::roundToCent(calc::roundToCent(*out.detrazione) / r.shares);
-            }
-        }
-        out.verdict.esito = esito;
-        return out;
-    }
-
     double entryIncentive(const Pratica &p, const PraticaEntry &e, const ContoTermicoRules &r)
     {
         const double share
@@ -299,44 +217,25 @@ namespace {
         return share * std::min(costPerM2, r.costMaxPerM2) * e.deviceArea;
     }
 
-    ContoTermicoResult contoTermicoOfJob(
-        const Pratica &p, std::vector<EntryResult> &voci, const ContoTermicoRules &r)
-    {
-        ContoTermicoResult out;
-        std::vector<std::string> &reasons = out.verdict.motivi;
-        out.verdict.esito = combine(voci, &EntryResult::contoTermico, reasons);
+    constexpr int kFractionBits = 64;
+    constexpr double kTermLimit = 0x1p40;
 
-        bool anyAdmitted = false;
-        double sum = 0.0;
-        double sumEU = 0.0;
-        for (std::size_t i = 0; i < voci.size(); ++i) {
-            if (voci[i].contoTermico.esito != Esito::Ammessa)
-                continue;
-            anyAdmitted = true;
-            const double incentive = entryIncentive(p, p.entries[i], r);
-            voci[i].incentivo = incentive;
-            sum += incentive;
-            if (p.entries[i].euComponents)
-                sumEU += incentive;
+    // The sum of value(t) over the terms before index: from whichever end is
+    // nearer, so that an entry added or removed at either end costs nothing
+    // to place.
+    template <typename T, typename Value>
+    std::size_t sumBefore(
+        const std::vector<T> &terms, std::size_t index, std::size_t total, Value value)
+    {
+        std::size_t sum = 0;
+        if (index <= terms.size() / 2) {
+            for (std::size_t j = 0; j < index; ++j)
+                sum += value(terms[j]);
+            return sum;
         }
-        if (!anyAdmitted)
-            return out;
-        const double capped = std::min(sum, r.maxIncentive);
-        if (sum > r.maxIncentive)
-            reasons.push_back("incentivo limitato a " + euro(r.maxIncentive));
-        double total = capped;
-        if (sumEU > 0.0 && sum > 0.0) {
-            total += r.euIncrease * capped * (sumEU / sum);
-            reasons.push_back("maggiorazione del " + percentText(r.euIncrease)
-                + " per i componenti prodotti nell'UE applicata dopo il limite di "
-                + euro(r.maxIncentive)
-                + " (i testi non precisano se prima o dopo: il programma la applica dopo)");
-        }
-        out.incentivo = total;
-        const double shown = calc::roundToCent(total);
-        out.rate = shown <= r.singlePaymentMax ? 1 : r.shares;
-        out.rataAnnua = calc::roundToCent(shown / *out.rate);
-        return out;
+        for (std::size_t j = index; j < terms.size(); ++j)
+            sum += value(terms[j]);
+        return total - sum;
     }
 
     QJsonValue amount(const std::optional<double> &value)
@@ -437,20 +336,277 @@ EntryResult evaluateEntry(const Pratica &p, const PraticaEntry &e, const Rules &
     }
     v.ecobonus = ecobonusOf(e, rules.ecobonus);
     v.contoTermico = contoTermicoOf(p, e, rules.contoTermico);
+    if (v.contoTermico.esito == Esito::Ammessa)
+        v.incentivo = entryIncentive(p, e, rules.contoTermico);
     return v;
 }
 
-void summarise(const Pratica &p, Result &out, const Rules &rules)
+void ExactSum::add(double term)
 {
-    out.edizioneRegole = rules.edition;
-    out.ecobonus = ecobonusOfJob(p, out.voci, rules.ecobonus);
-    out.contoTermico = contoTermicoOfJob(p, out.voci, rules.contoTermico);
+    if (std::fabs(term) < kTermLimit)
+        m_fixed += static_cast<Fixed>(std::round(std::ldexp(term, kFractionBits)));
+    else
+        ++m_outside;
+}
 
-    double saving = 0.0;
+void ExactSum::remove(double term)
+{
+    if (std::fabs(term) < kTermLimit)
+        m_fixed -= static_cast<Fixed>(std::round(std::ldexp(term, kFractionBits)));
+    else
+        --m_outside;
+}
+
+std::optional<double> ExactSum::value() const
+{
+    if (m_outside != 0)
+        return std::nullopt;
+    return std::ldexp(static_cast<double>(m_fixed), -kFractionBits);
+}
+
+Evaluation::Evaluation(const Pratica &p, Rules rules)
+    : m_rules(std::move(rules))
+{
+    // Room for the entries added next, so that the first ones do not move
+    // every verdict of the job.
+    const std::size_t room = p.entries.size() + p.entries.size() / 8 + 16;
+    m_result.voci.reserve(room);
+    m_terms.reserve(room);
     for (std::size_t i = 0; i < p.entries.size(); ++i) {
-        if (out.voci[i].ecobonus.esito != Esito::NonAmmessa)
-            saving += p.entries[i].saving;
+        m_result.voci.push_back(evaluateEntry(p, p.entries[i], m_rules));
+        m_terms.emplace_back();
+        const Terms terms = termsOf(p.entries[i], m_result.voci[i]);
+        account(i, m_result.voci[i], terms, true);
+        m_terms[i] = terms;
     }
+    finish(p);
+}
+
+void Evaluation::entryInserted(const Pratica &p, std::size_t index)
+{
+    m_result.voci.insert(m_result.voci.begin() + static_cast<std::ptrdiff_t>(index),
+        evaluateEntry(p, p.entries.at(index), m_rules));
+    m_terms.insert(m_terms.begin() + static_cast<std::ptrdiff_t>(index), Terms {});
+    const Terms terms = termsOf(p.entries[index], m_result.voci[index]);
+    account(index, m_result.voci[index], terms, true);
+    m_terms[index] = terms;
+    finish(p);
+}
+
+void Evaluation::entryChanged(const Pratica &p, std::size_t index)
+{
+    account(index, m_result.voci.at(index), m_terms.at(index), false);
+    m_terms[index] = Terms {};
+    m_result.voci[index] = evaluateEntry(p, p.entries.at(index), m_rules);
+    const Terms terms = termsOf(p.entries[index], m_result.voci[index]);
+    account(index, m_result.voci[index], terms, true);
+    m_terms[index] = terms;
+    finish(p);
+}
+
+void Evaluation::entryRemoved(const Pratica &p, std::size_t index)
+{
+    account(index, m_result.voci.at(index), m_terms.at(index), false);
+    m_result.voci.erase(m_result.voci.begin() + static_cast<std::ptrdiff_t>(index));
+    m_terms.erase(m_terms.begin() + static_cast<std::ptrdiff_t>(index));
+    finish(p);
+}
+
+Evaluation::Terms Evaluation::termsOf(const PraticaEntry &e, const EntryResult &v)
+{
+    Terms t;
+    const std::size_t piece = v.descrizione.size() + 4; // "name", and a blank
+    if (v.ecobonus.esito == Esito::DaVerificare)
+        t.ecoPiece = piece;
+    if (v.contoTermico.esito == Esito::DaVerificare)
+        t.ctPiece = piece;
+    if (v.ecobonus.esito == Esito::Ammessa) {
+        t.expense = e.cost;
+        t.missingCost = !e.cost;
+    }
+    if (v.ecobonus.esito != Esito::NonAmmessa)
+        t.saving = e.saving;
+    if (v.contoTermico.esito == Esito::Ammessa) {
+        t.incentive = v.incentivo;
+        t.eu = e.euComponents;
+    }
+    return t;
+}
+
+void Evaluation::account(std::size_t index, const EntryResult &v, const Terms &t, bool in)
+{
+    const auto tally = [&](Scheme &s, Esito esito, std::size_t Terms::*piece) {
+        std::size_t &count = esito == Esito::Ammessa
+            ? s.admitted
+            : (esito == Esito::NonAmmessa ? s.excluded : s.toCheck);
+        count = in ? count + 1 : count - 1;
+        if (t.*piece == 0)
+            return;
+        const std::size_t at = sumBefore(
+            m_terms, index, s.names.size(), [piece](const Terms &u) { return u.*piece; });
+        if (in)
+            s.names.insert(at, "\"" + v.descrizione + "\", ");
+        else
+            s.names.erase(at, t.*piece);
+    };
+    tally(m_eco, v.ecobonus.esito, &Terms::ecoPiece);
+    tally(m_ct, v.contoTermico.esito, &Terms::ctPiece);
+
+    if (t.missingCost) {
+        std::vector<std::string> &motivi = m_result.ecobonus.verdict.motivi;
+        const std::size_t before = sumBefore(m_terms, index, m_missingCost,
+            [](const Terms &u) { return static_cast<std::size_t>(u.missingCost); });
+        const auto at = motivi.begin() + static_cast<std::ptrdiff_t>(m_ecoHead + before);
+        if (in) {
+            motivi.insert(at, "costo mancante per la voce \"" + v.descrizione + "\"");
+            ++m_missingCost;
+        } else {
+            motivi.erase(at);
+            --m_missingCost;
+        }
+    }
+
+    const auto sum = [in](ExactSum &s, const std::optional<double> &term) {
+        if (term)
+            in ? s.add(*term) : s.remove(*term);
+    };
+    sum(m_expense, t.expense);
+    sum(m_saving, t.saving);
+    sum(m_incentive, t.incentive);
+    if (t.eu)
+        sum(m_incentiveEU, t.incentive);
+}
+
+void Evaluation::finish(const Pratica &p)
+{
+    Result &out = m_result;
+    const std::vector<EntryResult> &voci = out.voci;
+    const std::size_t n = voci.size();
+    out.edizioneRegole = m_rules.edition;
+
+    // How the entries' verdicts make the job's: admitted when one is and none
+    // is to check, not admitted when all are not, else to check.
+    const auto combine = [n](const Scheme &s, std::vector<std::string> &reasons) {
+        if (n == 0) {
+            reasons.push_back("la pratica non ha voci");
+            return Esito::NonAmmessa;
+        }
+        if (s.excluded == n) {
+            reasons.push_back("nessuna voce ammessa");
+            return Esito::NonAmmessa;
+        }
+        if (s.toCheck > 0) {
+            // A job's list can name thousands of entries: copied once.
+            std::string reason = s.toCheck == 1 ? "voce da verificare: " : "voci da verificare: ";
+            reason.reserve(reason.size() + s.names.size());
+            reason.append(s.names, 0, s.names.size() - 2);
+            reasons.push_back(std::move(reason));
+        }
+        if (s.admitted == 0)
+            reasons.push_back("nessuna voce ammessa");
+        return s.admitted > 0 && s.toCheck == 0 ? Esito::Ammessa : Esito::DaVerificare;
+    };
+    // An exact sum, or the terms added in order when one is out of its range.
+    const auto total = [&](const ExactSum &sum, auto term) {
+        if (const std::optional<double> value = sum.value())
+            return *value;
+        double plain = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+            plain += term(i);
+        return plain;
+    };
+
+    // Ecobonus: the reasons of the job, those of the missing costs (kept in
+    // place as entries come and go), then that of the cap.
+    const EcobonusRules &er = m_rules.ecobonus;
+    EcobonusResult eco;
+    eco.rate = er.shares;
+    std::vector<std::string> head;
+    Esito esito = combine(m_eco, head);
+    eco.anno = expenseYear(p);
+    const bool mainResidence = p.abitazionePrincipale && contains(er.mainResidenceTitles, p.titolo);
+    if (!eco.anno) {
+        head.push_back("anno della spesa non indicato (né fine dei lavori): aliquota da "
+                       "verificare");
+    } else if (p.abitazionePrincipale && p.titolo.empty()) {
+        head.push_back("titolo non indicato: aliquota da verificare");
+    } else {
+        eco.aliquota = rateForYear(mainResidence ? er.rateMainResidence : er.rateOther, *eco.anno);
+        if (!eco.aliquota)
+            head.push_back("l'anno della spesa " + std::to_string(*eco.anno)
+                + " è fuori da ogni riga delle aliquote del file delle regole: aliquota da "
+                  "verificare");
+    }
+    if (!eco.aliquota && esito == Esito::Ammessa)
+        esito = Esito::DaVerificare;
+    eco.verdict.esito = esito;
+    std::vector<std::string> tail;
+    if (m_eco.admitted > 0) {
+        ExactSum withFees = m_expense;
+        withFees.add(p.speseTecniche.value_or(0.0));
+        double expense = total(withFees, [&](std::size_t i) {
+            return voci[i].ecobonus.esito == Esito::Ammessa ? p.entries[i].cost.value_or(0.0) : 0.0;
+        });
+        if (!withFees.value())
+            expense += p.speseTecniche.value_or(0.0);
+        eco.spesaAmmessa = expense;
+        if (eco.aliquota) {
+            const double full = *eco.aliquota * expense;
+            eco.detrazione = std::min(full, er.maxDeduction);
+            if (full > er.maxDeduction)
+                tail.push_back("detrazione limitata a " + euro(er.maxDeduction));
+            eco.rataAnnua = calc::roundToCent(calc::roundToCent(*eco.detrazione) / er.shares);
+        }
+    }
+    std::vector<std::string> &motivi = out.ecobonus.verdict.motivi;
+    const auto front = [&motivi](std::size_t count) {
+        return motivi.begin() + static_cast<std::ptrdiff_t>(count);
+    };
+    if (head.size() == m_ecoHead) {
+        std::move(head.begin(), head.end(), motivi.begin());
+    } else {
+        motivi.erase(motivi.begin(), front(m_ecoHead));
+        motivi.insert(motivi.begin(), std::make_move_iterator(head.begin()),
+            std::make_move_iterator(head.end()));
+        m_ecoHead = head.size();
+    }
+    motivi.erase(front(m_ecoHead + m_missingCost), motivi.end());
+    motivi.insert(
+        motivi.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+    eco.verdict.motivi = std::move(motivi);
+    out.ecobonus = std::move(eco);
+
+    // Conto Termico 3.0.
+    const ContoTermicoRules &cr = m_rules.contoTermico;
+    ContoTermicoResult ct;
+    std::vector<std::string> &reasons = ct.verdict.motivi;
+    ct.verdict.esito = combine(m_ct, reasons);
+    if (m_ct.admitted > 0) {
+        const auto incentive = [&voci](std::size_t i) { return voci[i].incentivo.value_or(0.0); };
+        const double sum = total(m_incentive, incentive);
+        const double sumEU = total(m_incentiveEU,
+            [&](std::size_t i) { return p.entries[i].euComponents ? incentive(i) : 0.0; });
+        const double capped = std::min(sum, cr.maxIncentive);
+        if (sum > cr.maxIncentive)
+            reasons.push_back("incentivo limitato a " + euro(cr.maxIncentive));
+        double incentivo = capped;
+        if (sumEU > 0.0 && sum > 0.0) {
+            incentivo += cr.euIncrease * capped * (sumEU / sum);
+            reasons.push_back("maggiorazione del " + percentText(cr.euIncrease)
+                + " per i componenti prodotti nell'UE applicata dopo il limite di "
+                + euro(cr.maxIncentive)
+                + " (i testi non precisano se prima o dopo: il programma la applica dopo)");
+        }
+        ct.incentivo = incentivo;
+        const double shown = calc::roundToCent(incentivo);
+        ct.rate = shown <= cr.singlePaymentMax ? 1 : cr.shares;
+        ct.rataAnnua = calc::roundToCent(shown / *ct.rate);
+    }
+    out.contoTermico = std::move(ct);
+
+    const double saving = total(m_saving, [&](std::size_t i) {
+        return voci[i].ecobonus.esito != Esito::NonAmmessa ? p.entries[i].saving : 0.0;
+    });
     out.noteRisparmio.clear();
     if (!p.raffrescamento) {
         out.risparmioDaDichiarare = 0.0;
@@ -467,18 +623,13 @@ void summarise(const Pratica &p, Result &out, const Rules &rules)
     out.notaScadenza.clear();
     if (p.fineLavori.empty())
         out.notaScadenza = "fine dei lavori non indicata";
-    else if (!(out.scadenzaEnea = addDays(p.fineLavori, rules.ecobonus.eneaDays)))
+    else if (!(out.scadenzaEnea = addDays(p.fineLavori, m_rules.ecobonus.eneaDays)))
         out.notaScadenza = "fine dei lavori \"" + p.fineLavori + "\" non è una data";
 }
 
 Result evaluate(const Pratica &p, const Rules &rules)
 {
-    Result out;
-    out.voci.reserve(p.entries.size());
-    for (const PraticaEntry &e : p.entries)
-        out.voci.push_back(evaluateEntry(p, e, rules));
-    summarise(p, out, rules);
-    return out;
+    return Evaluation(p, rules).result();
 }
 
 std::string resultToJson(const Result &r)

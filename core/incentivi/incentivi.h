@@ -18,6 +18,7 @@ std::string esitoText(Esito esito); // "ammessa", "non ammessa", "da verificare"
 struct Verdict {
     Esito esito = Esito::DaVerificare;
     std::vector<std::string> motivi;
+    friend bool operator==(const Verdict &, const Verdict &) = default;
 };
 
 struct EntryResult {
@@ -31,6 +32,7 @@ struct EntryResult {
     // The Conto Termico incentive of the entry before the job's cap and
     // increase, unrounded [€]; only for an admitted entry.
     std::optional<double> incentivo;
+    friend bool operator==(const EntryResult &, const EntryResult &) = default;
 };
 
 // Amounts are unrounded, except the yearly shares, which are the rounded total
@@ -43,6 +45,7 @@ struct EcobonusResult {
     std::optional<double> detrazione; // nothing also without a rate
     std::optional<double> rataAnnua;
     int rate = 0; // the number of yearly shares
+    friend bool operator==(const EcobonusResult &, const EcobonusResult &) = default;
 };
 
 struct ContoTermicoResult {
@@ -50,6 +53,7 @@ struct ContoTermicoResult {
     std::optional<double> incentivo; // nothing when no entry is admitted
     std::optional<int> rate; // 1 (at once) or the yearly shares; nothing without an incentive
     std::optional<double> rataAnnua; // the rounded incentive over the shares, rounded
+    friend bool operator==(const ContoTermicoResult &, const ContoTermicoResult &) = default;
 };
 
 struct Result {
@@ -64,18 +68,93 @@ struct Result {
     // End of works + the days of the rules, ISO; nothing without the end of works.
     std::optional<std::string> scadenzaEnea;
     std::string notaScadenza; // what is missing when there is no deadline
+    // Equal to the last bit: every amount, verdict and reason.
+    friend bool operator==(const Result &, const Result &) = default;
 };
 
 // What the rules say of the job.
 Result evaluate(const pratica::Pratica &pratica, const Rules &rules);
 
-// The two halves of evaluate(), for a window that judges again only the entry
-// that changed: the verdicts of one entry of the job (they rest on the entry
-// and on the job's data, never on the other entries), and the job's results
-// from the verdicts in out.voci, one per entry in order.
+// The verdicts of one entry of the job, with its Conto Termico incentive when
+// admitted: they rest on the entry and on the job's data, never on the other
+// entries.
 EntryResult evaluateEntry(
     const pratica::Pratica &pratica, const pratica::PraticaEntry &entry, const Rules &rules);
-void summarise(const pratica::Pratica &pratica, Result &out, const Rules &rules);
+
+// A sum that does not depend on the order of its terms and gives back exactly
+// what it was when a term added is taken away: the terms as integers of 2^-64
+// (every amount from 2^-12 to 2^40 in magnitude exactly, smaller ones to the
+// nearest 2^-64), the total rounded to a double once. A term that is not
+// finite or not below 2^40 is counted apart, and the sum is then nothing
+// (the caller adds the terms in order instead).
+class ExactSum {
+public:
+    void add(double term);
+    void remove(double term);
+    std::optional<double> value() const;
+
+private:
+    __extension__ typedef __int128 Fixed;
+    Fixed m_fixed = 0;
+    long m_outside = 0;
+};
+
+// The results of a job kept up to date as its entries change: built from the
+// whole job, then each entry added, replaced or removed judged again alone,
+// and the job's counts, sums and lists of names changed by that entry's old
+// and new verdicts only, not summed again over the job. result() is at every
+// step what evaluate() gives for the job as it is (evaluate() is built the
+// same way), because the sums are exact and the lists kept in the entries'
+// order.
+class Evaluation {
+public:
+    Evaluation(const pratica::Pratica &pratica, Rules rules);
+
+    // The job after one entry was added at, changed at or removed from index.
+    void entryInserted(const pratica::Pratica &pratica, std::size_t index);
+    void entryChanged(const pratica::Pratica &pratica, std::size_t index);
+    void entryRemoved(const pratica::Pratica &pratica, std::size_t index);
+
+    const Result &result() const { return m_result; }
+    const Rules &rules() const { return m_rules; }
+
+private:
+    // What one entry brings to the job's counts, sums and lists.
+    struct Terms {
+        // The length of its part of the names of the entries to check (its
+        // name in quotes and a comma), 0 when it is not to check.
+        std::size_t ecoPiece = 0;
+        std::size_t ctPiece = 0;
+        bool missingCost = false; // admitted by Ecobonus without a cost
+        std::optional<double> expense; // its cost, admitted by Ecobonus
+        std::optional<double> saving; // not excluded by Ecobonus
+        std::optional<double> incentive; // admitted by Conto Termico
+        bool eu = false;
+    };
+    struct Scheme {
+        std::size_t admitted = 0;
+        std::size_t excluded = 0;
+        std::size_t toCheck = 0;
+        std::string names; // of the entries to check, in order, each followed by ", "
+    };
+
+    static Terms termsOf(const pratica::PraticaEntry &entry, const EntryResult &verdicts);
+    // The entry at index counted in (its slot in m_terms empty) or out.
+    void account(std::size_t index, const EntryResult &verdicts, const Terms &terms, bool in);
+    void finish(const pratica::Pratica &pratica);
+
+    Rules m_rules;
+    Result m_result;
+    std::vector<Terms> m_terms; // one per entry, in order
+    Scheme m_eco;
+    Scheme m_ct;
+    std::size_t m_missingCost = 0;
+    std::size_t m_ecoHead = 0; // Ecobonus reasons before those of the missing costs
+    ExactSum m_expense;
+    ExactSum m_incentive;
+    ExactSum m_incentiveEU;
+    ExactSum m_saving;
+};
 
 // A cadastral category as the job holds it, checked: "A/2" (blanks and case
 // forgiven); nothing for an empty text; `error` says what is wrong with any

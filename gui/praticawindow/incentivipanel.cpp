@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +19,9 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
 
 namespace brisola::app {
 
@@ -73,10 +77,17 @@ namespace {
 
     QString joined(const std::vector<std::string> &reasons, const QString &separator)
     {
-        QStringList out;
+        qsizetype bytes = 0;
         for (const std::string &r : reasons)
-            out << QString::fromStdString(r);
-        return out.join(separator);
+            bytes += static_cast<qsizetype>(r.size()) + separator.size();
+        QString out;
+        out.reserve(bytes);
+        for (const std::string &r : reasons) {
+            if (!out.isEmpty())
+                out += separator;
+            out += QString::fromStdString(r);
+        }
+        return out;
     }
 
     // An amount as typed in the field: a decimal comma or point; a comma with
@@ -141,6 +152,61 @@ namespace {
         return c;
     }
 
+    // A word-wrapped label that remembers its height at the last widths asked
+    // for its text: every change of the job lays the window out again, and a
+    // label's height for a width otherwise means laying out its whole text
+    // again, at every level of the layout that asks, for each of the
+    // part's labels, changed or not.
+    class ResultLabel : public QLabel {
+    public:
+        explicit ResultLabel(QWidget *parent)
+            : QLabel(parent)
+        {
+            setWordWrap(true);
+            setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
+
+        int heightForWidth(int width) const override
+        {
+            const QString shown = text();
+            if (shown != m_measured) {
+                m_measured = shown;
+                m_heights.clear();
+            }
+            for (const auto &[w, h] : m_heights) {
+                if (w == width)
+                    return h;
+            }
+            const int height = QLabel::heightForWidth(width);
+            if (m_heights.size() == kWidths)
+                m_heights.erase(m_heights.begin());
+            m_heights.push_back({ width, height });
+            return height;
+        }
+
+    protected:
+        void changeEvent(QEvent *event) override
+        {
+            switch (event->type()) {
+            case QEvent::FontChange:
+            case QEvent::ApplicationFontChange:
+            case QEvent::StyleChange:
+            case QEvent::ContentsRectChange:
+            case QEvent::LayoutDirectionChange:
+                m_heights.clear(); // they change the heights
+                break;
+            default:
+                break;
+            }
+            QLabel::changeEvent(event);
+        }
+
+    private:
+        static constexpr std::size_t kWidths = 4;
+        mutable QString m_measured;
+        mutable std::vector<std::pair<int, int>> m_heights;
+    };
+
 } // namespace
 
 IncentiveFields IncentiveFields::of(const pratica::Pratica &p)
@@ -189,11 +255,11 @@ IncentiviPanel::IncentiviPanel(QWidget *parent)
     , m_raffrescamento(new QCheckBox(QStringLiteral("Impianto di raffrescamento presente"), this))
     , m_spese(new QLineEdit(this))
     , m_table(new QTableWidget(0, 5, this))
-    , m_regole(new QLabel(this))
-    , m_detrazione(new QLabel(this))
-    , m_contoTermico(new QLabel(this))
-    , m_scadenza(new QLabel(this))
-    , m_risparmio(new QLabel(this))
+    , m_regole(new ResultLabel(this))
+    , m_detrazione(new ResultLabel(this))
+    , m_contoTermico(new ResultLabel(this))
+    , m_scadenza(new ResultLabel(this))
+    , m_risparmio(new ResultLabel(this))
 {
     setObjectName(QStringLiteral("groupBox_incentivi"));
     m_codiceFiscale->setObjectName(QStringLiteral("lineEdit_codiceFiscale"));
@@ -239,10 +305,6 @@ IncentiviPanel::IncentiviPanel(QWidget *parent)
     m_table->setAccessibleName(QStringLiteral("Incentivi per finestra"));
     m_table->setTabKeyNavigation(false);
     m_table->setMinimumHeight(120);
-    for (QLabel *label : { m_regole, m_detrazione, m_contoTermico, m_scadenza, m_risparmio }) {
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    }
 
     auto *left = new QFormLayout;
     auto *right = new QFormLayout;
@@ -399,11 +461,30 @@ namespace {
     // tooltip.
     QString labelReasons(const std::vector<std::string> &motivi)
     {
-        constexpr int kShown = 400;
-        const QString all = joined(motivi, QStringLiteral("; "));
+        constexpr qsizetype kShown = 400;
+        // Only as much of the reasons as the label can show is read: a
+        // character is at most four bytes.
+        constexpr std::size_t kBytes = 4 * (kShown + 1);
+        QString all;
+        for (const std::string &m : motivi) {
+            if (all.size() > kShown)
+                break;
+            if (&m != &motivi.front())
+                all += QStringLiteral("; ");
+            std::size_t end = std::min(m.size(), kBytes);
+            while (end < m.size() && (static_cast<unsigned char>(m[end]) & 0xC0) == 0x80)
+                --end; // not within a character
+            all += QString::fromUtf8(m.data(), static_cast<qsizetype>(end));
+        }
         if (all.size() <= kShown)
             return all;
         return all.left(kShown) + QStringLiteral("… (tutti i motivi nel suggerimento)");
+    }
+
+    void setToolTipOf(QWidget *widget, const QString &tip)
+    {
+        if (widget->toolTip() != tip)
+            widget->setToolTip(tip);
     }
 
 } // namespace
@@ -416,10 +497,9 @@ void IncentiviPanel::refresh(const pratica::Pratica &p)
     m_categoriaNote->setText(QString::fromStdString(categoryError));
     m_categoriaNote->setVisible(badCategory);
 
-    const auto loaded = incentivi::loadDefaultRules();
+    auto loaded = incentivi::loadDefaultRules();
     if (const auto *error = std::get_if<incentivi::RulesError>(&loaded)) {
-        m_rules.reset();
-        m_result = {};
+        m_evaluation.reset();
         m_table->setRowCount(0);
         m_regole->setText(QString::fromStdString(error->message));
         for (QLabel *label : { m_detrazione, m_contoTermico, m_scadenza, m_risparmio }) {
@@ -428,13 +508,12 @@ void IncentiviPanel::refresh(const pratica::Pratica &p)
         }
         return;
     }
-    m_rules = std::get<incentivi::Rules>(loaded);
-    m_result = incentivi::evaluate(p, *m_rules);
+    m_evaluation.emplace(p, std::move(std::get<incentivi::Rules>(loaded)));
     m_regole->setText(QStringLiteral("Regole degli incentivi: edizione %1")
-                          .arg(QString::fromStdString(m_result.edizioneRegole)));
+                          .arg(QString::fromStdString(m_evaluation->result().edizioneRegole)));
 
     m_table->setUpdatesEnabled(false);
-    m_table->setRowCount(static_cast<int>(m_result.voci.size()));
+    m_table->setRowCount(static_cast<int>(m_evaluation->result().voci.size()));
     for (int row = 0; row < m_table->rowCount(); ++row)
         fillRow(row);
     m_table->setUpdatesEnabled(true);
@@ -445,7 +524,7 @@ bool IncentiviPanel::judgeAgain(const pratica::Pratica &p, std::size_t expected)
 {
     // Without rules (their message is shown) or out of step with the job, the
     // whole job is judged again.
-    if (!m_rules || m_result.voci.size() != expected) {
+    if (!m_evaluation || m_evaluation->result().voci.size() != expected) {
         refresh(p);
         return false;
     }
@@ -456,10 +535,7 @@ void IncentiviPanel::entryInserted(const pratica::Pratica &p, int index)
 {
     if (!judgeAgain(p, p.entries.size() - 1))
         return;
-    const auto i = static_cast<std::size_t>(index);
-    m_result.voci.insert(
-        m_result.voci.begin() + index, incentivi::evaluateEntry(p, p.entries.at(i), *m_rules));
-    incentivi::summarise(p, m_result, *m_rules);
+    m_evaluation->entryInserted(p, static_cast<std::size_t>(index));
     m_table->insertRow(index);
     fillRow(index);
     showResults();
@@ -469,9 +545,7 @@ void IncentiviPanel::entryChanged(const pratica::Pratica &p, int index)
 {
     if (!judgeAgain(p, p.entries.size()))
         return;
-    const auto i = static_cast<std::size_t>(index);
-    m_result.voci.at(i) = incentivi::evaluateEntry(p, p.entries.at(i), *m_rules);
-    incentivi::summarise(p, m_result, *m_rules);
+    m_evaluation->entryChanged(p, static_cast<std::size_t>(index));
     fillRow(index);
     showResults();
 }
@@ -480,15 +554,14 @@ void IncentiviPanel::entryRemoved(const pratica::Pratica &p, int index)
 {
     if (!judgeAgain(p, p.entries.size() + 1))
         return;
-    m_result.voci.erase(m_result.voci.begin() + index);
-    incentivi::summarise(p, m_result, *m_rules);
+    m_evaluation->entryRemoved(p, static_cast<std::size_t>(index));
     m_table->removeRow(index);
     showResults();
 }
 
 void IncentiviPanel::fillRow(int row)
 {
-    const incentivi::EntryResult &v = m_result.voci[static_cast<std::size_t>(row)];
+    const incentivi::EntryResult &v = m_evaluation->result().voci[static_cast<std::size_t>(row)];
     QString cls;
     if (v.classe)
         cls = QString::number(*v.classe)
@@ -520,8 +593,8 @@ void IncentiviPanel::fillRow(int row)
 
 void IncentiviPanel::showResults()
 {
-
-    const incentivi::EcobonusResult &eco = m_result.ecobonus;
+    const incentivi::Result &result = m_evaluation->result();
+    const incentivi::EcobonusResult &eco = result.ecobonus;
     QStringList ecoParts;
     if (eco.aliquota)
         ecoParts << QStringLiteral("aliquota %1").arg(percent(*eco.aliquota));
@@ -538,9 +611,9 @@ void IncentiviPanel::showResults()
     if (eco.verdict.esito != incentivi::Esito::Ammessa && !eco.verdict.motivi.empty())
         ecoText += QStringLiteral(" (") + labelReasons(eco.verdict.motivi) + QStringLiteral(")");
     m_detrazione->setText(ecoText);
-    m_detrazione->setToolTip(joined(eco.verdict.motivi, QStringLiteral("\n")));
+    setToolTipOf(m_detrazione, joined(eco.verdict.motivi, QStringLiteral("\n")));
 
-    const incentivi::ContoTermicoResult &ct = m_result.contoTermico;
+    const incentivi::ContoTermicoResult &ct = result.contoTermico;
     QString ctText = QStringLiteral("Conto Termico 3.0: %1").arg(esito(ct.verdict.esito));
     if (ct.incentivo && ct.rate) {
         ctText += QStringLiteral(" – incentivo %1").arg(euro(*ct.incentivo));
@@ -554,19 +627,18 @@ void IncentiviPanel::showResults()
     if (ct.verdict.esito != incentivi::Esito::Ammessa && !ct.verdict.motivi.empty())
         ctText += QStringLiteral(" (") + labelReasons(ct.verdict.motivi) + QStringLiteral(")");
     m_contoTermico->setText(ctText);
-    m_contoTermico->setToolTip(joined(ct.verdict.motivi, QStringLiteral("\n")));
+    setToolTipOf(m_contoTermico, joined(ct.verdict.motivi, QStringLiteral("\n")));
 
-    m_scadenza->setText(m_result.scadenzaEnea
-            ? QStringLiteral("Scadenza per l’invio a ENEA: %1")
-                  .arg(shownDate(*m_result.scadenzaEnea))
+    m_scadenza->setText(result.scadenzaEnea
+            ? QStringLiteral("Scadenza per l’invio a ENEA: %1").arg(shownDate(*result.scadenzaEnea))
             : QStringLiteral("Scadenza per l’invio a ENEA: %1")
-                  .arg(QString::fromStdString(m_result.notaScadenza)));
+                  .arg(QString::fromStdString(result.notaScadenza)));
 
-    const std::string saving = calc::formatTotal2(m_result.risparmioDaDichiarare);
+    const std::string saving = calc::formatTotal2(result.risparmioDaDichiarare);
     QString savingText = QStringLiteral("Risparmio da dichiarare: %1 kWh/anno")
                              .arg(QString::fromStdString(calc::toItalian(saving).value_or(saving)));
-    if (!m_result.noteRisparmio.empty())
-        savingText += QStringLiteral(" (") + joined(m_result.noteRisparmio, QStringLiteral("; "))
+    if (!result.noteRisparmio.empty())
+        savingText += QStringLiteral(" (") + joined(result.noteRisparmio, QStringLiteral("; "))
             + QStringLiteral(")");
     m_risparmio->setText(savingText);
 }

@@ -82,8 +82,9 @@ private:
     void fillRow(int row);
     void showResults();
 
-    std::optional<incentivi::Rules> m_rules; // of the last refresh
-    incentivi::Result m_result; // one verdict per entry of the job shown
+    // The job shown judged on the rules of the last refresh, one verdict per
+    // entry; nothing when the rules could not be read.
+    std::optional<incentivi::Evaluation> m_evaluation;
     IncentiveFields fromFields() const;
 
     bool m_showing = false;
