@@ -633,7 +633,10 @@ namespace {
         {
             sqlite3 *db = nullptr;
             const QByteArray name = QFile::encodeName(path);
-            if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+            // One thread uses the connection, so SQLite's lock around each call is
+            // left out.
+            if (sqlite3_open_v2(
+                    name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
                 != SQLITE_OK) {
                 m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("open");
                 sqlite3_close(db);
