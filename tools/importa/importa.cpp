@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -872,7 +873,7 @@ namespace {
         }
 
         std::vector<reference::ProvenanceRange> out;
-        out.reserve(before.size() + writes.size());
+        out.reserve(before.size() + replaced.size());
         // Ranges of one column mostly follow one another: the pair of the range
         // before is tried first (`before` keeps its strings alive).
         const reference::ProvenanceRange *previous = nullptr;
@@ -1007,7 +1008,8 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
         TableRead table = readUserTable(*csv.table, provinces);
         if (!table.ok)
             return failure(table.error);
-        writes.insert(writes.end(), table.writes.begin(), table.writes.end());
+        writes.insert(writes.end(), std::make_move_iterator(table.writes.begin()),
+            std::make_move_iterator(table.writes.end()));
     }
     const WriteKeys keys(writes);
     if (const auto repeat = firstRepeat(writes, keys)) {
