@@ -1,5 +1,6 @@
 #include "toolkit/windowfit.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QScreen>
@@ -89,13 +90,17 @@ namespace {
 
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (event->type() != QEvent::LayoutRequest || watched != m_area->viewport())
+            if (m_passing || event->type() != QEvent::LayoutRequest
+                || watched != m_area->viewport())
                 return false;
-            const Constraints now = constraints();
-            if (m_last && *m_last == now)
+            if (m_last && *m_last == constraints())
                 return true;
-            m_last = now;
-            return false;
+            // Laid out, then what it was laid out for remembered.
+            m_passing = true;
+            QCoreApplication::sendEvent(watched, event);
+            m_passing = false;
+            m_last = constraints();
+            return true;
         }
 
     private:
@@ -127,6 +132,7 @@ namespace {
 
         QScrollArea *m_area;
         std::optional<Constraints> m_last;
+        bool m_passing = false;
     };
 
 } // namespace
