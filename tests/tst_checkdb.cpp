@@ -414,8 +414,9 @@ void TestCheckdb::wholeOutput_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("expected");
 
-    // Files without the table Provenienza, whose summary is one line: the whole
-    // standard output, byte for byte (PATH is the file's path).
+    // The whole standard output, byte for byte (PATH is the file's path): files
+    // without the table Provenienza, whose summary is one line, then one whose
+    // summary has a few lines.
     const QByteArray without = "DROP TABLE Provenienza;";
     const QString unknown = QStringLiteral("Provenienza dei valori: il file non ha la tabella "
                                            "Provenienza, lo stato dei valori è sconosciuto.\n");
@@ -441,6 +442,21 @@ void TestCheckdb::wholeOutput_data()
         << "TABFsh, riga 2, colonna SUDI: valore non numerico: '\\x1b[2J\\x0a'\n"
            "1 problema trovato (righe numerate da 0 nell'ordine di rowid).\n"
             + unknown;
+    // A % and a digit in a province code and in sources are printed as they are
+    // (arg() would read them as place markers); every other range is published.
+    QTest::newRow("place markers in texts")
+        << QByteArray("UPDATE Provenienza SET Stato = 'pubblicato';"
+                      "INSERT INTO Provenienza VALUES ('RadsolarePORIZZ', 'GIU', 3, 3, 'stimato', "
+                      "'S%1', 'd'), ('TABAGGORIZZGIU', 'L1S', 0, 1, 'interpolato', 'I%1', 'd'), "
+                      "('TABFsh', 'SUD', 2, 3, 'stimato', 'F%2', 'd');"
+                      "UPDATE Provincie SET PROV = 'A%2B%1' WHERE rowid = 4;"
+                      "UPDATE TABLATITUDINE SET Sigla = 'A%2B%1' WHERE rowid = 4")
+        << 0
+        << QStringLiteral("Nessun problema: 'PATH' è utilizzabile da tutti i calcoli.\n"
+                          "Provenienza dei valori che non sono pubblicati (stato [fonte]):\n"
+                          "Provincia A%2B%1 (riga 3): RadsolarePORIZZ GIU stimato [S%1]\n"
+                          "TABAGGORIZZGIU, fascia L1: interpolato [I%1] 2 di 24 celle\n"
+                          "TABFsh, colonna SUD: righe 2–3 stimato [F%2]\n");
 }
 
 // What the tool writes is whole and in order: the verdict or the problems with

@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,8 @@ private slots:
     void acceptedForms_data();
     void acceptedForms();
     void roundTrip();
+    void cellGivenTwice();
+    void rowOrderDoesNotMatter();
     void shippedTemplatesFilledIn();
     void calcolaFollowsImport_data();
     void calcolaFollowsImport();
@@ -169,6 +173,7 @@ void TestImporta::faultyTableWritesNothing_data()
     QTest::newRow("latin1") << QByteArray("Elemento;Mese;Fascia;Esposizione;Angolo da [\xB0];Angolo a [\xB0];Valore [-]\n") << "riga 1, colonna 5: il testo non è in codifica UTF-8: salvare il file come \"CSV UTF-8\"";
     QTest::newRow("utf16") << QByteArray("\xFF\xFE" "F\0a\0", 6) << "riga 1: il file è in codifica UTF-16: salvarlo come \"CSV UTF-8\"";
     QTest::newRow("unclosed-quote") << kFactorHeader + "F_sh;GIU;SUD;\"0,5\n" << "riga 2: virgolette aperte e non chiuse";
+    QTest::newRow("not-utf8-in-a-row") << kFactorHeader + "F_sh;GIU;SUD;0,5\nF_sh;LUG;S\xff" "D;0,5\n" << "riga 3, colonna 3: il testo non è in codifica UTF-8: salvare il file come \"CSV UTF-8\"";
     QTest::newRow("obstruction-north") << kShadingHeader + "ostruzione;LUG;L3;NORD;5;10;0,9\n" << "riga 2, colonna 4 (Esposizione): \"NORD\" non è un'esposizione per ostruzione (ammessi: SUD, SUD-EST/SUD-OVEST, EST/OVEST)";
     QTest::newRow("angle-class") << kShadingHeader + "aggetto orizzontale;GIU;L1;SUD;0;10;0,9\n" << "riga 2, colonna 5 (Angolo da [°]): classe di angolo 0–10 non prevista per aggetto orizzontale (classi: 0–15, 15–30, 30–37.5, 37.5–45, 45–52.5, 52.5–60)";
     QTest::newRow("band") << kShadingHeader + "aggetto verticale;GIU;L7;SUD;0;15;0,9\n" << "riga 2, colonna 3 (Fascia): \"L7\" non è una fascia di latitudine (ammessi: L1, L2, L3, L4, L5, L6)";
@@ -374,6 +379,69 @@ void TestImporta::roundTrip()
     const auto check = brisola::checkdb::checkReferenceDatabase(out);
     QVERIFY(check.opened);
     QVERIFY(check.problems.empty());
+}
+
+// A cell given again, by another table or by the same one, is refused at the
+// first line that gives it again, naming the line that gave it first (a file
+// name holding a % and a digit as it is); nothing is written.
+void TestImporta::cellGivenTwice()
+{
+    const QString first = write(
+        QStringLiteral("primo%2.csv"), kFactorHeader + "F_sh;GIU;SUD;0,5\nF_sh;LUG;SUD;0,5\n");
+    const QString second = write(QStringLiteral("secondo.csv"),
+        kFactorHeader + "F_sh;AGO;SUD;0,4\nF_sh;LUG;sud;0,6\nF_sh;GIU;SUD;0,6\n");
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    auto result = importTables(m_base, output(), { first, second });
+    QVERIFY(!result.ok);
+    QCOMPARE(formatError(result.error),
+        second + QStringLiteral(", riga 3: valore già fornito da ") + first
+            + QStringLiteral(", riga 3"));
+    result = importTables(m_base, output(), { second, second });
+    QVERIFY(!result.ok);
+    QCOMPARE(formatError(result.error),
+        second + QStringLiteral(", riga 2: valore già fornito da ") + second
+            + QStringLiteral(", riga 2"));
+    QVERIFY(!QFile::exists(output()));
+}
+
+// The provinces may come in any order and their codes in any case: the values
+// and the provenance written are the same as from the table in the file's order.
+void TestImporta::rowOrderDoesNotMatter()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("a")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("b")));
+    const QString inOrder = write(QStringLiteral("a/irr.csv"), irradiationTable(1.2));
+    const QString mixed
+        = write(QStringLiteral("b/irr.csv"), irradiationTable(1.2, false, [](QStringList &rows) {
+              std::reverse(rows.begin(), rows.end());
+              std::rotate(rows.begin(), rows.begin() + 40, rows.end());
+              for (QString &row : rows)
+                  if (row.startsWith(u'M'))
+                      row = row.left(2).toLower() + row.mid(2);
+          }));
+    QVERIFY(!inOrder.isEmpty() && !mixed.isEmpty());
+    const QString other = m_dir.filePath(QStringLiteral("mio2.sqlite"));
+    QFile::remove(other);
+    QVERIFY(importTables(m_base, output(), { inOrder }).ok);
+    QVERIFY(importTables(m_base, other, { mixed }).ok);
+    const auto rows = [](const QString &path, const QString &table) {
+        QStringList out;
+        const Database db(path);
+        const auto read = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+        for (const auto &row : read.value()) {
+            QStringList cells;
+            for (const auto &c : row)
+                cells << brisola::reference::cellToText(c);
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    for (const char *table : { "RadsolarePORIZZ", "RapportoProspetto6", "Provenienza" })
+        QCOMPARE(rows(other, table), rows(output(), table));
+    QVERIFY(rows(output(), "Provenienza")
+                .contains(QStringLiteral("RadsolarePORIZZ|GIU|0|106|fornito dall'utente|UTENTE|"
+                                         "tabella dell'utente, file irr.csv")));
+    QFile::remove(other);
 }
 
 // The shipped templates, every empty value cell filled, are accepted as they are.

@@ -191,7 +191,7 @@ std::optional<CellStatus> statusFromName(const QString &name)
     return std::nullopt;
 }
 
-ProvenanceTable ProvenanceTable::read(const Database &db)
+ProvenanceTable ProvenanceTable::read(const Database &db, Lookups lookups)
 {
     ProvenanceTable out;
     const Read<std::vector<Row>> found
@@ -216,7 +216,7 @@ ProvenanceTable ProvenanceTable::read(const Database &db)
     QSet<QString> others;
     const auto shared = [&](const RowView &row, int column) -> QString {
         if (row.kind(column) == RowView::Kind::Text) {
-            const QByteArrayView bytes = row.bytes(column);
+            const QByteArrayView bytes = row.bytes(column, RowView::Kind::Text);
             auto &last = recent[static_cast<std::size_t>(column)];
             for (std::size_t i = 0; i < last.size(); ++i)
                 if (!last[i].text.isNull() && QByteArrayView(last[i].bytes) == bytes) {
@@ -243,7 +243,7 @@ ProvenanceTable ProvenanceTable::read(const Database &db)
     const auto status = [](const RowView &row, int column) {
         const RowView::Kind kind = row.kind(column);
         if (kind == RowView::Kind::Text || kind == RowView::Kind::Blob) {
-            const QByteArrayView bytes = row.bytes(column);
+            const QByteArrayView bytes = row.bytes(column, kind);
             for (const auto &word : kStatusWords)
                 if (bytes == QByteArrayView(word.word))
                     return word.status;
@@ -271,7 +271,8 @@ ProvenanceTable ProvenanceTable::read(const Database &db)
                 range.origin.source = shared(row, 5);
                 range.origin.sourceText = shared(row, 6);
                 out.m_ranges.push_back(std::move(range));
-                out.index(out.m_ranges.size() - 1, lastSegments);
+                if (lookups == Lookups::Indexed)
+                    out.index(out.m_ranges.size() - 1, lastSegments);
                 return true;
             });
     if (!rows.ok()) {

@@ -59,9 +59,14 @@ public:
         const std::vector<ProvenanceRange> *m_ranges = nullptr;
     };
 
+    // Whether read() indexes the ranges for origin() and column(); a reader that
+    // only wants ranges() (the importer, which writes them again) does without.
+    enum class Lookups { Indexed, None };
+
     // A file without the table gives an empty one with present() false; a table
-    // that cannot be read gives ok() false and the engine's text.
-    static ProvenanceTable read(const Database &db);
+    // that cannot be read gives ok() false and the engine's text. Read with
+    // Lookups::None, origin() and column() find no range.
+    static ProvenanceTable read(const Database &db, Lookups lookups = Lookups::Indexed);
 
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }

@@ -60,12 +60,13 @@ public:
     qint64 integer(int column) const; // meaningful for Kind::Integer
     double real(int column) const; // meaningful for Kind::Real
     QByteArrayView bytes(int column) const; // the UTF-8 of a text, the bytes of a blob
+    // The same for a cell whose kind (Text or Blob) was asked already.
+    QByteArrayView bytes(int column, Kind kind) const;
     // The cell as Database::query stores it.
     Cell cell(int column) const;
 
 private:
     friend class Database;
-    QByteArrayView bytes(int column, Kind kind) const;
     RowView(sqlite3_stmt *statement, int columns)
         : m_statement(statement)
         , m_columns(columns)

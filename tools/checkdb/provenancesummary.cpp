@@ -200,22 +200,17 @@ QStringList provenanceSummary(const reference::Database &db,
         }
         if (provinceParts.isEmpty())
             continue;
-        // A code with a % would be read by arg() as a place marker: such a line is
-        // made by arg() as always; any other is put together directly.
-        if (code.contains(u'%')) {
-            lines
-                << QStringLiteral("Provincia %1 (riga %2): %3").arg(code).arg(p).arg(provinceParts);
-        } else {
-            QString line;
-            line.reserve(code.size() + provinceParts.size() + 32);
-            line += QStringLiteral("Provincia ");
-            line += code;
-            line += QStringLiteral(" (riga ");
-            line += QString::number(p);
-            line += QStringLiteral("): ");
-            line += provinceParts;
-            lines << line;
-        }
+        // Put together directly: a code (or a source) holding a % and a digit is
+        // printed as it is, where arg() would read it as a place marker.
+        QString line;
+        line.reserve(code.size() + provinceParts.size() + 32);
+        line += QStringLiteral("Provincia ");
+        line += code;
+        line += QStringLiteral(" (riga ");
+        line += QString::number(p);
+        line += QStringLiteral("): ");
+        line += provinceParts;
+        lines << line;
     }
 
     // Shading tables: one line per table and latitude band, counting its cells by status.
@@ -237,12 +232,12 @@ QStringList provenanceSummary(const reference::Database &db,
                     continue;
                 QStringList parts;
                 for (const auto &[text, count] : counts)
-                    parts << QStringLiteral("%1 %2").arg(text).arg(count);
+                    parts << text + u' ' + QString::number(count);
+                // One arg() with every text: a source holding a % and a digit
+                // stays as it is.
                 lines << QStringLiteral("%1, fascia L%2: %3 di %4 celle")
-                             .arg(table)
-                             .arg(band + 1)
-                             .arg(parts.join(QStringLiteral(", ")))
-                             .arg(perBand * rows);
+                             .arg(table, QString::number(band + 1),
+                                 parts.join(QStringLiteral(", ")), QString::number(perBand * rows));
             }
         }
     }

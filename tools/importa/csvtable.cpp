@@ -12,20 +12,27 @@ namespace brisola::importa {
 
 namespace {
 
+    // A line of the file, as a view into its bytes.
     struct RawLine {
         int line = 0;
-        QByteArray bytes;
+        QByteArrayView bytes;
     };
 
-    std::vector<RawLine> splitLines(const QByteArray &bytes)
+    std::vector<RawLine> splitLines(QByteArrayView bytes)
     {
         std::vector<RawLine> lines;
         int number = 0;
-        for (QByteArray line : bytes.split('\n')) {
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype end = bytes.indexOf('\n', start);
+            QByteArrayView line = bytes.sliced(start, (end < 0 ? bytes.size() : end) - start);
             ++number;
             if (line.endsWith('\r'))
                 line.chop(1);
             lines.push_back({ number, line });
+            if (end < 0)
+                break;
+            start = end + 1;
         }
         // The newline that ends the last line makes no line of its own.
         if (!lines.empty() && lines.back().bytes.isEmpty())
@@ -36,7 +43,7 @@ namespace {
     // Splits one line at the separator outside double quotes; a doubled quote
     // inside quotes is one quote. Works on bytes: the separators and quotes are
     // ASCII, so a UTF-8 sequence is never cut. False for an unclosed quote.
-    bool splitFields(const QByteArray &line, char separator, QList<QByteArray> *fields)
+    bool splitFields(QByteArrayView line, char separator, QList<QByteArray> *fields)
     {
         fields->clear();
         QByteArray field;
@@ -66,7 +73,7 @@ namespace {
     }
 
     // Counts a character outside double quotes.
-    int countOutsideQuotes(const QByteArray &line, char wanted)
+    int countOutsideQuotes(QByteArrayView line, char wanted)
     {
         int count = 0;
         bool quoted = false;
@@ -93,6 +100,27 @@ namespace {
         while (from < fields.size() && fields.at(from).isEmpty())
             ++from;
         return from;
+    }
+
+    // The common line: plain ASCII without quotes, where every byte is its own
+    // character. Its fields, trimmed, as the general path gives them; false (and
+    // nothing) for any other line.
+    bool splitPlainFields(QByteArrayView line, char separator, QStringList *fields)
+    {
+        for (const char c : line)
+            if (c == '"' || static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        fields->clear();
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype end = line.indexOf(separator, start);
+            const QByteArrayView field
+                = line.sliced(start, (end < 0 ? line.size() : end) - start).trimmed();
+            fields->append(QString::fromLatin1(field));
+            if (end < 0)
+                return true;
+            start = end + 1;
+        }
     }
 
     std::optional<QString> decodeUtf8(const QByteArray &bytes)
@@ -131,9 +159,9 @@ QString formatError(const ImportError &error)
 
 CsvRead parseCsv(const QString &file, const QByteArray &input)
 {
-    QByteArray bytes = input;
+    QByteArrayView bytes(input);
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
+        bytes = bytes.sliced(3);
     else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return fail(file, 1, 0,
             QStringLiteral("il file è in codifica UTF-16: salvarlo come \"CSV UTF-8\""));
@@ -142,7 +170,7 @@ CsvRead parseCsv(const QString &file, const QByteArray &input)
     if (lines.empty() || lines.front().bytes.trimmed().isEmpty())
         return fail(file, 1, 0, QStringLiteral("manca la riga di intestazione"));
 
-    const QByteArray &headerLine = lines.front().bytes;
+    const QByteArrayView headerLine = lines.front().bytes;
     char separator = 0;
     if (countOutsideQuotes(headerLine, ';') > 0)
         separator = ';';
@@ -161,17 +189,22 @@ CsvRead parseCsv(const QString &file, const QByteArray &input)
     // once touched; they are dropped when nothing stands under them.
     qsizetype named = 0;
     QList<QByteArray> raw;
+    table.rows.reserve(lines.size());
     for (const RawLine &line : lines) {
-        if (!splitFields(line.bytes, separator, &raw))
-            return fail(file, line.line, 0, QStringLiteral("virgolette aperte e non chiuse"));
         QStringList fields;
-        for (qsizetype c = 0; c < raw.size(); ++c) {
-            const auto text = decodeUtf8(raw.at(c));
-            if (!text)
-                return fail(file, line.line, static_cast<int>(c + 1),
-                    QStringLiteral("il testo non è in codifica UTF-8: salvare il file come "
-                                   "\"CSV UTF-8\""));
-            fields.append(text->trimmed());
+        fields.reserve(std::max<qsizetype>(named, 1));
+        if (!splitPlainFields(line.bytes, separator, &fields)) {
+            if (!splitFields(line.bytes, separator, &raw))
+                return fail(file, line.line, 0, QStringLiteral("virgolette aperte e non chiuse"));
+            fields.clear();
+            for (qsizetype c = 0; c < raw.size(); ++c) {
+                const auto text = decodeUtf8(raw.at(c));
+                if (!text)
+                    return fail(file, line.line, static_cast<int>(c + 1),
+                        QStringLiteral("il testo non è in codifica UTF-8: salvare il file come "
+                                       "\"CSV UTF-8\""));
+                fields.append(text->trimmed());
+            }
         }
         if (line.line == lines.front().line) {
             table.header = fields;
@@ -208,7 +241,7 @@ CsvRead parseCsv(const QString &file, const QByteArray &input)
             return fail(file, line.line, 0, message);
         }
         fields.resize(named);
-        table.rows.push_back({ line.line, fields });
+        table.rows.push_back({ line.line, std::move(fields) });
     }
     table.header.resize(named);
     CsvRead read;
@@ -228,14 +261,30 @@ CsvRead readCsv(const QString &path)
 
 std::optional<double> parseNumberCell(const QString &text)
 {
-    // One conversion per cell: the bytes are UTF-8, where ',' and '.' are single bytes.
-    QByteArray number = QStringView(text).trimmed().toUtf8();
+    // The bytes are UTF-8, where ',' and '.' are single bytes; a short ASCII cell
+    // (every number a table holds) is copied to a buffer on the stack.
+    const QStringView cell = QStringView(text).trimmed();
+    char buffer[64];
+    QByteArray converted;
+    char *data = buffer;
+    std::size_t size = static_cast<std::size_t>(cell.size());
+    if (size < sizeof buffer
+        && std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        for (std::size_t i = 0; i < size; ++i)
+            buffer[i] = static_cast<char>(cell[static_cast<qsizetype>(i)].unicode());
+    } else {
+        converted = cell.toUtf8();
+        data = converted.data();
+        size = static_cast<std::size_t>(converted.size());
+    }
     // A decimal comma, as Italian spreadsheets write; a comma beside a point
     // would be grouping, which is refused rather than guessed.
-    if (const qsizetype comma = number.indexOf(',');
-        comma >= 0 && number.indexOf(',', comma + 1) < 0 && !number.contains('.'))
-        number[comma] = '.';
-    return calc::parseDecimal(std::string_view(number.constData(), number.size()));
+    const std::string_view number(data, size);
+    if (const std::size_t comma = number.find(','); comma != std::string_view::npos
+        && number.find(',', comma + 1) == std::string_view::npos
+        && number.find('.') == std::string_view::npos)
+        data[comma] = '.';
+    return calc::parseDecimal(number);
 }
 
 } // namespace brisola::importa

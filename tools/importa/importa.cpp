@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -29,6 +30,22 @@ namespace {
     // blanks around '/' and '-'.
     QString normalized(const QString &text)
     {
+        // Printable ASCII without blanks (a province code such as "AG") only needs
+        // its letters in upper case: no copy is made when they are.
+        bool lower = false;
+        if (std::all_of(text.begin(), text.end(), [&lower](QChar c) {
+                const char16_t u = c.unicode();
+                lower = lower || (u >= 'a' && u <= 'z');
+                return u > 0x20 && u < 0x7f;
+            })) {
+            if (!lower)
+                return text;
+            QString out = text;
+            for (QChar &c : out)
+                if (c.unicode() >= 'a' && c.unicode() <= 'z')
+                    c = QChar(c.unicode() - 'a' + 'A');
+            return out;
+        }
         QString out = text.simplified().toUpper();
         out.replace(QStringLiteral(" /"), QStringLiteral("/"));
         out.replace(QStringLiteral("/ "), QStringLiteral("/"));
@@ -221,14 +238,19 @@ namespace {
         {
             const auto it = m_seen.constFind(keyText);
             if (it != m_seen.constEnd())
-                return fail(row.line, column,
-                    QStringLiteral("%1 ripetut%2 (già alla riga %3)")
-                        .arg(keyText, what, QString::number(it.value())));
+                return repeated(row, keyText, column, what, it.value());
             m_seen.insert(keyText, row.line);
             return true;
         }
 
-        bool seen(const QString &keyText) const { return m_seen.contains(keyText); }
+        // The error of a key met already at `firstLine`; false.
+        bool repeated(const CsvRow &row, const QString &keyText, int column, const QString &what,
+            int firstLine)
+        {
+            return fail(row.line, column,
+                QStringLiteral("%1 ripetut%2 (già alla riga %3)")
+                    .arg(keyText, what, QString::number(firstLine)));
+        }
 
     private:
         const CsvTable &m_csv;
@@ -269,11 +291,19 @@ namespace {
             out.error = reader.error();
             return out;
         }
+        // Each province's normalized code -> its first position: a row names the
+        // province at that position. `firstOf` gives it for every position, and
+        // `seenAt` the line where each position was met (0 while it was not).
         QHash<QString, int> provinceIndex;
         provinceIndex.reserve(provinces.size());
-        for (int i = 0; i < provinces.size(); ++i)
-            if (const QString key = normalized(provinces.at(i)); !provinceIndex.contains(key))
-                provinceIndex.insert(key, i);
+        std::vector<int> firstOf(static_cast<std::size_t>(provinces.size()));
+        for (int i = 0; i < provinces.size(); ++i) {
+            const QString key = normalized(provinces.at(i));
+            const auto it = provinceIndex.constFind(key);
+            firstOf[static_cast<std::size_t>(i)]
+                = it != provinceIndex.constEnd() ? it.value() : *provinceIndex.insert(key, i);
+        }
+        std::vector<int> seenAt(static_cast<std::size_t>(provinces.size()), 0);
         // Names, units and targets made once, not per row.
         const QString irradiationTable = reference::name(vocab::kIrradiationTable);
         const QString ratioTable = reference::name(vocab::kDiffuseRatioTable);
@@ -296,10 +326,15 @@ namespace {
         for (const CsvRow &row : csv.rows) {
             const auto province = reader.choice(row, QStringLiteral("Provincia"), provinceIndex,
                 provinces, QStringLiteral("una provincia del file di riferimento"));
-            if (!province
-                || !reader.once(row, QStringLiteral("provincia ") + provinces.at(*province),
-                    provinceColumn, QStringLiteral("a")))
+            if (!province)
                 break;
+            int &seen = seenAt[static_cast<std::size_t>(*province)];
+            if (seen > 0) {
+                reader.repeated(row, QStringLiteral("provincia ") + provinces.at(*province),
+                    provinceColumn, QStringLiteral("a"), seen);
+                break;
+            }
+            seen = row.line;
             for (int m = 0; m < 3; ++m) {
                 // A month's total on the horizontal in Italian summers lies far inside
                 // these bounds; a daily mean typed as a month's total does not.
@@ -325,10 +360,15 @@ namespace {
                 break;
         }
         if (!reader.failed()) {
+            // A position counts as met when the row of its first one was, and the
+            // two codes are the same text.
             QStringList missing;
-            for (const QString &p : provinces)
-                if (!reader.seen(QStringLiteral("provincia ") + p))
-                    missing << p;
+            for (int i = 0; i < provinces.size(); ++i) {
+                const int first = firstOf[static_cast<std::size_t>(i)];
+                if (seenAt[static_cast<std::size_t>(first)] == 0
+                    || (first != i && provinces.at(first) != provinces.at(i)))
+                    missing << provinces.at(i);
+            }
             if (!missing.isEmpty())
                 reader.failColumn(0, QStringLiteral("Provincia"),
                     QStringLiteral("ogni provincia deve comparire una volta; mancano: ")
@@ -508,6 +548,72 @@ namespace {
         return out;
     }
 
+    // Small numbers for the (table, column) pairs the writes name, given in the
+    // order first met. The writes of one table share their name strings, so a pair
+    // is first looked for among the last ones by the strings' data (a string kept
+    // here keeps its data alive, so equal data is an equal text), then by hash.
+    class ColumnKeys {
+    public:
+        int id(const QString &table, const QString &column)
+        {
+            for (const int id : m_recent)
+                if (id >= 0 && same(m_keys[static_cast<std::size_t>(id)].first, table)
+                    && same(m_keys[static_cast<std::size_t>(id)].second, column))
+                    return id;
+            auto it = m_ids.constFind(std::pair(table, column));
+            if (it == m_ids.constEnd()) {
+                it = m_ids.insert(std::pair(table, column), static_cast<int>(m_keys.size()));
+                m_keys.emplace_back(table, column);
+            }
+            m_recent[m_next] = it.value();
+            m_next = (m_next + 1) % m_recent.size();
+            return it.value();
+        }
+
+        // The pair's number, or -1 when no write names it.
+        int find(const QString &table, const QString &column) const
+        {
+            return m_ids.value(std::pair(table, column), -1);
+        }
+
+        const std::pair<QString, QString> &key(int id) const
+        {
+            return m_keys[static_cast<std::size_t>(id)];
+        }
+        int size() const { return static_cast<int>(m_keys.size()); }
+
+    private:
+        static bool same(const QString &kept, const QString &other)
+        {
+            return kept.constData() == other.constData() && kept.size() == other.size();
+        }
+
+        QHash<std::pair<QString, QString>, int> m_ids;
+        std::vector<std::pair<QString, QString>> m_keys;
+        std::array<int, 8> m_recent { -1, -1, -1, -1, -1, -1, -1, -1 };
+        std::size_t m_next = 0;
+    };
+
+    // The pair number of every column of every write: the columns of write w are
+    // ids[start[w]] up to ids[start[w + 1]].
+    struct WriteKeys {
+        ColumnKeys keys;
+        std::vector<int> ids;
+        std::vector<std::size_t> start;
+
+        explicit WriteKeys(const std::vector<CellWrite> &writes)
+        {
+            start.reserve(writes.size() + 1);
+            ids.reserve(writes.size());
+            for (const CellWrite &w : writes) {
+                start.push_back(ids.size());
+                for (const QString &column : w.columns)
+                    ids.push_back(keys.id(w.table, column));
+            }
+            start.push_back(ids.size());
+        }
+    };
+
     struct SqliteClose {
         void operator()(sqlite3 *db) const { sqlite3_close(db); }
     };
@@ -577,9 +683,8 @@ namespace {
             return rc == SQLITE_DONE || fail();
         }
 
-        // Rowid of the row at the 0-based position in rowid order; nothing (and no
-        // error) when the table has no such row.
-        std::optional<qint64> rowid(const QString &table, qint64 position)
+        // The rowids of the table in their order, read once; nullptr on an error.
+        const std::vector<qint64> *rowids(const QString &table)
         {
             auto it = m_rowids.find(table);
             if (it == m_rowids.end()) {
@@ -587,7 +692,7 @@ namespace {
                 Statement s
                     = prepare(QStringLiteral("SELECT rowid FROM [%1] ORDER BY rowid").arg(table));
                 if (!s)
-                    return std::nullopt;
+                    return nullptr;
                 m_guard.start();
                 int rc = SQLITE_ROW;
                 while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
@@ -595,26 +700,28 @@ namespace {
                 m_guard.stop();
                 if (rc != SQLITE_DONE) {
                     fail();
-                    return std::nullopt;
+                    return nullptr;
                 }
                 it = m_rowids.emplace(table, std::move(rowids)).first;
             }
-            if (position < 0 || position >= static_cast<qint64>(it->second.size()))
-                return std::nullopt;
-            return it->second[static_cast<std::size_t>(position)];
+            return &it->second;
         }
 
-        bool update(const QString &table, const QString &column, qint64 rowid, double value)
+        // Sets the column of the row; `key` numbers the (table, column) pair, whose
+        // statement is prepared once.
+        bool update(
+            int key, const QString &table, const QString &column, qint64 rowid, double value)
         {
-            auto it = m_updates.find({ table, column });
-            if (it == m_updates.end()) {
-                Statement s = prepare(QStringLiteral("UPDATE [%1] SET [%2] = ?1 WHERE rowid = ?2")
-                                          .arg(table, column));
-                if (!s)
+            if (static_cast<std::size_t>(key) >= m_updates.size())
+                m_updates.resize(static_cast<std::size_t>(key) + 1);
+            Statement &statement = m_updates[static_cast<std::size_t>(key)];
+            if (!statement) {
+                statement = prepare(QStringLiteral("UPDATE [%1] SET [%2] = ?1 WHERE rowid = ?2")
+                                        .arg(table, column));
+                if (!statement)
                     return false;
-                it = m_updates.emplace(std::make_pair(table, column), std::move(s)).first;
             }
-            sqlite3_stmt *s = it->second.get();
+            sqlite3_stmt *s = statement.get();
             sqlite3_bind_double(s, 1, value);
             sqlite3_bind_int64(s, 2, rowid);
             return run(s);
@@ -675,66 +782,149 @@ namespace {
         SqliteHandle m_db;
         reference::ReadGuard m_guard;
         std::map<QString, std::vector<qint64>> m_rowids;
-        std::map<std::pair<QString, QString>, Statement> m_updates;
+        std::vector<Statement> m_updates; // by (table, column) number
         Statement m_insert;
         QString m_error;
     };
 
+    // A write's row in one (table, column) pair.
+    struct RowWrite {
+        qint64 row = 0;
+        std::size_t write = 0; // position in the writes
+    };
+
+    // The rows written in each pair, in row order, the writes of one row in their
+    // order; `firstOnly` takes the first column of each write alone.
+    std::vector<std::vector<RowWrite>> rowsByKey(
+        const std::vector<CellWrite> &writes, const WriteKeys &keys, bool firstOnly)
+    {
+        std::vector<std::vector<RowWrite>> out(static_cast<std::size_t>(keys.keys.size()));
+        for (std::size_t w = 0; w < writes.size(); ++w) {
+            const std::size_t end = firstOnly ? keys.start[w] + 1 : keys.start[w + 1];
+            for (std::size_t k = keys.start[w]; k < end; ++k)
+                out[static_cast<std::size_t>(keys.ids[k])].push_back({ writes[w].row, w });
+        }
+        const auto byRow = [](const RowWrite &a, const RowWrite &b) { return a.row < b.row; };
+        for (auto &rows : out)
+            if (!std::is_sorted(rows.begin(), rows.end(), byRow))
+                std::stable_sort(rows.begin(), rows.end(), byRow);
+        return out;
+    }
+
+    // The first write that gives again a cell given before (by the first column of
+    // each write), with the one that gave it first: what a scan in the writes'
+    // order meets first. Nothing when every cell is given once.
+    std::optional<std::pair<std::size_t, std::size_t>> firstRepeat(
+        const std::vector<CellWrite> &writes, const WriteKeys &keys)
+    {
+        std::optional<std::pair<std::size_t, std::size_t>> found; // (again, first)
+        for (const auto &rows : rowsByKey(writes, keys, true))
+            for (std::size_t i = 1; i < rows.size(); ++i)
+                if (rows[i].row == rows[i - 1].row && (i < 2 || rows[i - 2].row != rows[i].row)
+                    && (!found || rows[i].write < found->first))
+                    found = std::pair(rows[i].write, rows[i - 1].write);
+        return found;
+    }
+
     // The provenance ranges after the user's cells: ranges that covered a
     // replaced cell lose it, and the user's cells follow as ranges of their own.
     std::vector<reference::ProvenanceRange> provenanceAfter(
-        const std::vector<reference::ProvenanceRange> &before, const std::vector<CellWrite> &writes)
+        const std::vector<reference::ProvenanceRange> &before, const std::vector<CellWrite> &writes,
+        const WriteKeys &keys)
     {
-        // Each replaced cell with the source text of its file, made once per file.
-        std::map<std::pair<QString, QString>, std::map<qint64, QString>> replaced;
-        QHash<std::pair<QString, QString>, std::map<qint64, QString> *> columns;
-        QHash<QString, QString> sourceTexts;
-        for (const CellWrite &w : writes) {
-            auto text = sourceTexts.constFind(w.file);
-            if (text == sourceTexts.constEnd())
-                text = sourceTexts.insert(w.file,
-                    QStringLiteral("tabella dell'utente, file ") + QFileInfo(w.file).fileName());
-            for (const QString &column : w.columns) {
-                std::map<qint64, QString> *&rows = columns[std::pair(w.table, column)];
-                if (!rows)
-                    rows = &replaced[{ w.table, column }];
-                (*rows)[w.row] = *text;
+        // Each pair's replaced rows, each with the source text of the file that
+        // gave it last, made once per file.
+        struct Replaced {
+            qint64 row = 0;
+            const QString *text = nullptr;
+        };
+        std::map<QString, QString> sourceTexts; // file -> text; its nodes stay put
+        std::vector<const QString *> textOf(writes.size());
+        const QString *lastFile = nullptr;
+        const QString *lastText = nullptr;
+        for (std::size_t w = 0; w < writes.size(); ++w) {
+            const QString &file = writes[w].file;
+            if (!lastFile || *lastFile != file) {
+                auto it = sourceTexts.find(file);
+                if (it == sourceTexts.end())
+                    it = sourceTexts
+                             .emplace(file,
+                                 QStringLiteral("tabella dell'utente, file ")
+                                     + QFileInfo(file).fileName())
+                             .first;
+                lastFile = &it->first;
+                lastText = &it->second;
             }
+            textOf[w] = lastText;
+        }
+        std::vector<std::vector<Replaced>> replaced;
+        replaced.reserve(static_cast<std::size_t>(keys.keys.size()));
+        for (const auto &rows : rowsByKey(writes, keys, false)) {
+            std::vector<Replaced> cells;
+            cells.reserve(rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (i + 1 == rows.size() || rows[i + 1].row != rows[i].row)
+                    cells.push_back({ rows[i].row, textOf[rows[i].write] });
+            replaced.push_back(std::move(cells));
         }
 
         std::vector<reference::ProvenanceRange> out;
         out.reserve(before.size() + writes.size());
+        // Ranges of one column mostly follow one another: the pair of the range
+        // before is tried first (`before` keeps its strings alive).
+        const reference::ProvenanceRange *previous = nullptr;
+        int previousKey = -1;
+        const auto same = [](const QString &a, const QString &b) {
+            return a.constData() == b.constData() && a.size() == b.size();
+        };
         for (const auto &range : before) {
-            const auto it = replaced.find({ range.table, range.column });
-            if (it == replaced.end()) {
+            if (!previous || !same(previous->table, range.table)
+                || !same(previous->column, range.column))
+                previousKey = keys.keys.find(range.table, range.column);
+            previous = &range;
+            if (previousKey < 0) {
                 out.push_back(range);
                 continue;
             }
             // The replaced rows inside the range cut it into the pieces between them.
+            const std::vector<Replaced> &rows = replaced[static_cast<std::size_t>(previousKey)];
             reference::ProvenanceRange piece = range;
-            for (auto row = it->second.lower_bound(range.first);
-                 row != it->second.end() && row->first <= range.last; ++row) {
-                if (row->first > piece.first) {
-                    piece.last = row->first - 1;
+            for (auto row = std::lower_bound(rows.begin(), rows.end(), range.first,
+                     [](const Replaced &r, qint64 first) { return r.row < first; });
+                 row != rows.end() && row->row <= range.last; ++row) {
+                if (row->row > piece.first) {
+                    piece.last = row->row - 1;
                     out.push_back(piece);
                 }
-                piece.first = row->first + 1;
+                piece.first = row->row + 1;
                 piece.last = range.last;
             }
             if (piece.first <= piece.last)
                 out.push_back(piece);
         }
-        for (const auto &[where, rows] : replaced) {
+        // The user's cells by table and column in text order, consecutive rows
+        // from one file's text as one range.
+        std::vector<int> order(static_cast<std::size_t>(keys.keys.size()));
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int>(i);
+        std::sort(order.begin(), order.end(),
+            [&keys](int a, int b) { return keys.keys.key(a) < keys.keys.key(b); });
+        const QString userSource = QStringLiteral("UTENTE");
+        for (const int key : order) {
+            const auto &where = keys.keys.key(key);
             std::optional<reference::ProvenanceRange> open;
-            for (const auto &[row, text] : rows) {
-                if (open && open->last + 1 == row && open->origin.sourceText == text) {
-                    open->last = row;
+            const QString *openText = nullptr;
+            for (const Replaced &cell : replaced[static_cast<std::size_t>(key)]) {
+                if (open && open->last + 1 == cell.row
+                    && (openText == cell.text || *openText == *cell.text)) {
+                    open->last = cell.row;
                     continue;
                 }
                 if (open)
                     out.push_back(*open);
-                open = reference::ProvenanceRange { where.first, where.second, row, row,
-                    { reference::CellStatus::UserSupplied, QStringLiteral("UTENTE"), text } };
+                open = reference::ProvenanceRange { where.first, where.second, cell.row, cell.row,
+                    { reference::CellStatus::UserSupplied, userSource, *cell.text } };
+                openText = cell.text;
             }
             if (open)
                 out.push_back(*open);
@@ -783,28 +973,30 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
         return failure(output, *refusal);
 
     QStringList provinces;
-    std::vector<reference::ProvenanceRange> provenance;
+    reference::ProvenanceTable provenance;
     {
         const reference::Database db(base);
-        const auto read = db.query(
-            reference::pickListQuery(reference::kProvinceList) + QStringLiteral(" ORDER BY rowid"));
+        const auto read = db.each(
+            reference::pickListQuery(reference::kProvinceList) + QStringLiteral(" ORDER BY rowid"),
+            {}, [&provinces](const reference::RowView &row) {
+                provinces << reference::cellToText(row.cell(0));
+                return true;
+            });
         if (!read.ok())
             return failure(base,
                 QStringLiteral("non è un file di riferimento leggibile: ") + read.failure().detail);
-        for (const auto &row : read.value())
-            provinces << reference::cellToText(row.front());
         // The placeholder closes the list; it is no province.
         if (!provinces.isEmpty() && provinces.last() == kPlaceholder)
             provinces.removeLast();
-        const auto table = reference::ProvenanceTable::read(db);
-        if (!table.ok())
+        // Only its ranges are wanted: the output gets them again, cut where replaced.
+        provenance
+            = reference::ProvenanceTable::read(db, reference::ProvenanceTable::Lookups::None);
+        if (!provenance.ok())
             return failure(
-                base, QStringLiteral("tabella Provenienza illeggibile: ") + table.error());
-        provenance = table.ranges();
+                base, QStringLiteral("tabella Provenienza illeggibile: ") + provenance.error());
     }
 
     std::vector<CellWrite> writes;
-    QHash<std::pair<QString, QString>, QHash<qint64, const CellWrite *>> owner;
     for (const QString &path : csvPaths) {
         const CsvRead csv = readCsv(path);
         if (!csv.table)
@@ -814,14 +1006,13 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
             return failure(table.error);
         writes.insert(writes.end(), table.writes.begin(), table.writes.end());
     }
-    for (const CellWrite &w : writes) {
-        const CellWrite *&first = owner[std::pair(w.table, w.columns.first())][w.row];
-        if (first)
-            return failure({ w.file, w.line, 0, {},
-                QStringLiteral("valore già fornito da %1, riga %2")
-                    .arg(first->file)
-                    .arg(first->line) });
-        first = &w;
+    const WriteKeys keys(writes);
+    if (const auto repeat = firstRepeat(writes, keys)) {
+        const CellWrite &w = writes[repeat->first];
+        const CellWrite &first = writes[repeat->second];
+        return failure({ w.file, w.line, 0, {},
+            QStringLiteral("valore già fornito da %1, riga %2")
+                .arg(first.file, QString::number(first.line)) });
     }
 
     OutputFile file(output);
@@ -836,11 +1027,16 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
             provenanceColumns[i]
                 += i == 2 || i == 3 ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT");
         bool ok = writer.exec(QStringLiteral("BEGIN"));
-        for (const CellWrite &w : writes) {
-            if (!ok)
-                break;
-            const auto rowid = writer.rowid(w.table, w.row);
-            if (!rowid) {
+        // The rowids of the table of the write before are tried first.
+        const QString *rowidsTable = nullptr;
+        const std::vector<qint64> *rowids = nullptr;
+        for (std::size_t i = 0; i < writes.size() && ok; ++i) {
+            const CellWrite &w = writes[i];
+            if (!rowidsTable || *rowidsTable != w.table) {
+                rowids = writer.rowids(w.table);
+                rowidsTable = &w.table;
+            }
+            if (!rowids || w.row < 0 || w.row >= static_cast<qint64>(rowids->size())) {
                 if (writer.error().isEmpty())
                     return failure(base,
                         QStringLiteral("la tabella %1 non ha la riga %2 (da 0)")
@@ -849,14 +1045,16 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
                 ok = false;
                 break;
             }
-            for (const QString &column : w.columns)
-                ok = ok && writer.update(w.table, column, *rowid, w.value);
+            const qint64 rowid = (*rowids)[static_cast<std::size_t>(w.row)];
+            for (qsizetype c = 0; c < w.columns.size() && ok; ++c)
+                ok = writer.update(keys.ids[keys.start[i] + static_cast<std::size_t>(c)], w.table,
+                    w.columns.at(c), rowid, w.value);
         }
         ok = ok && writer.exec(QStringLiteral("DROP TABLE IF EXISTS ") + provenanceTable)
             && writer.exec(QStringLiteral("CREATE TABLE %1 (%2)")
                                .arg(provenanceTable, provenanceColumns.join(QStringLiteral(", "))));
         if (ok)
-            for (const auto &range : provenanceAfter(provenance, writes))
+            for (const auto &range : provenanceAfter(provenance.ranges(), writes, keys))
                 if (!(ok = writer.insertProvenance(range)))
                     break;
         ok = ok && writer.exec(QStringLiteral("COMMIT"));
