@@ -130,6 +130,7 @@ private slots:
     void firstShowShowsWholeForm_data();
     void firstShowShowsWholeForm();
     void smallScreenScrollsToTheSaving();
+    void scrollAreaFollowsTheForm();
     void extraSpaceGoesToFields();
     void opensWithinScreen();
     void tabOrderKept();
@@ -358,6 +359,46 @@ void TestDesk::firstShowShowsWholeForm()
         QCOMPARE(window.height(), expected.height());
     QTRY_COMPARE(area->horizontalScrollBar()->isVisible(), !roomForWidth);
     QTRY_COMPARE(area->verticalScrollBar()->isVisible(), !roomForHeight);
+}
+
+void TestDesk::scrollAreaFollowsTheForm()
+{
+    // The scroll area is laid out again only when the form's hints change
+    // (the job window's add would otherwise repaint it and its scroll bars at
+    // each new total): every change of the form's size still reaches it. A
+    // scrolling form: a word-wrapped label, a block that comes and goes.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *label = new QLabel(QStringLiteral("Risparmio da dichiarare: 10,25 kWh/anno"));
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *block = new QWidget;
+    block->setMinimumSize(300, 900);
+    block->hide();
+    layout->addWidget(block);
+    layout->addWidget(new QLineEdit);
+    auto *area = brisola::toolkit::scrollForm(&window);
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QScrollBar *bar = area->verticalScrollBar();
+    QTRY_VERIFY(!bar->isVisible());
+
+    // The form grows and shrinks: the area follows at once.
+    block->show();
+    QTRY_VERIFY(bar->isVisible());
+    QVERIFY(bar->maximum() > 600);
+    const int grown = bar->maximum();
+    block->setMinimumHeight(1400);
+    QTRY_COMPARE(bar->maximum(), grown + 500);
+    label->setText(QString(40, u'x').append(QString(" parola").repeated(60)));
+    QTRY_VERIFY(bar->maximum() > grown + 500); // a longer text wraps on more lines
+    QCOMPARE(area->widget()->height(), area->widget()->heightForWidth(area->widget()->width()));
+
+    label->setText(QStringLiteral("Risparmio da dichiarare: 10,25 kWh/anno"));
+    QTRY_VERIFY(bar->maximum() <= grown + 500);
+    block->hide();
+    QTRY_VERIFY(!bar->isVisible());
 }
 
 void TestDesk::smallScreenScrollsToTheSaving()

@@ -1,5 +1,6 @@
 #include "toolkit/windowfit.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QScreen>
@@ -7,6 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <optional>
 
 namespace brisola::toolkit {
 
@@ -71,6 +74,67 @@ namespace {
         QWidget *m_window;
     };
 
+    // Lets a request to lay the scroll area out again through only when what
+    // the area's layout rests on has changed: the form's size hints and limits,
+    // its height for its width, the viewport's size. A label of the form whose
+    // text changes asks its whole form to be laid out again, and the area
+    // answers by repainting itself and its scroll bars, which costs more than
+    // the change; with the same hints it would come to the same geometry.
+    class SkipSameLayout : public QObject {
+    public:
+        explicit SkipSameLayout(QScrollArea *area)
+            : QObject(area)
+            , m_area(area)
+        {
+        }
+
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (m_passing || event->type() != QEvent::LayoutRequest
+                || watched != m_area->viewport())
+                return false;
+            if (m_last && *m_last == constraints())
+                return true;
+            // Laid out, then what it was laid out for remembered.
+            m_passing = true;
+            QCoreApplication::sendEvent(watched, event);
+            m_passing = false;
+            m_last = constraints();
+            return true;
+        }
+
+    private:
+        struct Constraints {
+            QSize viewport;
+            QSize maximumViewport;
+            QSize form;
+            QSize hint;
+            QSize minimumHint;
+            QSize minimum;
+            QSize maximum;
+            QSizePolicy policy;
+            int heightForWidth = -1;
+            friend bool operator==(const Constraints &, const Constraints &) = default;
+        };
+
+        Constraints constraints() const
+        {
+            const QWidget *form = m_area->widget();
+            if (!form)
+                return { m_area->viewport()->size(), m_area->maximumViewportSize(), {}, {}, {}, {},
+                    {}, {}, -1 };
+            const bool hfw = form->layout() ? form->layout()->hasHeightForWidth()
+                                            : form->sizePolicy().hasHeightForWidth();
+            return { m_area->viewport()->size(), m_area->maximumViewportSize(), form->size(),
+                form->sizeHint(), form->minimumSizeHint(), form->minimumSize(), form->maximumSize(),
+                form->sizePolicy(), hfw ? form->heightForWidth(form->width()) : -1 };
+        }
+
+        QScrollArea *m_area;
+        std::optional<Constraints> m_last;
+        bool m_passing = false;
+    };
+
 } // namespace
 
 QScrollArea *scrollForm(QWidget *window)
@@ -92,6 +156,8 @@ QScrollArea *scrollForm(QWidget *window)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setWidget(content);
+    // After the area's own filter, so asked first.
+    area->viewport()->installEventFilter(new SkipSameLayout(area));
 
     auto *outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
