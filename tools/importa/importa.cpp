@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -633,7 +634,10 @@ namespace {
         {
             sqlite3 *db = nullptr;
             const QByteArray name = QFile::encodeName(path);
-            if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+            // One thread uses the connection, so SQLite's lock around each call is
+            // left out.
+            if (sqlite3_open_v2(
+                    name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
                 != SQLITE_OK) {
                 m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("open");
                 sqlite3_close(db);
@@ -869,7 +873,7 @@ namespace {
         }
 
         std::vector<reference::ProvenanceRange> out;
-        out.reserve(before.size() + writes.size());
+        out.reserve(before.size() + replaced.size());
         // Ranges of one column mostly follow one another: the pair of the range
         // before is tried first (`before` keeps its strings alive).
         const reference::ProvenanceRange *previous = nullptr;
@@ -1004,7 +1008,8 @@ ImportResult importTables(const QString &base, const QString &output, const QStr
         TableRead table = readUserTable(*csv.table, provinces);
         if (!table.ok)
             return failure(table.error);
-        writes.insert(writes.end(), table.writes.begin(), table.writes.end());
+        writes.insert(writes.end(), std::make_move_iterator(table.writes.begin()),
+            std::make_move_iterator(table.writes.end()));
     }
     const WriteKeys keys(writes);
     if (const auto repeat = firstRepeat(writes, keys)) {
