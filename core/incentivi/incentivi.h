@@ -116,7 +116,6 @@ public:
     void entryRemoved(const pratica::Pratica &pratica, std::size_t index);
 
     const Result &result() const { return m_result; }
-    const Rules &rules() const { return m_rules; }
 
 private:
     // What one entry brings to the job's counts, sums and lists.
