@@ -40,6 +40,8 @@
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 using brisola::test::darkPalette;
@@ -129,6 +131,7 @@ private slots:
     void mainFormShowsWholeWidth();
     void firstShowShowsWholeForm_data();
     void firstShowShowsWholeForm();
+    void glassListGivesWayOnNarrowWindows();
     void smallScreenScrollsToTheSaving();
     void scrollAreaFollowsTheForm();
     void extraSpaceGoesToFields();
@@ -401,14 +404,61 @@ void TestDesk::scrollAreaFollowsTheForm()
     QTRY_VERIFY(!bar->isVisible());
 }
 
-void TestDesk::smallScreenScrollsToTheSaving()
+void TestDesk::glassListGivesWayOnNarrowWindows()
 {
+    // The glass list's longest entry made the form a few points wider than a
+    // screen 800 points wide. The list gives up what is missing there, no
+    // more, and takes its whole width back where there is room.
     Widget w;
-    w.resize(900, 420);
+    auto *glass = w.findChild<QComboBox *>("comboBox_tipovetro");
+    auto *area = w.findChild<QScrollArea *>();
+    QVERIFY(glass && area && area->widget());
+    QVERIFY(glass->count() > 1);
+    const int whole = glass->minimumSizeHint().width();
+    int shortest = std::numeric_limits<int>::max();
+    int longest = 0;
+    for (int i = 0; i < glass->count(); ++i) {
+        const int text = glass->fontMetrics().horizontalAdvance(glass->itemText(i));
+        shortest = std::min(shortest, text);
+        longest = std::max(longest, text);
+    }
+    const int floor = glass->sizeHint().width() - longest + shortest;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Each width in turn on the same window: narrower, too narrow for the form's
+    // other rows (it scrolls sideways), wide again.
+    for (const int width : { 891, 800, 640, 891, 1000 }) {
+        w.resize(width, 790);
+        QTRY_COMPARE(w.width(), width);
+        const int form = area->widget()->minimumSizeHint().width();
+        const int room = area->viewport()->width();
+        if (width >= 891) {
+            QTRY_COMPARE(glass->minimumWidth(), 0); // no limit of ours: its whole width
+            QTRY_COMPARE(glass->width() >= whole, true);
+        } else {
+            QVERIFY2(glass->minimumWidth() >= floor && glass->minimumWidth() < whole,
+                qPrintable(QString("at %1: %2 (%3 to %4)")
+                               .arg(width)
+                               .arg(glass->minimumWidth())
+                               .arg(floor)
+                               .arg(whole)));
+        }
+        QTRY_VERIFY2(area->horizontalScrollBar()->isVisible() == (width < 800),
+            qPrintable(QString("at %1: form %2, room %3").arg(width).arg(form).arg(room)));
+    }
+}
+
+void TestDesk::smallScreenScrollsToTheSaving()
+{
+    // A window lower than the form (its first show grows it to the form where
+    // the screen has room, so it is made low after that).
+    Widget w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(900, 420);
+    QTRY_COMPARE(w.size(), QSize(900, 420));
     auto *area = w.findChild<QScrollArea *>();
-    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
     auto *saving = w.findChild<QLineEdit *>("lineEdit_Risparmio");
     area->ensureWidgetVisible(saving);
     QVERIFY(area->verticalScrollBar()->value() > 0);

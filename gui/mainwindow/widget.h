@@ -155,6 +155,9 @@ public slots:
 protected:
     // Asks about unsaved changes of the job before the program ends.
     void closeEvent(QCloseEvent *event) override;
+    // Where the window is narrower than the form, lets the glass list give up
+    // width (widget_desk.cpp).
+    void resizeEvent(QResizeEvent *event) override;
 
     // Puts the saving on the clipboard with a decimal comma ("69,78").
     void copia_risparmio();
@@ -164,6 +167,7 @@ private:
     // Fit to small screens, the saving's copy, shortcuts and accessible names
     // (widget_desk.cpp).
     void arrangeForDesk();
+    void fitGlassListToWidth();
 
     void resultReset();
     void tiltChangeRule();

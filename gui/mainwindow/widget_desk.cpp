@@ -9,9 +9,17 @@
 #include "toolkit/windowfit.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QSpacerItem>
+#include <QStyle>
+
+#include <algorithm>
+#include <limits>
 
 using brisola::toolkit::Shortcut;
 
@@ -152,6 +160,56 @@ void Widget::arrangeForDesk()
 
     scrollForm(this);
     fitToScreenOnShow(this);
+}
+
+void Widget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitGlassListToWidth();
+}
+
+// The glass list, as wide as its longest entry, is what makes the form need
+// more than a screen 800 points wide, which then scrolled sideways for a few
+// points. Where the window is narrower than the form, the list gives up just
+// the width that is missing, down to the width of its shortest entry; the
+// longer entries are elided, and its open list is still as wide as the
+// longest. Where the form fits (the opening width included) the list keeps its
+// whole width.
+void Widget::fitGlassListToWidth()
+{
+    const auto *area = findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QComboBox *glass = ui->comboBox_tipovetro;
+    if (!area || !area->widget() || glass->count() == 0)
+        return;
+    // The list's own smallest width and the form's, with no limit of ours set.
+    const int limit = glass->minimumWidth();
+    if (limit > 0)
+        glass->setMinimumWidth(0);
+    const int whole = glass->minimumSizeHint().width();
+    const QSize form = area->widget()->minimumSizeHint();
+    if (limit > 0)
+        glass->setMinimumWidth(limit);
+    const int shown = limit > 0 ? limit : whole;
+
+    const int scrollBar
+        = form.height() > height() ? area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int missing = form.width() - (width() - scrollBar);
+    int wanted = whole;
+    if (missing > 0) {
+        const QFontMetrics metrics = glass->fontMetrics();
+        int longest = 0;
+        int shortest = std::numeric_limits<int>::max();
+        for (int i = 0; i < glass->count(); ++i) {
+            const int text = metrics.horizontalAdvance(glass->itemText(i));
+            longest = std::max(longest, text);
+            shortest = std::min(shortest, text);
+        }
+        // Beside its text the list needs its frame, margins and arrow.
+        const int floor = std::min(whole, glass->sizeHint().width() - longest + shortest);
+        wanted = std::max(floor, whole - missing);
+    }
+    if (wanted != shown)
+        glass->setMinimumWidth(wanted == whole ? 0 : wanted);
 }
 
 void Widget::copia_risparmio()
