@@ -4,7 +4,10 @@
 // entry added to the job window's table, the job file written and read. Times
 // are the processor time of the thread that does the work (the window's
 // thread), the median of the repetitions; the growth exponent is
-// log(t₂/t₁)/log(n₂/n₁) from the size before.
+// log(t₂/t₁)/log(n₂/n₁) from the size before. Given job files
+// (bench_pratica_scaling FILE.brisola ...), it measures those jobs instead,
+// smallest first: the change the autosave copies and the entry added are then
+// entries of the job itself.
 #include "files/textfile.h"
 #include "pratica/praticafile.h"
 #include "pratica/recovery.h"
@@ -26,7 +29,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -134,14 +136,15 @@ const QStringList headers { "Descrizione", "Provincia", "Esposizione", "Superfic
 
 // The floor's table: as large as the job window's, so both show as many rows
 // and grow a scroll bar at the same row; n rows.
-void fillFloor(QTableWidget &table, const brisola::app::PraticaWindow &window, int n)
+void fillFloor(QTableWidget &table, const brisola::app::PraticaWindow &window, const Pratica &p)
 {
+    const int n = int(p.entries.size());
     table.setHorizontalHeaderLabels(headers);
     table.resize(window.findChild<QTableWidget *>(QStringLiteral("tableWidget_voci"))->size());
     table.show();
     table.setRowCount(n);
     for (int row = 0; row < n; ++row) {
-        const PraticaEntry e = entry(row);
+        const PraticaEntry &e = p.entries[std::size_t(row)];
         for (int c = 0; c < 7; ++c)
             table.setItem(row, c,
                 new QTableWidgetItem(QString::fromStdString(c ? e.province : e.description)));
@@ -162,7 +165,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // For a profiler: `add N` (or `append N`, the floor), 10 adds to a shown
     // job window of N entries, the job put back to N entries before each.
-    if (argc == 3) {
+    if (argc == 3 && (qstrcmp(argv[1], "add") == 0 || qstrcmp(argv[1], "append") == 0)) {
         const int n = std::max(1, std::atoi(argv[2]));
         const Pratica p = job(n);
         const PraticaEntry extra = entry(n);
@@ -173,7 +176,7 @@ int main(int argc, char **argv)
         QTableWidget table(0, 7);
         const bool add = qstrcmp(argv[1], "add") == 0;
         if (!add)
-            fillFloor(table, window, n);
+            fillFloor(table, window, p);
         for (int r = 0; r < 10; ++r) {
             if (add) {
                 window.setPratica(p, QString(), false);
@@ -188,7 +191,7 @@ int main(int argc, char **argv)
         return 0;
     }
     // For a profiler: `save` or `open` alone, 100 times on 1,000 entries.
-    if (argc == 2) {
+    if (argc == 2 && (qstrcmp(argv[1], "save") == 0 || qstrcmp(argv[1], "open") == 0)) {
         const Pratica p = job(1000);
         const QByteArray bytes = brisola::pratica::praticaToJson(p);
         for (int i = 0; i < 100; ++i) {
@@ -199,14 +202,36 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    const std::vector<int> sizes { 10, 200, 1000, 5000 };
+    // The jobs: the files given, or the generated ones of 10 to 5,000 entries.
+    std::vector<Pratica> jobs;
+    const QStringList args = app.arguments();
+    for (qsizetype k = 1; k < args.size(); ++k) {
+        auto loaded = brisola::pratica::loadPraticaFile(args.at(k));
+        if (const auto *fault = std::get_if<brisola::pratica::PraticaFileError>(&loaded)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(args.at(k)), qPrintable(fault->message));
+            return 1;
+        }
+        jobs.push_back(std::get<Pratica>(std::move(loaded)));
+        if (jobs.back().entries.size() < 2) {
+            std::fprintf(
+                stderr, "%s: a job of at least two entries is needed\n", qPrintable(args.at(k)));
+            return 1;
+        }
+    }
+    const bool ownJobs = !jobs.empty();
+    if (!ownJobs) {
+        for (int n : { 10, 200, 1000, 5000 })
+            jobs.push_back(job(n));
+    }
+    std::stable_sort(jobs.begin(), jobs.end(),
+        [](const Pratica &a, const Pratica &b) { return a.entries.size() < b.entries.size(); });
     QTemporaryDir dir;
 
     struct Line {
         const char *operation;
         const char *floor;
         const char *goal;
-        std::map<int, Row> at;
+        std::vector<Row> at;
     };
     std::vector<Line> lines {
         { "autosave, the window's thread per copy", "write + fsync of the same bytes",
@@ -221,9 +246,18 @@ int main(int argc, char **argv)
             "≤ 1.5×", {} },
     };
 
-    for (const int n : sizes) {
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        // A job of its own adds its last entry to the others; a generated one
+        // adds one more of the same kind.
+        const Pratica p = [&] {
+            Pratica shown = jobs[j];
+            if (ownJobs)
+                shown.entries.pop_back();
+            return shown;
+        }();
+        const PraticaEntry extra = ownJobs ? jobs[j].entries.back() : entry(int(p.entries.size()));
+        const int n = int(p.entries.size());
         const int reps = n >= 5000 ? 7 : n >= 1000 ? 11 : 21;
-        const Pratica p = job(n);
         const QByteArray bytes = brisola::pratica::praticaToJson(p);
         const QString bytesPath = dir.filePath("floor.brisola");
 
@@ -241,7 +275,9 @@ int main(int argc, char **argv)
             std::vector<double> whole;
             std::vector<double> floor;
             for (int r = 0; r < reps; ++r) {
-                window.replaceEntry(0, entry(r)); // the change (not counted)
+                // The change (not counted).
+                window.replaceEntry(
+                    0, ownJobs ? p.entries[std::size_t(r + 1) % p.entries.size()] : entry(r));
                 QElapsedTimer wall;
                 wall.start();
                 const double t0 = threadMs();
@@ -254,8 +290,8 @@ int main(int argc, char **argv)
                 floor.push_back(double(w.nsecsElapsed()) / 1e6);
             }
             store.remove();
-            lines[0].at[n] = { median(share), median(floor) };
-            lines[1].at[n] = { median(whole), median(floor) };
+            lines[0].at.push_back({ median(share), median(floor) });
+            lines[1].at.push_back({ median(whole), median(floor) });
         }
 
         // One entry added, painted; the job put back to n entries before each.
@@ -273,10 +309,9 @@ int main(int argc, char **argv)
                 std::printf("warning: the rules of the incentives were not read; the add below "
                             "is measured without the \"Incentivi\" part\n");
             QTableWidget table(0, 7);
-            fillFloor(table, window, n);
-            const PraticaEntry extra = entry(n);
+            fillFloor(table, window, p);
             const QStringList texts = extraTexts(extra);
-            lines[2].at[n] = measure(
+            lines[2].at.push_back(measure(
                 reps,
                 [&] {
                     window.setPratica(p, QString(), false);
@@ -287,7 +322,7 @@ int main(int argc, char **argv)
                     table.setRowCount(n);
                     QApplication::processEvents();
                 },
-                [&] { return timed([&] { benchOneAppend(table, texts); }); });
+                [&] { return timed([&] { benchOneAppend(table, texts); }); }));
         }
 
         // The job file, without the disk (the same writer and reader take the
@@ -295,36 +330,37 @@ int main(int argc, char **argv)
         {
             const QJsonObject tree = QJsonDocument::fromJson(bytes).object();
             auto nothing = [] {};
-            lines[3].at[n] = measure(
+            lines[3].at.push_back(measure(
                 reps, nothing,
                 [&] { return timed([&] { (void)brisola::pratica::praticaToJson(p); }); }, nothing,
                 [&] {
                     return timed(
                         [&] { (void)QJsonDocument(tree).toJson(QJsonDocument::Indented); });
-                });
-            lines[4].at[n] = measure(
+                }));
+            lines[4].at.push_back(measure(
                 reps, nothing,
                 [&] { return timed([&] { (void)brisola::pratica::praticaFromJson(bytes); }); },
-                nothing, [&] { return timed([&] { (void)QJsonDocument::fromJson(bytes); }); });
+                nothing, [&] { return timed([&] { (void)QJsonDocument::fromJson(bytes); }); }));
         }
     }
 
     std::printf("| Operation / floor | Entries | Operation [ms] | Floor [ms] | Ratio | Growth "
                 "(operation / floor) | Goal |\n|---|---|---|---|---|---|---|\n");
     for (const Line &line : lines) {
-        for (std::size_t i = 0; i < sizes.size(); ++i) {
-            const int n = sizes[i];
-            const Row &row = line.at.at(n);
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            const std::size_t n = jobs[i].entries.size() - (ownJobs ? 1 : 0);
+            const Row &row = line.at.at(i);
             char growth[64] = "";
-            if (i > 0) {
-                const Row &before = line.at.at(sizes[i - 1]);
-                const double span = std::log(double(n) / sizes[i - 1]);
+            const std::size_t nBefore = i ? jobs[i - 1].entries.size() - (ownJobs ? 1 : 0) : 0;
+            if (i > 0 && n > nBefore) {
+                const Row &before = line.at.at(i - 1);
+                const double span = std::log(double(n) / double(nBefore));
                 std::snprintf(growth, sizeof growth, "n^%.2f / n^%.2f",
                     std::log(row.op / before.op) / span, std::log(row.floor / before.floor) / span);
             }
             const std::string what
                 = i ? std::string() : std::string(line.operation) + " / " + line.floor;
-            std::printf("| %s | %d | %.3f | %.3f | %.2f | %s | %s |\n", what.c_str(), n, row.op,
+            std::printf("| %s | %zu | %.3f | %.3f | %.2f | %s | %s |\n", what.c_str(), n, row.op,
                 row.floor, row.op / row.floor, growth, i ? "" : line.goal);
         }
     }
