@@ -3,10 +3,13 @@
 // page by page and written atomically) beside QPdfWriter + QPainter drawText
 // of the same texts on as many A4 pages, written the same way; at 10, 200,
 // 1,000 and 5,000 entries, with the growth exponent of the processor time from
-// 1,000 to 5,000 entries. With --write DIR it writes the papers of a 1-, 4-
-// and 60-window job, with and without a logo, to look at.
+// 1,000 to 5,000 entries. Given job files (bench_paper FILE.brisola ...), it
+// measures those jobs instead, smallest first, with the growth exponent from
+// each to the next. With --write DIR it writes the papers of a 1-, 4- and
+// 60-window job, with and without a logo, to look at.
 #include "declarations/declaration.h"
 #include "files/textfile.h"
+#include "pratica/praticafile.h"
 #include "settings/settings.h"
 
 #include <QBuffer>
@@ -243,20 +246,38 @@ int writeSamples(const QString &dir)
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QStringLiteral("--write"))
         return writeSamples(args.at(2));
 
+    // The jobs: the files given, or the generated ones of 10 to 5,000 entries.
+    std::vector<pratica::Pratica> jobs;
+    for (qsizetype k = 1; k < args.size(); ++k) {
+        auto loaded = pratica::loadPraticaFile(args.at(k));
+        if (const auto *fault = std::get_if<pratica::PraticaFileError>(&loaded)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(args.at(k)), qPrintable(fault->message));
+            return 1;
+        }
+        jobs.push_back(std::get<pratica::Pratica>(std::move(loaded)));
+    }
+    if (jobs.empty()) {
+        for (int n : { 10, 200, 1000, 5000 })
+            jobs.push_back(job(n));
+    }
+    std::stable_sort(jobs.begin(), jobs.end(),
+        [](const auto &a, const auto &b) { return a.entries.size() < b.entries.size(); });
+
     QTemporaryDir dir;
-    std::printf("%-8s %6s %14s %14s %14s %14s %7s\n", "entries", "pages", "paper cpu ms",
-        "floor cpu ms", "paper wall ms", "floor wall ms", "ratio");
-    double paper1000 = 0.0;
-    double floor1000 = 0.0;
-    double paper5000 = 0.0;
-    double floor5000 = 0.0;
-    for (int n : { 10, 200, 1000, 5000 }) {
-        const pratica::Pratica p = job(n);
+    std::printf("%-8s %6s %14s %14s %14s %14s %7s %16s\n", "entries", "pages", "paper cpu ms",
+        "floor cpu ms", "paper wall ms", "floor wall ms", "ratio", "growth (floor)");
+    Times paperBefore {};
+    Times floorBefore {};
+    std::size_t before = 0;
+    for (const pratica::Pratica &p : jobs) {
+        const std::size_t n = p.entries.size();
         const declarations::DeclarationInfo i = info();
         const int pages = declarations::paperPageCount(declarations::declarationPaper(p, i));
         const int runs = n >= 5000 ? 3 : n >= 1000 ? 5 : 9;
@@ -268,20 +289,20 @@ int main(int argc, char **argv)
         const declarations::PaperContent content = declarations::declarationPaper(p, i);
         const Times floor = measure(
             runs, [&] { floorPdf(dir.filePath(QStringLiteral("floor.pdf")), content, pages); });
-        std::printf("%-8d %6d %14.1f %14.1f %14.1f %14.1f %7.2f\n", n, pages, paper.cpu * 1e3,
-            floor.cpu * 1e3, paper.wall * 1e3, floor.wall * 1e3, paper.cpu / floor.cpu);
-        if (n == 1000) {
-            paper1000 = paper.cpu;
-            floor1000 = floor.cpu;
+        // The processor time's growth exponent from the job before, when it is
+        // smaller.
+        char growth[48] = "";
+        if (before > 0 && n > before) {
+            const double span = std::log(double(n) / double(before));
+            std::snprintf(growth, sizeof growth, "n^%.3f (n^%.3f)",
+                std::log(paper.cpu / paperBefore.cpu) / span,
+                std::log(floor.cpu / floorBefore.cpu) / span);
         }
-        if (n == 5000) {
-            paper5000 = paper.cpu;
-            floor5000 = floor.cpu;
-        }
+        std::printf("%-8zu %6d %14.1f %14.1f %14.1f %14.1f %7.2f %16s\n", n, pages, paper.cpu * 1e3,
+            floor.cpu * 1e3, paper.wall * 1e3, floor.wall * 1e3, paper.cpu / floor.cpu, growth);
+        paperBefore = paper;
+        floorBefore = floor;
+        before = n;
     }
-    std::printf("growth exponent of the processor time, 1,000 to 5,000 entries: paper %.3f, "
-                "floor %.3f\n",
-        std::log(paper5000 / paper1000) / std::log(5.0),
-        std::log(floor5000 / floor1000) / std::log(5.0));
     return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// Layer usecases/: what a button does once the window has read its fields, on
-// an open reference file, as one outcome the window maps to fields or a box.
-// It may use data/ and calc/, never a window.
+// What a button does once the window has read its fields, on an open
+// reference file, as one outcome the window maps to fields or a box. The
+// glazing library uses the reference file, the method and the job model,
+// never a window.
 
 #include "method/saving.h"
 #include "numbers/lookup.h"

@@ -1,8 +1,9 @@
 #pragma once
 
-// Layer calc/: the numbers, in plain C++ with no Qt and no database. It reads
+// The numbers, in plain C++ with no Qt and no database. The method reads
 // nothing and shows nothing: the tables come in already read, the outcomes go
-// back as values or a Failure, and only calc/ headers are included here.
+// back as values or a Failure, and only headers of the method and of the
+// numbers are included here.
 
 #include "numbers/lookup.h"
 

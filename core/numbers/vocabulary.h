@@ -2,7 +2,7 @@
 
 // The names the program shares with the reference file and the fixed texts it
 // compares: tables, columns, pick-list entries. Every layer reads them from
-// here (the windows through data/names.h, as QString), so a renamed table or
+// here (the Qt side through reference/names.h, as QString), so a renamed table or
 // entry changes in one place.
 #include <array>
 #include <string_view>

@@ -1,8 +1,8 @@
 #pragma once
 
-// Layer data/: the reference file, read-only, through the one RAII class
-// Database, and the SQL that reads it. It may use calc/ and Qt Core, never a
-// window.
+// The reference file, read-only, through the one RAII class Database, and the
+// SQL that reads it. The reference library uses the method and Qt Core, never
+// a window.
 
 #include "reference/read.h"
 #include "reference/referencefile.h"

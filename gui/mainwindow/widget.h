@@ -1,7 +1,7 @@
 #pragma once
 
-// Layer app/: the top, the main window and the entry point. It may use every
-// layer below (dialogs/, widgets/, usecases/, data/, reports/, calc/).
+// The main window, at the top of the front end: it may use the dialogs, the
+// job window, the toolkit and every core library.
 
 #include "method/datasheet.h"
 #include "pratica/pratica.h"

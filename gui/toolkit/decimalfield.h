@@ -1,7 +1,7 @@
 #pragma once
 
-// Layer widgets/: the window toolkit every window is built from. It may use
-// data/, reports/ and calc/, never a dialog or the main window.
+// Part of the toolkit every window is built from. The toolkit may use the core
+// libraries, never a dialog or a window of the program.
 
 #include <QLineEdit>
 #include <QPointer>
