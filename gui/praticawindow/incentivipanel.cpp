@@ -164,8 +164,10 @@ namespace {
     // for a width lays the whole text out two or more times (once more to put
     // the document back at the width it paints at), several times a change,
     // for every label whose text changed. The label measures here, with the
-    // same arithmetic on a document of its own that is never painted: each
-    // hint and height laid out once, and remembered until the text changes.
+    // same arithmetic on a document of its own that is never painted: no
+    // layout to put back, each width laid out once (the hint's own
+    // proportions found as the document finds them), the hints and heights
+    // remembered until the text changes.
     class ResultLabel : public QLabel {
     public:
         explicit ResultLabel(QWidget *parent)
