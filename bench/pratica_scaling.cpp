@@ -164,11 +164,32 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // For a profiler: `add N` (or `append N`, the floor), 10 adds to a shown
-    // job window of N entries, the job put back to N entries before each.
+    // job window of N entries, the job put back to N entries before each;
+    // `add FILE.brisola` the same on that job, its last entry added to the
+    // others.
     if (argc == 3 && (qstrcmp(argv[1], "add") == 0 || qstrcmp(argv[1], "append") == 0)) {
-        const int n = std::max(1, std::atoi(argv[2]));
-        const Pratica p = job(n);
-        const PraticaEntry extra = entry(n);
+        Pratica p;
+        PraticaEntry extra;
+        const QString what = QString::fromLocal8Bit(argv[2]);
+        if (what.endsWith(QStringLiteral(".brisola"))) {
+            auto loaded = brisola::pratica::loadPraticaFile(what);
+            if (const auto *fault = std::get_if<brisola::pratica::PraticaFileError>(&loaded)) {
+                std::fprintf(stderr, "%s: %s\n", argv[2], qPrintable(fault->message));
+                return 1;
+            }
+            p = std::get<Pratica>(std::move(loaded));
+            if (p.entries.size() < 2) {
+                std::fprintf(stderr, "%s: a job of at least two entries is needed\n", argv[2]);
+                return 1;
+            }
+            extra = p.entries.back();
+            p.entries.pop_back();
+        } else {
+            const int n = std::max(1, std::atoi(argv[2]));
+            p = job(n);
+            extra = entry(n);
+        }
+        const int n = int(p.entries.size());
         brisola::app::PraticaWindow window;
         window.resize(900, 560);
         window.show();

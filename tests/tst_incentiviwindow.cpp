@@ -141,6 +141,8 @@ private slots:
     void oneEntryJudgedAsTheWholeJob();
     void keptAsAFreshWindow_data();
     void keptAsAFreshWindow();
+    void labelsMeasureAsLabels_data();
+    void labelsMeasureAsLabels();
 
 private:
     template <typename T> T *job(const char *name) { return m_job->findChild<T *>(name); }
@@ -496,6 +498,61 @@ void TestIncentiviWindow::keptAsAFreshWindow()
             static_cast<int>(m_job->pratica().entries.size()));
     }
     QVERIFY(m_watcher->boxes().isEmpty());
+}
+
+void TestIncentiviWindow::labelsMeasureAsLabels_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pointSize"); // 0: the window's font
+    const QString names = "Ecobonus: da verificare (voci da verificare: \"Finestra 1\", "
+                          "\"Finestra 2\", \"Finestra 3\", \"Finestra 4\", \"Finestra 5\"; "
+                          "nessuna voce ammessa; anno della spesa non indicato (né fine dei "
+                          "lavori): aliquota da verificare)";
+    QTest::newRow("reasons naming entries") << names << 0;
+    QTest::newRow("reasons, larger font") << names << 17;
+    QTest::newRow("one line") << "Risparmio da dichiarare: 27.088,50 kWh/anno" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("a word longer than the window") << QString(300, u'x') + " fine" << 0;
+    QTest::newRow("lines of their own") << "Conto Termico 3.0:\nnon ammessa\n\n(motivi)" << 0;
+    QTest::newRow("a description that reads as markup")
+        << "<b>Finestra</b> del bagno – incentivo 1.234,57 €" << 0;
+    QTest::newRow("long") << QString("Finestra con un nome lungo, ").repeated(30) << 9;
+}
+
+// The part's labels measure their texts their own way, once per text and
+// width: their hints and heights are those of a label of the same kind, so
+// the window is laid out as it would be with them, for any text, any width,
+// and after the text or the font changed.
+void TestIncentiviWindow::labelsMeasureAsLabels()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pointSize);
+    const int widths[] = { 0, 1, 40, 197, 500, 975, 981, 4000, QWIDGETSIZE_MAX };
+    for (const char *name : { "label_detrazione", "label_risparmioDaDichiarare" }) {
+        auto *label = job<QLabel>(name);
+        QVERIFY(label);
+        if (pointSize) {
+            QFont font = label->font();
+            font.setPointSize(pointSize);
+            label->setFont(font);
+        }
+        QLabel same(label->parentWidget());
+        same.setWordWrap(true);
+        same.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        same.setFont(label->font());
+        // Each text measured after another, so that nothing of the one
+        // before is left.
+        for (const QString &shown : { QString("Ecobonus: ammessa"), text }) {
+            label->setText(shown);
+            same.setText(shown);
+            QCOMPARE(label->minimumSizeHint(), same.minimumSizeHint());
+            QCOMPARE(label->sizeHint(), same.sizeHint());
+            for (int width : widths) {
+                QCOMPARE(label->heightForWidth(width), same.heightForWidth(width));
+                QCOMPARE(label->heightForWidth(width), same.heightForWidth(width)); // remembered
+            }
+        }
+    }
 }
 
 BRISOLA_GUI_TEST_MAIN(TestIncentiviWindow)

@@ -17,9 +17,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextFrameFormat>
+#include <QTextOption>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -152,11 +158,16 @@ namespace {
         return c;
     }
 
-    // A word-wrapped label that remembers its height at the last widths asked
-    // for its text: every change of the job lays the window out again, and a
-    // label's height for a width otherwise means laying out its whole text
-    // again, at every level of the layout that asks, for each of the
-    // part's labels, changed or not.
+    // A word-wrapped label that measures its text once per text and width.
+    // Every change of the job lays the window out again, and a selectable
+    // label measures through its own text document: each hint and each height
+    // for a width lays the whole text out two or more times (once more to put
+    // the document back at the width it paints at), several times a change,
+    // for every label whose text changed. The label measures here, with the
+    // same arithmetic on a document of its own that is never painted: no
+    // layout to put back, each width laid out once (the hint's own
+    // proportions found as the document finds them), the hints and heights
+    // remembered until the text changes.
     class ResultLabel : public QLabel {
     public:
         explicit ResultLabel(QWidget *parent)
@@ -166,18 +177,26 @@ namespace {
             setTextInteractionFlags(Qt::TextSelectableByMouse);
         }
 
+        QSize sizeHint() const override
+        {
+            measureHints();
+            return m_hint;
+        }
+
+        QSize minimumSizeHint() const override
+        {
+            measureHints();
+            return m_minimumHint;
+        }
+
         int heightForWidth(int width) const override
         {
-            const QString shown = text();
-            if (shown != m_measured) {
-                m_measured = shown;
-                m_heights.clear();
-            }
+            sync();
             for (const auto &[w, h] : m_heights) {
                 if (w == width)
                     return h;
             }
-            const int height = QLabel::heightForWidth(width);
+            const int height = sizeForWidth(width).height();
             if (m_heights.size() == kWidths)
                 m_heights.erase(m_heights.begin());
             m_heights.push_back({ width, height });
@@ -193,7 +212,7 @@ namespace {
             case QEvent::StyleChange:
             case QEvent::ContentsRectChange:
             case QEvent::LayoutDirectionChange:
-                m_heights.clear(); // they change the heights
+                m_document.reset(); // they change the measures
                 break;
             default:
                 break;
@@ -202,8 +221,89 @@ namespace {
         }
 
     private:
+        // The document measured, for the text shown; a new text starts anew.
+        void sync() const
+        {
+            if (m_document && m_measured == text())
+                return;
+            m_measured = text();
+            m_heights.clear();
+            m_hintsValid = false;
+            // Set up as the label sets up the document it paints: its font, its
+            // alignment, wrapped at words, no margin around the text. The text
+            // is put in before any layout exists, so it is laid out only at the
+            // widths asked.
+            m_document = std::make_unique<QTextDocument>();
+            m_document->setUndoRedoEnabled(false);
+            m_document->setDefaultFont(font());
+            QTextOption option = m_document->defaultTextOption();
+            option.setAlignment(alignment());
+            option.setWrapMode(QTextOption::WordWrap);
+            m_document->setDefaultTextOption(option);
+            if (textFormat() == Qt::RichText
+                || (textFormat() == Qt::AutoText && Qt::mightBeRichText(m_measured)))
+                m_document->setHtml(m_measured);
+            else
+                m_document->setPlainText(m_measured);
+            QTextFrameFormat frame = m_document->rootFrame()->frameFormat();
+            frame.setMargin(0);
+            m_document->rootFrame()->setFrameFormat(frame);
+        }
+
+        void measureHints() const
+        {
+            ensurePolished();
+            sync();
+            if (m_hintsValid)
+                return;
+            // As a word-wrapped label: the hint at the document's own
+            // proportions; the least, one line high and as wide as the widest
+            // word.
+            m_hint = sizeForWidth(-1);
+            m_minimumHint = QSize(sizeForWidth(0).width(), sizeForWidth(QWIDGETSIZE_MAX).height());
+            if (m_hint.height() < m_minimumHint.height())
+                m_minimumHint.setHeight(m_hint.height());
+            m_hintsValid = true;
+        }
+
+        // The label's size for a width (below zero: the document's own
+        // proportions), margins, indent and least size as the label counts them.
+        QSize sizeForWidth(int width) const
+        {
+            if (minimumWidth() > 0)
+                width = std::max(width, minimumWidth());
+            const QMargins margins = contentsMargins();
+            int hextra = 2 * margin();
+            int vextra = hextra;
+            int shift = indent();
+            if (shift < 0 && frameWidth())
+                shift = fontMetrics().horizontalAdvance(u'x') - margin() * 2;
+            if (shift > 0) {
+                const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+                if (align & (Qt::AlignLeft | Qt::AlignRight))
+                    hextra += shift;
+                if (align & (Qt::AlignTop | Qt::AlignBottom))
+                    vextra += shift;
+            }
+            if (width >= 0)
+                m_document->setTextWidth(
+                    std::max(width - hextra - margins.left() - margins.right(), 0));
+            else
+                m_document->adjustSize();
+            const QSizeF size = m_document->size();
+            const QSize text(qCeil(size.width()), qCeil(size.height()));
+            return (text
+                + QSize(hextra + margins.left() + margins.right(),
+                    vextra + margins.top() + margins.bottom()))
+                .expandedTo(minimumSize());
+        }
+
         static constexpr std::size_t kWidths = 4;
         mutable QString m_measured;
+        mutable std::unique_ptr<QTextDocument> m_document;
+        mutable bool m_hintsValid = false;
+        mutable QSize m_hint;
+        mutable QSize m_minimumHint;
         mutable std::vector<std::pair<int, int>> m_heights;
     };
 
