@@ -143,6 +143,8 @@ private slots:
     void keptAsAFreshWindow();
     void labelsMeasureAsLabels_data();
     void labelsMeasureAsLabels();
+    void labelsMeasureAsLabelsAtTheirOwnWidths_data();
+    void labelsMeasureAsLabelsAtTheirOwnWidths();
 
 private:
     template <typename T> T *job(const char *name) { return m_job->findChild<T *>(name); }
@@ -517,6 +519,34 @@ void TestIncentiviWindow::labelsMeasureAsLabels_data()
     QTest::newRow("a description that reads as markup")
         << "<b>Finestra</b> del bagno – incentivo 1.234,57 €" << 0;
     QTest::newRow("long") << QString("Finestra con un nome lungo, ").repeated(30) << 9;
+    // Spaces where a line may end, and words a line breaks at or not.
+    QTest::newRow("spaces at the end") << "Risparmio da dichiarare: 12,19 kWh/anno     " << 0;
+    QTest::newRow("spaces at the start") << "     Conto Termico 3.0: non ammessa" << 0;
+    QTest::newRow("spaces between") << "Scadenza   per\tl’invio  a ENEA:    31/03/2027" << 0;
+    QTest::newRow("spaces that hold")
+        << QString("Incentivo 1.234,57 € – rate 10 – voce \"Finestra 1\"")
+               .replace(u' ', QChar(0xa0))
+        << 0;
+    QTest::newRow("one word") << "Ecobonus:" << 0;
+    QTest::newRow("only spaces") << "   " << 0;
+    QTest::newRow("a line to itself in a text") << "Ecobonus: ammessa\n"
+            + QString("voce \"Finestra con un nome lungo\", ").repeated(12)
+            + "\n\nfine" << 11;
+    // Paragraphs nearly as wide as the first width tried: the hint narrows
+    // twice.
+    const QString paragraph = "Ecobonus: da verificare – voce \"Finestra del bagno\", 1.234,57 €";
+    QTest::newRow("paragraphs nearly as wide as a hint") << (paragraph + "\n").repeated(6) << 0;
+    QTest::newRow("fewer, wider") << (paragraph + " fine.\n").repeated(4) << 0;
+    QTest::newRow("more, narrower") << (paragraph.left(50) + "\n").repeated(9) << 0;
+    // A line of long words: narrowed to a few, too tall, widened again.
+    QTest::newRow("long words on one line")
+        << "Serramento Finestrone Portafinestra Lucernario Vetrata Persiana Tapparella" << 0;
+    QTest::newRow("long words, larger font")
+        << "Serramento Finestrone Portafinestra Lucernario Vetrata Persiana Tapparella" << 15;
+    QTest::newRow("many entries, larger font") << names.repeated(4) << 14;
+    QTest::newRow("a markup text that wraps") << "<p>Ecobonus: <b>da verificare</b></p><p>"
+            + QString("voce \"Retro\" ").repeated(40)
+            + "</p>" << 0;
 }
 
 // The part's labels measure their texts their own way, once per text and
@@ -552,6 +582,55 @@ void TestIncentiviWindow::labelsMeasureAsLabels()
                 QCOMPARE(label->heightForWidth(width), same.heightForWidth(width)); // remembered
             }
         }
+    }
+}
+
+void TestIncentiviWindow::labelsMeasureAsLabelsAtTheirOwnWidths_data()
+{
+    labelsMeasureAsLabels_data();
+}
+
+// The widths where a label's text is about to break otherwise (around its
+// hint's width, its widest word and its unbroken lines), the heights asked
+// before the hints or after: the same as a label of the same kind.
+void TestIncentiviWindow::labelsMeasureAsLabelsAtTheirOwnWidths()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pointSize);
+    auto *label = job<QLabel>("label_contoTermico");
+    QVERIFY(label);
+    if (pointSize) {
+        QFont font = label->font();
+        font.setPointSize(pointSize);
+        label->setFont(font);
+    }
+    QLabel same(label->parentWidget());
+    same.setWordWrap(true);
+    same.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    same.setFont(label->font());
+    same.setText(QString("Ecobonus: ammessa")); // a text label, as the part's are
+    same.setText(text);
+    QLabel unbroken(text, label->parentWidget());
+    unbroken.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    unbroken.setFont(label->font());
+    std::vector<int> widths;
+    for (int around :
+        { same.sizeHint().width(), same.minimumSizeHint().width(), unbroken.sizeHint().width() }) {
+        for (int w = around - 3; w <= around + 3; ++w)
+            widths.push_back(std::max(w, 0));
+    }
+    for (bool heightsFirst : { true, false }) {
+        label->setText(QString("Ecobonus: ammessa"));
+        QVERIFY(label->sizeHint().isValid()); // another text measured before
+        label->setText(text);
+        if (heightsFirst) {
+            for (int width : widths)
+                QCOMPARE(label->heightForWidth(width), same.heightForWidth(width));
+        }
+        QCOMPARE(label->sizeHint(), same.sizeHint());
+        QCOMPARE(label->minimumSizeHint(), same.minimumSizeHint());
+        for (int width : widths)
+            QCOMPARE(label->heightForWidth(width), same.heightForWidth(width));
     }
 }
 

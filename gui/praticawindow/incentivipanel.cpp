@@ -19,13 +19,17 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -164,10 +168,14 @@ namespace {
     // for a width lays the whole text out two or more times (once more to put
     // the document back at the width it paints at), several times a change,
     // for every label whose text changed. The label measures here, with the
-    // same arithmetic on a document of its own that is never painted: no
-    // layout to put back, each width laid out once (the hint's own
-    // proportions found as the document finds them), the hints and heights
-    // remembered until the text changes.
+    // same arithmetic on a document of its own that is never painted, and
+    // lays the text out as seldom as the answers allow: each layout shapes
+    // the whole text anew, the dearest part of measuring. On a plain text a
+    // layout also tells the widest word and, where no paragraph had to
+    // wrap, the height of the text on unbroken lines, which is its height at
+    // any width it fits in; the hints and heights found so are those a
+    // layout at that width gives, and they are remembered until the text
+    // changes.
     class ResultLabel : public QLabel {
     public:
         explicit ResultLabel(QWidget *parent)
@@ -221,6 +229,12 @@ namespace {
         }
 
     private:
+        // What the label adds around its text, across and down.
+        struct Extra {
+            int across;
+            int down;
+        };
+
         // The document measured, for the text shown; a new text starts anew.
         void sync() const
         {
@@ -229,6 +243,8 @@ namespace {
             m_measured = text();
             m_heights.clear();
             m_hintsValid = false;
+            m_widestWord.reset();
+            m_unbroken.reset();
             // Set up as the label sets up the document it paints: its font, its
             // alignment, wrapped at words, no margin around the text. The text
             // is put in before any layout exists, so it is laid out only at the
@@ -240,11 +256,12 @@ namespace {
             option.setAlignment(alignment());
             option.setWrapMode(QTextOption::WordWrap);
             m_document->setDefaultTextOption(option);
-            if (textFormat() == Qt::RichText
-                || (textFormat() == Qt::AutoText && Qt::mightBeRichText(m_measured)))
-                m_document->setHtml(m_measured);
-            else
+            m_plain = !(textFormat() == Qt::RichText
+                || (textFormat() == Qt::AutoText && Qt::mightBeRichText(m_measured)));
+            if (m_plain)
                 m_document->setPlainText(m_measured);
+            else
+                m_document->setHtml(m_measured);
             QTextFrameFormat frame = m_document->rootFrame()->frameFormat();
             frame.setMargin(0);
             m_document->rootFrame()->setFrameFormat(frame);
@@ -259,20 +276,20 @@ namespace {
             // As a word-wrapped label: the hint at the document's own
             // proportions; the least, one line high and as wide as the widest
             // word.
-            m_hint = sizeForWidth(-1);
-            m_minimumHint = QSize(sizeForWidth(0).width(), sizeForWidth(QWIDGETSIZE_MAX).height());
+            m_hint = withExtra(hintText());
+            const Extra extra = this->extra();
+            if (m_widestWord && textWidth(0, extra) == 0)
+                m_minimumHint.setWidth(withExtra(QSize(qCeil(*m_widestWord), 0)).width());
+            else
+                m_minimumHint.setWidth(sizeForWidth(0).width());
+            m_minimumHint.setHeight(sizeForWidth(QWIDGETSIZE_MAX).height());
             if (m_hint.height() < m_minimumHint.height())
                 m_minimumHint.setHeight(m_hint.height());
             m_hintsValid = true;
         }
 
-        // The label's size for a width (below zero: the document's own
-        // proportions), margins, indent and least size as the label counts them.
-        QSize sizeForWidth(int width) const
+        Extra extra() const
         {
-            if (minimumWidth() > 0)
-                width = std::max(width, minimumWidth());
-            const QMargins margins = contentsMargins();
             int hextra = 2 * margin();
             int vextra = hextra;
             int shift = indent();
@@ -285,26 +302,110 @@ namespace {
                 if (align & (Qt::AlignTop | Qt::AlignBottom))
                     vextra += shift;
             }
-            if (width >= 0)
-                m_document->setTextWidth(
-                    std::max(width - hextra - margins.left() - margins.right(), 0));
-            else
-                m_document->adjustSize();
-            const QSizeF size = m_document->size();
-            const QSize text(qCeil(size.width()), qCeil(size.height()));
-            return (text
-                + QSize(hextra + margins.left() + margins.right(),
-                    vextra + margins.top() + margins.bottom()))
+            const QMargins margins = contentsMargins();
+            return { hextra + margins.left() + margins.right(),
+                vextra + margins.top() + margins.bottom() };
+        }
+
+        // The width the text is laid out at for the label's width.
+        int textWidth(int width, const Extra &extra) const
+        {
+            if (minimumWidth() > 0)
+                width = std::max(width, minimumWidth());
+            return std::max(width - extra.across, 0);
+        }
+
+        // The text's size laid out at its width, with the margins, indent and
+        // least size as the label counts them.
+        QSize withExtra(const QSizeF &text) const
+        {
+            const Extra extra = this->extra();
+            return (
+                QSize(qCeil(text.width()), qCeil(text.height())) + QSize(extra.across, extra.down))
                 .expandedTo(minimumSize());
         }
+
+        // The label's size for a width.
+        QSize sizeForWidth(int width) const
+        {
+            const int text = textWidth(width, extra());
+            // A text that fits unbroken in the width is laid out as on its
+            // unbroken lines (a point more than their width leaves no doubt).
+            if (m_unbroken && text >= m_unbroken->width + 1)
+                return withExtra(QSizeF(text, m_unbroken->height));
+            return withExtra(layOut(text));
+        }
+
+        // The document at a width, and what a plain text's layout tells of
+        // the other widths.
+        QSizeF layOut(qreal width) const
+        {
+            m_document->setTextWidth(width);
+            const QSizeF size = m_document->size();
+            if (!m_plain)
+                return size;
+            qreal widest = 0;
+            bool broken = false;
+            for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+                const QTextLayout *layout = block.layout();
+                widest = std::max(widest, layout->minimumWidth());
+                broken = broken || layout->lineCount() > 1;
+            }
+            m_widestWord = widest;
+            if (!broken && !m_unbroken)
+                m_unbroken = Unbroken { m_document->idealWidth(), size.height() };
+            return size;
+        }
+
+        static int squareRoot(qreal value)
+        {
+            const auto n = static_cast<unsigned>(value);
+            auto root = static_cast<unsigned>(std::sqrt(static_cast<double>(n)));
+            while (root > 0 && root * root > n)
+                --root;
+            while ((root + 1) * (root + 1) <= n)
+                ++root;
+            return static_cast<int>(root);
+        }
+
+        // The text at the proportions a document takes of itself: tried 80
+        // letters wide, then narrower for a block of about five to three,
+        // then two to one if that came out too tall; at last as wide as its
+        // widest line there, where its lines break as they did.
+        QSizeF hintText() const
+        {
+            const int most = QFontMetrics(m_document->defaultFont()).horizontalAdvance(u'x') * 80;
+            int width = most;
+            QSizeF size = layOut(width);
+            if (size.width() != 0) {
+                width = squareRoot(5 * size.height() * size.width() / 3);
+                size = layOut(std::min(width, most));
+                if (width * 3 < 5 * size.height()) {
+                    width = squareRoot(2 * size.height() * size.width());
+                    size = layOut(std::min(width, most));
+                }
+            }
+            const qreal ideal = m_document->idealWidth();
+            if (m_plain && ideal <= m_document->textWidth())
+                return QSizeF(ideal, size.height());
+            return layOut(ideal);
+        }
+
+        struct Unbroken {
+            qreal width;
+            qreal height;
+        };
 
         static constexpr std::size_t kWidths = 4;
         mutable QString m_measured;
         mutable std::unique_ptr<QTextDocument> m_document;
+        mutable bool m_plain = true;
         mutable bool m_hintsValid = false;
         mutable QSize m_hint;
         mutable QSize m_minimumHint;
         mutable std::vector<std::pair<int, int>> m_heights;
+        mutable std::optional<qreal> m_widestWord;
+        mutable std::optional<Unbroken> m_unbroken;
     };
 
 } // namespace
