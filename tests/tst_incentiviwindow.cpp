@@ -145,6 +145,8 @@ private slots:
     void labelsMeasureAsLabels();
     void labelsMeasureAsLabelsAtTheirOwnWidths_data();
     void labelsMeasureAsLabelsAtTheirOwnWidths();
+    void labelsMeasureAsLabelsAtEveryWidth_data();
+    void labelsMeasureAsLabelsAtEveryWidth();
 
 private:
     template <typename T> T *job(const char *name) { return m_job->findChild<T *>(name); }
@@ -632,6 +634,47 @@ void TestIncentiviWindow::labelsMeasureAsLabelsAtTheirOwnWidths()
         for (int width : widths)
             QCOMPARE(label->heightForWidth(width), same.heightForWidth(width));
     }
+}
+
+void TestIncentiviWindow::labelsMeasureAsLabelsAtEveryWidth_data()
+{
+    labelsMeasureAsLabels_data();
+}
+
+// Every width from none to a little more than the unbroken lines (or to
+// 1,500 points): where each line ends, the heights are a label's.
+void TestIncentiviWindow::labelsMeasureAsLabelsAtEveryWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pointSize);
+    auto *label = job<QLabel>("label_scadenzaEnea");
+    QVERIFY(label);
+    if (pointSize) {
+        QFont font = label->font();
+        font.setPointSize(pointSize);
+        label->setFont(font);
+    }
+    QLabel same(label->parentWidget());
+    same.setWordWrap(true);
+    same.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    same.setFont(label->font());
+    same.setText(QString("Ecobonus: ammessa"));
+    same.setText(text);
+    QLabel unbroken(text, label->parentWidget());
+    unbroken.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    unbroken.setFont(label->font());
+    label->setText(text);
+    const int last = std::min(unbroken.sizeHint().width() + 4, 1500);
+    for (int width = 0; width <= last; ++width) {
+        const int height = same.heightForWidth(width);
+        if (label->heightForWidth(width) != height)
+            QFAIL(qPrintable(QString("at %1 points: %2, a label %3")
+                                 .arg(width)
+                                 .arg(label->heightForWidth(width))
+                                 .arg(height)));
+    }
+    QCOMPARE(label->sizeHint(), same.sizeHint());
+    QCOMPARE(label->minimumSizeHint(), same.minimumSizeHint());
 }
 
 BRISOLA_GUI_TEST_MAIN(TestIncentiviWindow)

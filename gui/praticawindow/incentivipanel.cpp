@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
@@ -245,6 +246,7 @@ namespace {
             m_hintsValid = false;
             m_widestWord.reset();
             m_unbroken.reset();
+            m_pieces = Pieces::Unknown;
             // Set up as the label sets up the document it paints: its font, its
             // alignment, wrapped at words, no margin around the text. The text
             // is put in before any layout exists, so it is laid out only at the
@@ -333,7 +335,110 @@ namespace {
             // unbroken lines (a point more than their width leaves no doubt).
             if (m_unbroken && text >= m_unbroken->width + 1)
                 return withExtra(QSizeF(text, m_unbroken->height));
-            return withExtra(layOut(text));
+            return withExtra(at(text));
+        }
+
+        // The text's size at a width.
+        QSizeF at(qreal width) const
+        {
+            if (const std::optional<QSizeF> found = brokenAt(width))
+                return *found;
+            return layOut(width);
+        }
+
+        // A plain text of simple letters breaks its lines at the places a
+        // line may end, each line taking the pieces whose letters fit in the
+        // width (the spaces after them may stand out): the lines, and so the
+        // height, at a width follow from the pieces' places on the unbroken
+        // lines, laid out once. Where a piece's end comes within a few points
+        // of the width, or a piece alone is wider, nothing is assumed and the
+        // text is laid out. (How wide the widest line is drawn, the last
+        // letter's overhang counted, only a layout tells.)
+        std::optional<QSizeF> brokenAt(qreal width) const
+        {
+            if (!piecesKnown())
+                return std::nullopt;
+            int lines = 0;
+            for (const std::vector<Piece> &paragraph : m_paragraphs) {
+                ++lines;
+                qreal start = paragraph.empty() ? 0 : paragraph.front().start;
+                bool first = true;
+                for (const Piece &piece : paragraph) {
+                    const qreal needs = piece.letters - start;
+                    if (std::abs(needs - width) <= m_doubt)
+                        return std::nullopt;
+                    if (needs > width) {
+                        if (first)
+                            return std::nullopt;
+                        ++lines;
+                        start = piece.start;
+                        const qreal alone = piece.letters - start;
+                        if (std::abs(alone - width) <= m_doubt || alone > width)
+                            return std::nullopt;
+                    }
+                    first = false;
+                }
+            }
+            return QSizeF(width, lines * m_lineHeight);
+        }
+
+        // The pieces of a plain text between the places a line may end, from
+        // its unbroken layout; false where the text is not one to measure so.
+        bool piecesKnown() const
+        {
+            if (m_pieces != Pieces::Unknown)
+                return m_pieces == Pieces::Known;
+            m_pieces = Pieces::None;
+            m_paragraphs.clear();
+            if (!m_plain || layoutDirection() != Qt::LeftToRight
+                || (alignment() & Qt::AlignJustify))
+                return false;
+            for (const QChar c : std::as_const(m_measured)) {
+                const char16_t u = c.unicode();
+                const bool simple = (u >= 0x20 && u < 0x7f) || u == u'\n'
+                    || (u >= 0xa0 && u < 0x250 && u != 0xad) || (u >= 0x2010 && u < 0x2028)
+                    || (u >= 0x2030 && u < 0x205f) || (u >= 0x20a0 && u < 0x20d0);
+                if (!simple)
+                    return false;
+            }
+            layOut(textWidth(QWIDGETSIZE_MAX, extra()));
+            if (!m_unbroken)
+                return false;
+            qreal lineHeight = -1;
+            qreal height = 0;
+            for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+                const QTextLayout *layout = block.layout();
+                if (layout->lineCount() != 1)
+                    return false;
+                const QTextLine line = layout->lineAt(0);
+                if (lineHeight < 0)
+                    lineHeight = line.height();
+                else if (line.height() != lineHeight)
+                    return false;
+                height += line.height();
+                const QString text = block.text();
+                std::vector<Piece> pieces;
+                QTextBoundaryFinder ends(QTextBoundaryFinder::Line, text);
+                int from = 0;
+                for (qsizetype to = ends.toNextBoundary(); to > 0; to = ends.toNextBoundary()) {
+                    int letters = int(to);
+                    while (letters > from && text.at(letters - 1) == u' ')
+                        --letters;
+                    if (letters > from && text.at(letters - 1).isSpace())
+                        return false; // a space of another kind
+                    pieces.push_back({ line.cursorToX(from), line.cursorToX(letters) });
+                    from = int(to);
+                }
+                if (from != text.size())
+                    return false;
+                m_paragraphs.push_back(std::move(pieces));
+            }
+            if (lineHeight <= 0 || height != m_unbroken->height)
+                return false;
+            m_lineHeight = lineHeight;
+            m_doubt = std::max(2.0, QFontMetricsF(m_document->defaultFont()).height() / 4);
+            m_pieces = Pieces::Known;
+            return true;
         }
 
         // The document at a width, and what a plain text's layout tells of
@@ -376,17 +481,22 @@ namespace {
         {
             const int most = QFontMetrics(m_document->defaultFont()).horizontalAdvance(u'x') * 80;
             int width = most;
-            QSizeF size = layOut(width);
+            int tried = most;
+            QSizeF size = at(tried);
             if (size.width() != 0) {
                 width = squareRoot(5 * size.height() * size.width() / 3);
-                size = layOut(std::min(width, most));
+                tried = std::min(width, most);
+                size = at(tried);
                 if (width * 3 < 5 * size.height()) {
                     width = squareRoot(2 * size.height() * size.width());
-                    size = layOut(std::min(width, most));
+                    tried = std::min(width, most);
+                    size = at(tried);
                 }
             }
+            if (m_document->textWidth() != tried)
+                size = layOut(tried);
             const qreal ideal = m_document->idealWidth();
-            if (m_plain && ideal <= m_document->textWidth())
+            if (m_plain && ideal <= tried)
                 return QSizeF(ideal, size.height());
             return layOut(ideal);
         }
@@ -395,6 +505,15 @@ namespace {
             qreal width;
             qreal height;
         };
+
+        // A piece of a line between two places it may end: where it starts
+        // and where its letters end (the spaces after them left out), on the
+        // unbroken line.
+        struct Piece {
+            qreal start;
+            qreal letters;
+        };
+        enum class Pieces { Unknown, Known, None };
 
         static constexpr std::size_t kWidths = 4;
         mutable QString m_measured;
@@ -406,6 +525,10 @@ namespace {
         mutable std::vector<std::pair<int, int>> m_heights;
         mutable std::optional<qreal> m_widestWord;
         mutable std::optional<Unbroken> m_unbroken;
+        mutable Pieces m_pieces = Pieces::Unknown;
+        mutable std::vector<std::vector<Piece>> m_paragraphs;
+        mutable qreal m_lineHeight = 0;
+        mutable qreal m_doubt = 0;
     };
 
 } // namespace
