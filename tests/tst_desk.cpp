@@ -132,6 +132,7 @@ private slots:
     void firstShowShowsWholeForm_data();
     void firstShowShowsWholeForm();
     void glassListGivesWayOnNarrowWindows();
+    void wrappedFormWidensForItsScrollBar();
     void smallScreenScrollsToTheSaving();
     void scrollAreaFollowsTheForm();
     void extraSpaceGoesToFields();
@@ -402,6 +403,33 @@ void TestDesk::scrollAreaFollowsTheForm()
     QTRY_VERIFY(bar->maximum() <= grown + 500);
     block->hide();
     QTRY_VERIFY(!bar->isVisible());
+}
+
+void TestDesk::wrappedFormWidensForItsScrollBar()
+{
+    // A form whose wrapped text is taller at its width than its smallest size
+    // says, and taller than the screen: the vertical scroll bar it will need
+    // is counted in the width, so the form never scrolls sideways as well (the
+    // job window did, on a screen that had room).
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *wide = new QWidget;
+    wide->setMinimumSize(500, 20);
+    layout->addWidget(wide);
+    auto *text = new QLabel(QString("Una riga di testo che va a capo. ").repeated(600));
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto *area = brisola::toolkit::scrollForm(&window);
+    brisola::toolkit::fitToScreenOnShow(&window);
+    window.resize(300, 200);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(area->widget()->minimumSizeHint().height() < available.height(),
+        "the form's smallest size must not tell its height");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(window.width() >= area->widget()->minimumSizeHint().width());
 }
 
 void TestDesk::glassListGivesWayOnNarrowWindows()

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace brisola::toolkit {
@@ -61,9 +62,18 @@ namespace {
                 return m_window->size();
             const QMargins margins = m_window->layout()->contentsMargins();
             const int frame = 2 * area->frameWidth();
-            QSize whole = area->widget()->minimumSizeHint()
-                + QSize(margins.left() + margins.right() + frame,
-                    margins.top() + margins.bottom() + frame);
+            const QSize around(
+                margins.left() + margins.right() + frame, margins.top() + margins.bottom() + frame);
+            const QWidget *form = area->widget();
+            QSize whole = form->minimumSizeHint() + around;
+            // A form of wrapped texts needs more height at the width it gets
+            // than its smallest size says.
+            if (form->hasHeightForWidth()) {
+                const int width
+                    = std::min(room.width(), std::max(whole.width(), m_window->width()));
+                whole.setHeight(std::max(whole.height(),
+                    form->heightForWidth(width - around.width()) + around.height()));
+            }
             // Where even the screen's height is too short, the vertical scroll
             // bar takes width too.
             if (whole.height() > room.height())
