@@ -545,6 +545,15 @@ void TestIncentiviWindow::labelsMeasureAsLabels_data()
         << "Serramento Finestrone Portafinestra Lucernario Vetrata Persiana Tapparella" << 0;
     QTest::newRow("long words, larger font")
         << "Serramento Finestrone Portafinestra Lucernario Vetrata Persiana Tapparella" << 15;
+    // Pieces ending in letters that stand out to their right.
+    QTest::newRow("letters that stand out")
+        << "Finestra/ serramento-f kWh/anno ‘Retro’ y j f/ lavori) (né fine” «voce» – 1/2 – "
+           "Elf Golf Surf; jj ff// Ecobonus: ammessa/ f) j] y” kWh/anno, f,"
+        << 0;
+    QTest::newRow("letters that stand out, larger font")
+        << "Finestra/ serramento-f kWh/anno ‘Retro’ y j f/ lavori) (né fine” «voce» – 1/2 – "
+           "Elf Golf Surf; jj ff// Ecobonus: ammessa/ f) j] y” kWh/anno, f,"
+        << 19;
     QTest::newRow("many entries, larger font") << names.repeated(4) << 14;
     QTest::newRow("a markup text that wraps") << "<p>Ecobonus: <b>da verificare</b></p><p>"
             + QString("voce \"Retro\" ").repeated(40)

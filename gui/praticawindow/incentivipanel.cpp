@@ -351,9 +351,9 @@ namespace {
         // width (the spaces after them may stand out): the lines, and so the
         // height, at a width follow from the pieces' places on the unbroken
         // lines, laid out once. Where a piece's end comes within a few points
-        // of the width, or a piece alone is wider, nothing is assumed and the
-        // text is laid out. (How wide the widest line is drawn, the last
-        // letter's overhang counted, only a layout tells.)
+        // of the width (its last letters may stand out and count), or a piece
+        // alone is wider, nothing is assumed and the text is laid out. (How wide the widest line is
+        // drawn, the last letter's overhang counted, only a layout tells.)
         std::optional<QSizeF> brokenAt(qreal width) const
         {
             if (!piecesKnown())
@@ -365,7 +365,7 @@ namespace {
                 bool first = true;
                 for (const Piece &piece : paragraph) {
                     const qreal needs = piece.letters - start;
-                    if (std::abs(needs - width) <= m_doubt)
+                    if (width >= needs - m_doubt && width <= needs + piece.overhang + m_doubt)
                         return std::nullopt;
                     if (needs > width) {
                         if (first)
@@ -373,7 +373,7 @@ namespace {
                         ++lines;
                         start = piece.start;
                         const qreal alone = piece.letters - start;
-                        if (std::abs(alone - width) <= m_doubt || alone > width)
+                        if (alone + piece.overhang + m_doubt >= width)
                             return std::nullopt;
                     }
                     first = false;
@@ -404,6 +404,7 @@ namespace {
             layOut(textWidth(QWIDGETSIZE_MAX, extra()));
             if (!m_unbroken)
                 return false;
+            const QFontMetricsF metrics(m_document->defaultFont());
             qreal lineHeight = -1;
             qreal height = 0;
             for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
@@ -426,7 +427,10 @@ namespace {
                         --letters;
                     if (letters > from && text.at(letters - 1).isSpace())
                         return false; // a space of another kind
-                    pieces.push_back({ line.cursorToX(from), line.cursorToX(letters) });
+                    qreal overhang = 0;
+                    for (int k = std::max(from, letters - 2); k < letters; ++k)
+                        overhang = std::max(overhang, -metrics.rightBearing(text.at(k)));
+                    pieces.push_back({ line.cursorToX(from), line.cursorToX(letters), overhang });
                     from = int(to);
                 }
                 if (from != text.size())
@@ -436,7 +440,7 @@ namespace {
             if (lineHeight <= 0 || height != m_unbroken->height)
                 return false;
             m_lineHeight = lineHeight;
-            m_doubt = std::max(2.0, QFontMetricsF(m_document->defaultFont()).height() / 4);
+            m_doubt = 0.5;
             m_pieces = Pieces::Known;
             return true;
         }
@@ -512,6 +516,7 @@ namespace {
         struct Piece {
             qreal start;
             qreal letters;
+            qreal overhang; // how far its last letters may stand out to the right
         };
         enum class Pieces { Unknown, Known, None };
 
