@@ -684,6 +684,15 @@ void TestIncentiviWindow::labelsMeasureAsLabelsAtEveryWidth()
     }
     QCOMPARE(label->sizeHint(), same.sizeHint());
     QCOMPARE(label->minimumSizeHint(), same.minimumSizeHint());
+    // The hints at other sizes of the font: other lines end the widest.
+    for (int points = 7; points <= 24; ++points) {
+        QFont font = label->font();
+        font.setPointSize(points);
+        label->setFont(font);
+        same.setFont(font);
+        QCOMPARE(label->sizeHint(), same.sizeHint());
+        QCOMPARE(label->minimumSizeHint(), same.minimumSizeHint());
+    }
 }
 
 BRISOLA_GUI_TEST_MAIN(TestIncentiviWindow)

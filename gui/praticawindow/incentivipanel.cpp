@@ -341,8 +341,8 @@ namespace {
         // The text's size at a width.
         QSizeF at(qreal width) const
         {
-            if (const std::optional<QSizeF> found = brokenAt(width))
-                return *found;
+            if (const std::optional<Broken> found = brokenAt(width))
+                return found->size;
             return layOut(width);
         }
 
@@ -354,32 +354,58 @@ namespace {
         // of the width (its last letters may stand out and count), or a piece
         // alone is wider, nothing is assumed and the text is laid out. (How wide the widest line is
         // drawn, the last letter's overhang counted, only a layout tells.)
-        std::optional<QSizeF> brokenAt(qreal width) const
+        // The size at a width and, where sure, its widest line's width
+        // rounded up: between the end of its letters and that plus how far
+        // they may stand out.
+        struct Broken {
+            QSizeF size;
+            std::optional<int> widest;
+        };
+
+        std::optional<Broken> brokenAt(qreal width) const
         {
             if (!piecesKnown())
                 return std::nullopt;
             int lines = 0;
+            qreal least = 0;
+            qreal most = 0;
+            bool sure = true;
+            const auto ends = [&](const Piece *last, qreal start) {
+                if (!last)
+                    return;
+                const qreal letters = last->letters - start;
+                sure = sure && letters > 0; // a line of spaces counts them
+                least = std::max(least, letters);
+                most = std::max(most, letters + last->overhang + m_doubt);
+            };
             for (const std::vector<Piece> &paragraph : m_paragraphs) {
                 ++lines;
                 qreal start = paragraph.empty() ? 0 : paragraph.front().start;
-                bool first = true;
+                const Piece *last = nullptr;
                 for (const Piece &piece : paragraph) {
                     const qreal needs = piece.letters - start;
                     if (width >= needs - m_doubt && width <= needs + piece.overhang + m_doubt)
                         return std::nullopt;
                     if (needs > width) {
-                        if (first)
+                        if (!last)
                             return std::nullopt;
+                        ends(last, start);
                         ++lines;
                         start = piece.start;
                         const qreal alone = piece.letters - start;
                         if (alone + piece.overhang + m_doubt >= width)
                             return std::nullopt;
                     }
-                    first = false;
+                    last = &piece;
                 }
+                ends(last, start);
+                // Spaces that end a paragraph count in its last line.
+                sure = sure && !(last && last->spacesAfter && last == &paragraph.back());
             }
-            return QSizeF(width, lines * m_lineHeight);
+            Broken broken { QSizeF(width, lines * m_lineHeight), std::nullopt };
+            if (sure && qCeil(least) == qCeil(most))
+                broken.widest = qCeil(most);
+            return broken;
         }
 
         // The pieces of a plain text between the places a line may end, from
@@ -430,7 +456,8 @@ namespace {
                     qreal overhang = 0;
                     for (int k = std::max(from, letters - 2); k < letters; ++k)
                         overhang = std::max(overhang, -metrics.rightBearing(text.at(k)));
-                    pieces.push_back({ line.cursorToX(from), line.cursorToX(letters), overhang });
+                    pieces.push_back(
+                        { line.cursorToX(from), line.cursorToX(letters), overhang, letters < to });
                     from = int(to);
                 }
                 if (from != text.size())
@@ -486,6 +513,11 @@ namespace {
             const int most = QFontMetrics(m_document->defaultFont()).horizontalAdvance(u'x') * 80;
             int width = most;
             int tried = most;
+            std::optional<Broken> broken;
+            const auto at = [&](int w) {
+                broken = brokenAt(w);
+                return broken ? broken->size : layOut(w);
+            };
             QSizeF size = at(tried);
             if (size.width() != 0) {
                 width = squareRoot(5 * size.height() * size.width() / 3);
@@ -497,6 +529,10 @@ namespace {
                     size = at(tried);
                 }
             }
+            // The widest line known without a layout, if it is no wider
+            // than the width tried.
+            if (broken && broken->widest && *broken->widest <= tried)
+                return QSizeF(*broken->widest, size.height());
             if (m_document->textWidth() != tried)
                 size = layOut(tried);
             const qreal ideal = m_document->idealWidth();
@@ -517,6 +553,7 @@ namespace {
             qreal start;
             qreal letters;
             qreal overhang; // how far its last letters may stand out to the right
+            bool spacesAfter;
         };
         enum class Pieces { Unknown, Known, None };
 
