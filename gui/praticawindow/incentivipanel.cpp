@@ -171,12 +171,13 @@ namespace {
     // for every label whose text changed. The label measures here, with the
     // same arithmetic on a document of its own that is never painted, and
     // lays the text out as seldom as the answers allow: each layout shapes
-    // the whole text anew, the dearest part of measuring. On a plain text a
-    // layout also tells the widest word and, where no paragraph had to
-    // wrap, the height of the text on unbroken lines, which is its height at
-    // any width it fits in; the hints and heights found so are those a
-    // layout at that width gives, and they are remembered until the text
-    // changes.
+    // the whole text anew, the dearest part of measuring. A plain text of
+    // simple letters is laid out once on unbroken lines; where its lines end
+    // at a width, and so its height and its widest line, follows from where
+    // its pieces end there. It is laid out again only where that leaves a
+    // doubt (a line's end within half a point of the width); another text is
+    // laid out at each width asked. The hints and heights are remembered
+    // until the text changes.
     class ResultLabel : public QLabel {
     public:
         explicit ResultLabel(QWidget *parent)
