@@ -12,10 +12,12 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGlyphRun>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRawFont>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
@@ -439,6 +441,12 @@ namespace {
                 if (layout->lineCount() != 1)
                     return false;
                 const QTextLine line = layout->lineAt(0);
+                // Letters of another font would make their own lines higher.
+                const QList<QGlyphRun> runs = line.glyphRuns();
+                for (const QGlyphRun &run : runs) {
+                    if (run.rawFont() != runs.front().rawFont())
+                        return false;
+                }
                 if (lineHeight < 0)
                     lineHeight = line.height();
                 else if (line.height() != lineHeight)
