@@ -159,6 +159,7 @@ private slots:
     void accessibleNames_data();
     void accessibleNames();
     void everyInputNamed();
+    void companyDataNamed();
 
     void doubleSizePictures_data();
     void doubleSizePictures();
@@ -1058,6 +1059,31 @@ void TestDesk::accessibleNames()
         QVERIFY(buddyOf);
         QCOMPARE(buddyOf->buddy(), widget);
     }
+}
+
+void TestDesk::companyDataNamed()
+{
+    // The company's data, asked in a dialog of its own: each field is named
+    // by its label, without the colon.
+    brisola::app::PraticaWindow window;
+    QStringList names;
+    bool seen = false;
+    m_watcher->setDialogHandler([&](QDialog *dialog) {
+        if (dialog->objectName() != u"DatiAzienda")
+            return;
+        seen = true;
+        for (QLineEdit *field : dialog->findChildren<QLineEdit *>())
+            names.append(field->objectName() + '=' + field->accessibleName());
+        dialog->reject();
+    });
+    window.datiAzienda();
+    QVERIFY(seen);
+    names.sort();
+    QCOMPARE(names,
+        QStringList({ "lineEdit_email=E-mail", "lineEdit_firmatario=Firmatario",
+            "lineEdit_indirizzoAzienda=Indirizzo", "lineEdit_logo=Logo (facoltativo)",
+            "lineEdit_partitaIva=Partita IVA", "lineEdit_ragioneSociale=Ragione sociale",
+            "lineEdit_ruolo=In qualità di", "lineEdit_telefono=Telefono" }));
 }
 
 void TestDesk::everyInputNamed()

@@ -1066,6 +1066,7 @@ void PraticaWindow::datiAzienda()
     auto field = [&dialog, form](const char *name, const QString &label, const QString &value) {
         auto *edit = new QLineEdit(value, &dialog);
         edit->setObjectName(QString::fromUtf8(name));
+        edit->setAccessibleName(toolkit::nameFromLabelText(label));
         form->addRow(label, edit);
         return edit;
     };
@@ -1090,6 +1091,7 @@ void PraticaWindow::datiAzienda()
     auto *logoRow = new QHBoxLayout;
     auto *logo = new QLineEdit(current.logoPath, &dialog);
     logo->setObjectName(QStringLiteral("lineEdit_logo"));
+    logo->setAccessibleName(QStringLiteral("Logo (facoltativo)"));
     auto *browse = button(&dialog, "pushButton_logo", QStringLiteral("Sfoglia…"));
     logoRow->addWidget(logo);
     logoRow->addWidget(browse);
