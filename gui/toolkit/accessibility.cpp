@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace brisola::toolkit {
 
@@ -48,31 +50,35 @@ namespace {
         field->setPalette(own);
     }
 
-    class ReadableDisabledText : public QObject {
+    // Works a field's own colours out again when the palette it inherits
+    // changes: a new desktop palette reaches it as such a change. Setting the
+    // colours is itself a palette change, hence the guard.
+    class FollowPalette : public QObject {
     public:
-        explicit ReadableDisabledText(QLineEdit *field)
+        FollowPalette(QWidget *field, std::function<void()> apply)
             : QObject(field)
             , m_field(field)
+            , m_apply(std::move(apply))
         {
+            m_apply();
+            field->installEventFilter(this);
         }
 
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            // A new desktop palette reaches the field as a change of the palette
-            // it inherits; the field's own colour is worked out again from it.
-            // Setting that colour is itself a palette change, hence the guard.
             const QEvent::Type type = event->type();
             if (watched == m_field && !m_applying
                 && (type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange)) {
                 m_applying = true;
-                applyReadableDisabledText(m_field);
+                m_apply();
                 m_applying = false;
             }
             return false;
         }
 
     private:
-        QLineEdit *m_field;
+        QWidget *m_field;
+        std::function<void()> m_apply;
         bool m_applying = false;
     };
 
@@ -155,43 +161,16 @@ namespace {
         field->setPalette(own);
     }
 
-    class ReadablePlaceholder : public QObject {
-    public:
-        explicit ReadablePlaceholder(QWidget *field)
-            : QObject(field)
-            , m_field(field)
-        {
-        }
-
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            const QEvent::Type type = event->type();
-            if (watched == m_field && !m_applying
-                && (type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange)) {
-                m_applying = true;
-                applyReadablePlaceholder(m_field);
-                m_applying = false;
-            }
-            return false;
-        }
-
-    private:
-        QWidget *m_field;
-        bool m_applying = false;
-    };
-
 } // namespace
 
 void keepPlaceholderReadable(QWidget *field)
 {
-    applyReadablePlaceholder(field);
-    field->installEventFilter(new ReadablePlaceholder(field));
+    new FollowPalette(field, [field] { applyReadablePlaceholder(field); });
 }
 
 void keepDisabledTextReadable(QLineEdit *field)
 {
-    applyReadableDisabledText(field);
-    field->installEventFilter(new ReadableDisabledText(field));
+    new FollowPalette(field, [field] { applyReadableDisabledText(field); });
 }
 
 void darkTextOnWhite(QLineEdit *field)
