@@ -282,13 +282,9 @@ QString sentText(const pratica::Pratica &p)
 PaperContent declarationPaper(const pratica::Pratica &p, const DeclarationInfo &info)
 {
     PaperContent paper;
+    startJobPaper(paper, QStringLiteral("Dichiarazione"), QStringLiteral("dichiarazione"), p, info);
     const QString client = qs(p.committente);
-    startPaper(paper, QStringLiteral("Dichiarazione – %1").arg(client), info);
     const QString sent = sentText(p);
-    paper.footer
-        = QStringLiteral("Committente: %1 – dichiarazione del %2")
-              .arg(client.isEmpty() ? QStringLiteral("non indicato") : client, dateText(p.date))
-        + (sent.isEmpty() ? QString() : QStringLiteral(" – ") + sent);
     paper.headings.push_back(listHeading());
     const std::optional<JobVerdicts> verdicts
         = info.judge ? info.judge(p) : std::optional<JobVerdicts>();

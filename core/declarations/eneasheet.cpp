@@ -82,13 +82,10 @@ std::vector<EneaGroup> eneaGroups(const pratica::Pratica &p, const JobVerdicts *
 PaperContent eneaSheetPaper(const pratica::Pratica &p, const DeclarationInfo &info)
 {
     PaperContent paper;
+    startJobPaper(
+        paper, QStringLiteral("Scheda per il portale ENEA"), QStringLiteral("scheda"), p, info);
     const QString client = qs(p.committente);
-    startPaper(paper, QStringLiteral("Scheda per il portale ENEA – %1").arg(client), info);
     const QString sent = sentText(p);
-    paper.footer
-        = QStringLiteral("Committente: %1 – scheda del %2")
-              .arg(client.isEmpty() ? QStringLiteral("non indicato") : client, dateText(p.date))
-        + (sent.isEmpty() ? QString() : QStringLiteral(" – ") + sent);
     const std::optional<JobVerdicts> verdicts
         = info.judge ? info.judge(p) : std::optional<JobVerdicts>();
     const JobVerdicts *judged = verdicts ? &*verdicts : nullptr;

@@ -1,5 +1,6 @@
 #include "declarations/papertext.h"
 
+#include "declarations/declaration.h"
 #include "declarations/logo.h"
 
 #include "method/gtotclass.h"
@@ -114,6 +115,18 @@ void startPaper(PaperContent &paper, const QString &title, const DeclarationInfo
         if (const auto *image = std::get_if<QImage>(&logo))
             paper.logo = *image;
     }
+}
+
+void startJobPaper(PaperContent &paper, const QString &title, const QString &footerName,
+    const pratica::Pratica &p, const DeclarationInfo &info)
+{
+    const QString client = qs(p.committente);
+    startPaper(paper, QStringLiteral("%1 – %2").arg(title, client), info);
+    const QString sent = sentText(p);
+    paper.footer = QStringLiteral("Committente: %1 – %2 del %3")
+                       .arg(client.isEmpty() ? QStringLiteral("non indicato") : client, footerName,
+                           dateText(p.date))
+        + (sent.isEmpty() ? QString() : QStringLiteral(" – ") + sent);
 }
 
 EntryClass entryClass(const pratica::PraticaEntry &e)

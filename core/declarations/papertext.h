@@ -31,6 +31,11 @@ PaperRow tableRow(const std::vector<double> &columns, const QStringList &texts,
 QStringList companyLines(const Azienda &azienda);
 // The company's header and logo, the title and creator of the PDF.
 void startPaper(PaperContent &paper, const QString &title, const DeclarationInfo &info);
+// A paper of the job: as above, titled "<title> – <client>", with the footer
+// that names the client, the paper ("<footerName> del <date>") and whether the
+// job has been sent.
+void startJobPaper(PaperContent &paper, const QString &title, const QString &footerName,
+    const pratica::Pratica &p, const DeclarationInfo &info);
 
 // The UNI EN 14501 class of an entry: of its glass-C gtot when known (the
 // classes are defined on glass C), else of its own gtot.
